@@ -1,0 +1,168 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace qf {
+namespace {
+
+std::string describe(std::string_view what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+FileResult readFileBytes(const std::string& path) {
+    FileResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = describe("Cannot open", path);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) errno = EISDIR;
+        result.error = describe("Cannot read", path);
+        ::close(fd);
+        return result;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) result.data.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.error = describe("Cannot read", path);
+            result.data.clear();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        result.data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.ok = true;
+    return result;
+}
+
+FileResult readUtf8File(const std::string& path) {
+    FileResult result = readFileBytes(path);
+    if (!result.ok) return result;
+    if (result.data.starts_with("\xEF\xBB\xBF")) result.data.erase(0, 3);
+    if (!isValidUtf8(result.data)) {
+        result.ok = false;
+        result.data.clear();
+        result.error = "Not valid UTF-8 text: " + path;
+    }
+    return result;
+}
+
+FileResult writeFileAtomically(const std::string& path, std::string_view data) {
+    FileResult result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    // Keep the mode an existing file had; a new file gets the usual mode for documents.
+    mode_t mode = 0666;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    ::fchmod(fd, mode);
+    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : savedErrno;
+        result.error = describe("Cannot write", path);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        result.error = describe("Cannot replace", path);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        // Skip ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p >= end) break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+bool looksLikeSpreadsheet(std::string_view nameOrPath) {
+    return nameOrPath.find(".csv") != std::string_view::npos ||
+           nameOrPath.find(".xls") != std::string_view::npos ||
+           nameOrPath.find(".xlsx") != std::string_view::npos;
+}
+
+}  // namespace qf

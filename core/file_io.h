@@ -1,0 +1,31 @@
+// Reading and writing the files the user picks. A result is a value the caller tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qf {
+
+struct FileResult {
+    bool ok = false;
+    std::string data;   // the file's contents on success
+    std::string error;  // one line describing the failure otherwise
+};
+
+// Reads the whole file as bytes.
+FileResult readFileBytes(const std::string& path);
+// Reads the whole file as UTF-8 text: a byte-order mark at the very start is dropped and
+// invalid UTF-8 is a failure.
+FileResult readUtf8File(const std::string& path);
+// Writes data to a temporary file beside path and renames it over path, so that a failed
+// write never damages a file that was there.
+FileResult writeFileAtomically(const std::string& path, std::string_view data);
+
+// True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
+// The opening operations send a file to the spreadsheet import when this holds for its
+// name (a drop) or path (the open dialog): it contains ".csv", ".xls" or ".xlsx".
+bool looksLikeSpreadsheet(std::string_view nameOrPath);
+
+}  // namespace qf

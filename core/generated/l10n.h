@@ -1,0 +1,62 @@
+// The accessor S through which every view reads its texts, the supported locales and the
+// localisation delegate. Texts are looked up by key at every read, so an S obtained before
+// a language change returns the new language's texts once the new locale is loaded.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QObject;  // S::of and S::maybeOf are defined by the application layer
+
+namespace qf {
+
+struct Locale {
+    std::string languageCode;
+    std::optional<std::string> scriptCode;
+    std::optional<std::string> countryCode;
+};
+
+// English "en", Simplified Chinese "zh_CN", Traditional Chinese "zh_TW", in this order.
+const std::vector<Locale>& supportedLocales();
+
+class S {
+public:
+    // Loads the locale's table (synchronously) and makes it current.
+    static S load(const Locale& locale);
+    // The S loaded for the application that owns the object, or null.
+    static const S* maybeOf(const QObject* context);
+    // As maybeOf; a missing S is a programming error and aborts.
+    static const S& of(const QObject* context);
+
+    std::string add() const;
+    std::string address() const;
+    std::string cancel() const;
+    std::string company() const;
+    std::string delete_() const;
+    std::string delete_contacts_hint() const;
+    std::string delete_contacts_title() const;
+    std::string dragHint() const;
+    std::string empty() const;
+    std::string first_name() const;
+    std::string language() const;
+    std::string new_file() const;
+    std::string note() const;
+    std::string open() const;
+    std::string out_file_hint() const;
+    std::string phone() const;
+    std::string save_Success() const;
+    std::string title() const;
+};
+
+class AppLocalizationDelegate {
+public:
+    bool isSupported(const Locale& locale) const;
+    S load(const Locale& locale) const;
+    bool shouldReload(const AppLocalizationDelegate& old) const;
+};
+
+// The locale name set by the last S::load, or none before the first load.
+std::optional<std::string> currentLocaleName();
+
+}  // namespace qf

@@ -1,0 +1,40 @@
+#include "log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace qf::log {
+namespace {
+
+Sink& currentSink() {
+    static Sink sink;
+    return sink;
+}
+
+}  // namespace
+
+void write(std::string_view line) {
+    if (const Sink& sink = currentSink()) {
+        sink(line);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+Sink setSink(Sink sink) { return std::exchange(currentSink(), std::move(sink)); }
+
+Capture::Capture() {
+    previous_ = setSink([this](std::string_view line) { lines_.emplace_back(line); });
+}
+
+Capture::~Capture() { setSink(std::move(previous_)); }
+
+bool Capture::contains(std::string_view needle) const {
+    for (const std::string& line : lines_) {
+        if (line.find(needle) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace qf::log

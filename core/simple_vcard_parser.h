@@ -1,0 +1,78 @@
+// The in-memory record of one contact card: its text, its lines and its version,
+// with the normalisation applied on reading and the operations that read and edit
+// its name, telephone numbers and note. All text is UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qf {
+
+// One telephone line of a card, as typedTelephone() reads it.
+struct TelephoneEntry {
+    int lineIndex = 0;               // position of the line in Svcard::lines()
+    std::string number;              // the number, or "TEL" + rest of line when none was found
+    std::vector<std::string> types;  // words of telephoneTypes found in the line, table order
+
+    bool operator==(const TelephoneEntry&) const = default;
+};
+
+// Written form of an entry, e.g. "[4, 555-0100, [CELL]]"; the views use it as row identity.
+std::string toString(const TelephoneEntry& entry);
+// Written form of a list of entries, e.g. "[[4, 555-0100, [CELL]]]"; "[]" when empty.
+std::string toString(const std::vector<TelephoneEntry>& entries);
+
+// The fixed table of telephone type words, in order.
+extern const std::vector<std::string_view> telephoneTypes;
+
+// Splits a text into lines at CR LF, lone CR or lone LF. The terminators are not part of
+// the lines; what follows the last terminator is a line only when it is not empty.
+std::vector<std::string> splitLines(std::string_view text);
+
+class Svcard {
+public:
+    // Builds the record from one card text (what follows a "BEGIN:VCARD" marker) and
+    // normalises its N, FN and ADR lines in place. Never throws; accepts any text.
+    explicit Svcard(std::string text);
+
+    const std::string& rawText() const { return rawText_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::string& version() const { return version_; }
+
+    bool checked = false;  // the contact list's tick; the record never reads it
+
+    // Lookup helpers over lines(); prefix match is ASCII case-insensitive.
+    std::optional<std::string> getWordOfPrefix(std::string_view prefix) const;
+    std::optional<std::size_t> getLineIndexOfPrefix(std::string_view prefix) const;
+    std::vector<std::pair<int, std::string>> getWordsOfPrefix(std::string_view prefix) const;
+
+    // The value of a line: the text after its first ":"; none when there is no ":" or
+    // nothing follows it.
+    static std::optional<std::string> _strip(const std::optional<std::string>& text);
+    // Quoted-printable decoding read as strict UTF-8; the argument unchanged when the
+    // result would not be valid UTF-8.
+    static std::string decodeQuotedPrintable(std::string_view text);
+
+    // Read properties.
+    std::string name1() const;
+    std::optional<std::string> note() const;
+    // May add a "TEL;CELL:" line to a card without telephone lines; re-splits lines().
+    std::vector<TelephoneEntry> typedTelephone();
+
+    // Editing operations.
+    void modifyName(const std::string& name);
+    // False (and nothing changed) when index lies outside lines().
+    bool modifyPhone(int index, const std::string& number);
+    void modifyInfo(const std::string& text);
+
+private:
+    std::string rawText_;
+    std::vector<std::string> lines_;
+    std::string version_;
+};
+
+}  // namespace qf

@@ -1,0 +1,55 @@
+// quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
+// text that the save button would write. "-" as OUTPUT writes to standard output.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "file_io.h"
+#include "log.h"
+#include "my_home_page_state.h"
+#include "save_text.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quillfold-convert: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quillfold-convert INPUT OUTPUT\n");
+        return 2;
+    }
+    const std::string input = argv[1];
+    const std::string output = argv[2];
+
+    // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
+    // failures of the conversion; keep them off the terminal.
+    qf::log::setSink([](std::string_view) {});
+
+    qf::MyHomePageState document;
+    if (qf::looksLikeSpreadsheet(input)) {
+        const qf::FileResult bytes = qf::readFileBytes(input);
+        if (!bytes.ok) return fail(bytes.error);
+        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        if (!imported) return fail(imported.message);
+    } else {
+        qf::FileResult text = qf::readUtf8File(input);
+        if (!text.ok) return fail(text.error);
+        document.openText(std::move(text.data), input);
+    }
+
+    const std::string out = qf::buildOutputText(document.cards);
+    if (output == "-") {
+        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+            return fail("Cannot write to standard output");
+        }
+        return 0;
+    }
+    const qf::FileResult written = qf::writeFileAtomically(output, out);
+    if (!written.ok) return fail(written.error);
+    return 0;
+}
