@@ -1,18 +1,31 @@
-// S::maybeOf and S::of for widgets: the application keeps the S it loaded last.
-#include <QCoreApplication>
-#include <QVariant>
+#include "l10n_qt.h"
 
+#include <cstdio>
 #include <cstdlib>
-
-#include "generated/l10n.h"
+#include <optional>
 
 namespace qf {
+namespace {
 
-const S* S::maybeOf(const QObject*) { return nullptr; }
+std::optional<S>& installed() {
+    static std::optional<S> s;
+    return s;
+}
+
+}  // namespace
+
+void installS(const S& s) { installed() = s; }
+
+// Every window of the application lives under the one localisation scope, so the context
+// only has to belong to this application.
+const S* S::maybeOf(const QObject*) { return installed() ? &*installed() : nullptr; }
 
 const S& S::of(const QObject* context) {
     const S* s = maybeOf(context);
-    if (!s) std::abort();
+    if (!s) {
+        std::fputs("S::of called before a locale was loaded\n", stderr);
+        std::abort();
+    }
     return *s;
 }
 
