@@ -143,41 +143,46 @@ ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes) 
         std::vector<std::string> names;
         if (Status status = _getTables(*workbook, names); !status) return {std::move(status), {}};
 
-        // Each sheet's member, built in turn; a name given twice keeps the place of its first
-        // member and the rows of its last sheet, as setting a member of an object does.
-        std::vector<std::pair<std::string, std::string>> members;
+        // Each sheet's member is appended in turn. A name given twice keeps the place of its
+        // first member and takes the rows of its last sheet, as setting a member of an object
+        // does; that rare case splices the text.
+        struct Member {
+            std::size_t offset = 0;  // of the member's array in text
+            std::size_t size = 0;
+        };
+        std::vector<Member> members;
         std::unordered_map<std::string, std::size_t> memberOfName;
+        std::string text = "{";
         for (std::size_t index = 0; index < names.size(); ++index) {
-            std::string rows;
             try {
                 xlsx::Sheet sheet;
                 if (Status status = workbook->readSheet(index, sheet); !status) {
                     log::write(status.message);
                     return {std::move(status), {}};
                 }
-                appendSheetRows(sheet, rows);
+                const auto [at, added] = memberOfName.emplace(names[index], members.size());
+                if (added) {
+                    if (!members.empty()) text += ',';
+                    text += nlohmann::ordered_json(names[index]).dump();
+                    text += ':';
+                    Member member{text.size(), 0};
+                    appendSheetRows(sheet, text);
+                    member.size = text.size() - member.offset;
+                    members.push_back(member);
+                } else {
+                    std::string rows;
+                    appendSheetRows(sheet, rows);
+                    Member& member = members[at->second];
+                    text.replace(member.offset, member.size, rows);
+                    for (std::size_t later = at->second + 1; later < members.size(); ++later) {
+                        members[later].offset = members[later].offset + rows.size() - member.size;
+                    }
+                    member.size = rows.size();
+                }
             } catch (const std::exception& e) {
                 log::write(e.what());
                 throw;
             }
-            const auto [at, added] = memberOfName.emplace(names[index], members.size());
-            if (added) {
-                members.emplace_back(nlohmann::ordered_json(names[index]).dump(), std::move(rows));
-            } else {
-                members[at->second].second = std::move(rows);
-            }
-        }
-
-        std::size_t size = 2;
-        for (const auto& [name, rows] : members) size += name.size() + rows.size() + 2;
-        std::string text;
-        text.reserve(size);
-        text += '{';
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (i > 0) text += ',';
-            text += members[i].first;
-            text += ':';
-            text += members[i].second;
         }
         text += '}';
         return {Status::success(), std::move(text)};

@@ -1,5 +1,7 @@
 #include "xlsx_reader.h"
 
+#include "xml_pull_parser.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -54,30 +56,8 @@ std::string_view attribute(const pugi::xml_node& node, std::string_view name) {
     return {};
 }
 
-bool hasAttribute(const pugi::xml_node& node, std::string_view name) {
-    for (pugi::xml_attribute attr : node.attributes()) {
-        if (localName(attr.name()) == name) return true;
-    }
-    return false;
-}
-
-// All character data directly inside node (text and CDATA pieces joined).
-void appendText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node piece : node.children()) {
-        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
-            out += piece.value();
-        }
-    }
-}
-
-std::string textOf(const pugi::xml_node& node) {
-    std::string out;
-    appendText(node, out);
-    return out;
-}
-
-// Escapes and line ends are decoded as XML requires; whitespace-only text is kept when it is
-// the only content of its element (a shared string " "). No DTD is ever read.
+// The small parts (workbook, relationships, styles) are read as a tree. Escapes and line ends
+// are decoded as XML requires; no DTD is ever read.
 constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
 
@@ -138,22 +118,6 @@ std::string decodeCharacterEscapes(std::string text) {
         out += text[i++];
     }
     return out;
-}
-
-// The text of a shared string or an inline string: plain text or rich-text runs. Phonetic
-// guides (rPh) are reading aids, not part of the text.
-std::string richText(const pugi::xml_node& node) {
-    std::string out;
-    for (pugi::xml_node part : node.children()) {
-        if (isElement(part, "t")) {
-            appendText(part, out);
-        } else if (isElement(part, "r")) {
-            for (pugi::xml_node run : part.children()) {
-                if (isElement(run, "t")) appendText(run, out);
-            }
-        }
-    }
-    return decodeCharacterEscapes(std::move(out));
 }
 
 std::string_view trimAscii(std::string_view text) {
@@ -525,16 +489,56 @@ struct Workbook::Impl {
         }
     }
 
+    // Shared strings and sheets are the parts that grow with the data: they are streamed.
+    template <class Handle>
+    void streamXml(const std::string& partName, const std::string& buffer, Handle&& handle) const {
+        try {
+            XmlPullParser parser(buffer);
+            for (XmlPullParser::Event event;
+                 (event = parser.next()) != XmlPullParser::Event::end;) {
+                handle(parser, event);
+            }
+        } catch (const XmlError& e) {
+            fail("XML error in " + partName + ": " + e.what());
+        }
+    }
+
     void loadSharedStrings() {
         if (sharedStringsLoaded) return;
         sharedStringsLoaded = true;
         std::string buffer;
         if (!readPart(sharedStringsPath, buffer)) return;
-        pugi::xml_document doc;
-        parseXml(doc, buffer, sharedStringsPath);
-        for (pugi::xml_node item : child(doc, "sst").children()) {
-            if (isElement(item, "si")) sharedStrings.push_back(richText(item));
-        }
+        // sst > si > t, or sst > si > r > t; phonetic guides (rPh) are left out.
+        bool inSst = false, inRun = false;
+        std::size_t textDepth = 0;
+        std::string current;
+        streamXml(sharedStringsPath, buffer,
+                  [&](const XmlPullParser& xml, XmlPullParser::Event event) {
+                      const std::size_t depth = xml.depth();
+                      if (event == XmlPullParser::Event::startElement) {
+                          const std::string_view name = xml.localName();
+                          if (depth == 1) {
+                              inSst = name == "sst";
+                          } else if (inSst && depth == 2 && name == "si") {
+                              current.clear();
+                          } else if (inSst && depth == 3 && name == "t") {
+                              textDepth = 3;
+                          } else if (inSst && depth == 3 && name == "r") {
+                              inRun = true;
+                          } else if (inRun && depth == 4 && name == "t") {
+                              textDepth = 4;
+                          }
+                      } else if (event == XmlPullParser::Event::text) {
+                          if (textDepth != 0 && depth == textDepth) current += xml.text();
+                      } else {
+                          if (depth == textDepth) textDepth = 0;
+                          if (depth == 3) inRun = false;
+                          if (inSst && depth == 2 && xml.localName() == "si") {
+                              sharedStrings.push_back(decodeCharacterEscapes(std::move(current)));
+                              current.clear();
+                          }
+                      }
+                  });
     }
 
     DateForm dateFormOfStyle(std::string_view styleIndex) const {
@@ -544,13 +548,25 @@ struct Workbook::Impl {
         return styleDateForms[*index];
     }
 
-    void readCell(const pugi::xml_node& node, std::string_view where, Cell& cell) const {
-        const std::string_view type = attribute(node, "t");
-        const pugi::xml_node value = child(node, "v");
-        const pugi::xml_node formula = child(node, "f");
+    // A <c> element as the sheet stores it.
+    struct StoredCell {
+        bool hasReference = false;
+        std::string reference, type, style;
+        bool hasValue = false, hasFormula = false, hasInline = false;
+        std::string value, formula, inlineText;
+
+        void clear() {
+            hasReference = hasValue = hasFormula = hasInline = false;
+            reference.clear(), type.clear(), style.clear();
+            value.clear(), formula.clear(), inlineText.clear();
+        }
+    };
+
+    void readCell(const StoredCell& stored, std::string_view where, Cell& cell) const {
+        const std::string_view type = stored.type;
         if (type == "s") {
-            if (!value) return;
-            const auto index = parseUnsigned(textOf(value));
+            if (!stored.hasValue) return;
+            const auto index = parseUnsigned(stored.value);
             if (!index || *index >= sharedStrings.size()) {
                 fail("Shared string index out of range in cell " + std::string(where));
             }
@@ -558,39 +574,35 @@ struct Workbook::Impl {
             cell.text = sharedStrings[*index];
         } else if (type == "inlineStr") {
             cell.kind = CellKind::text;
-            const pugi::xml_node inlineString = child(node, "is");
-            cell.text =
-                inlineString ? richText(inlineString) : decodeCharacterEscapes(textOf(value));
+            cell.text = decodeCharacterEscapes(stored.hasInline ? stored.inlineText : stored.value);
         } else if (type == "str") {
             cell.kind = CellKind::text;
-            cell.text = decodeCharacterEscapes(textOf(value));
+            cell.text = decodeCharacterEscapes(stored.value);
         } else if (type == "e" || type == "d") {
             // Errors as their text ("#DIV/0!"); ISO 8601 date cells as they are stored.
             cell.kind = CellKind::text;
-            cell.text = textOf(value);
+            cell.text = stored.value;
         } else if (type == "b") {
-            if (!value) return;
-            const std::string_view stored = trimAscii(value.child_value());
+            if (!stored.hasValue) return;
+            const std::string_view value = trimAscii(stored.value);
             cell.kind = CellKind::boolean;
-            if (stored == "1" || stored == "true") {
+            if (value == "1" || value == "true") {
                 cell.boolean = true;
-            } else if (stored != "0" && stored != "false") {
+            } else if (value != "0" && value != "false") {
                 fail("Invalid boolean in cell " + std::string(where));
             }
         } else if (type == "n" || type.empty()) {
-            std::string formulaText = formula ? textOf(formula) : std::string();
-            if (!formulaText.empty() && formulaText.front() == '=') formulaText.erase(0, 1);
-            if (!formulaText.empty()) {
+            std::string_view formula = stored.formula;
+            if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
+            if (!formula.empty()) {
                 cell.kind = CellKind::formula;
-                cell.text = std::move(formulaText);
+                cell.text = formula;
                 return;
             }
             // A cell that shares a formula stored elsewhere keeps only its computed value.
-            if (!value) return;
-            const std::string stored = textOf(value);
-            if (trimAscii(stored).empty()) return;
-            parseNumber(stored, cell, where);
-            const DateForm form = dateFormOfStyle(attribute(node, "s"));
+            if (trimAscii(stored.value).empty()) return;
+            parseNumber(stored.value, cell, where);
+            const DateForm form = dateFormOfStyle(stored.style);
             if (form != DateForm::none) {
                 const double serial =
                     cell.kind == CellKind::integer ? static_cast<double>(cell.integer) : cell.real;
@@ -614,52 +626,110 @@ struct Workbook::Impl {
         if (!readPart(entry.path, buffer)) return;
         loadSharedStrings();
         loadStyles();
-        pugi::xml_document doc;
-        parseXml(doc, buffer, entry.path);
-        const pugi::xml_node data = child(child(doc, "worksheet"), "sheetData");
 
+        // worksheet > sheetData > row > c > (v | f | is > (t | r > t))
+        bool inWorksheet = false, inSheetData = false, inRow = false, inCell = false;
+        bool inInline = false, inRun = false;
+        std::size_t textDepth = 0;
+        std::string* collected = nullptr;
+        std::uint32_t rowNumber = 0, column = 0;
         bool ordered = true;
-        std::uint32_t rowNumber = 0;
-        for (pugi::xml_node row : data.children()) {
-            if (!isElement(row, "row")) continue;
-            if (hasAttribute(row, "r")) {
-                const auto number = parseUnsigned(attribute(row, "r"));
-                if (!number || *number == 0 || *number > kMaxRows) {
-                    fail("Invalid row number in " + entry.path + ": " +
-                         describeReference(attribute(row, "r")));
-                }
-                rowNumber = static_cast<std::uint32_t>(*number);
+        StoredCell stored;
+
+        const auto endCell = [&] {
+            CellReference ref;
+            std::string where;
+            if (stored.hasReference) {
+                where = describeReference(stored.reference);
+                ref = parseCellReference(stored.reference);
             } else {
-                if (rowNumber == kMaxRows) fail("Row beyond the last row in " + entry.path);
-                ++rowNumber;
+                if (column == kMaxColumns) fail("Cell beyond the last column in " + entry.path);
+                ref = {rowNumber, column + 1};
+                where = "at row " + std::to_string(rowNumber) + ", column " +
+                        std::to_string(ref.column);
             }
-            std::uint32_t column = 0;
-            for (pugi::xml_node node : row.children()) {
-                if (!isElement(node, "c")) continue;
-                CellReference ref;
-                std::string where;
-                if (hasAttribute(node, "r")) {
-                    where = describeReference(attribute(node, "r"));
-                    ref = parseCellReference(attribute(node, "r"));
-                } else {
-                    if (column == kMaxColumns) fail("Cell beyond the last column in " + entry.path);
-                    ref = {rowNumber, column + 1};
-                    where = "at row " + std::to_string(rowNumber) + ", column " +
-                            std::to_string(ref.column);
+            column = ref.column;
+            Cell cell;
+            readCell(stored, where, cell);
+            if (cell.kind == CellKind::empty) return;
+            if (!out.cells.empty()) {
+                const SheetCell& last = out.cells.back();
+                if (ref.row < last.row || (ref.row == last.row && ref.column <= last.column)) {
+                    ordered = false;
                 }
-                column = ref.column;
-                Cell cell;
-                readCell(node, where, cell);
-                if (cell.kind == CellKind::empty) continue;
-                if (!out.cells.empty()) {
-                    const SheetCell& last = out.cells.back();
-                    if (ref.row < last.row || (ref.row == last.row && ref.column <= last.column)) {
-                        ordered = false;
+            }
+            out.cells.push_back({ref.row, ref.column, std::move(cell)});
+        };
+
+        streamXml(entry.path, buffer, [&](const XmlPullParser& xml, XmlPullParser::Event event) {
+            const std::size_t depth = xml.depth();
+            if (event == XmlPullParser::Event::text) {
+                if (collected && depth == textDepth) *collected += xml.text();
+                return;
+            }
+            const std::string_view name = xml.localName();
+            if (event == XmlPullParser::Event::endElement) {
+                if (collected && depth == textDepth) collected = nullptr;
+                if (depth == 6) inRun = false;
+                if (depth == 5) inInline = false;
+                if (inCell && depth == 4) {
+                    inCell = false;
+                    endCell();
+                }
+                if (depth == 3) inRow = false;
+                if (depth == 2) inSheetData = false;
+                return;
+            }
+            if (depth == 1) {
+                inWorksheet = name == "worksheet";
+            } else if (depth == 2) {
+                inSheetData = inWorksheet && name == "sheetData";
+            } else if (depth == 3 && inSheetData && name == "row") {
+                inRow = true;
+                column = 0;
+                if (xml.hasAttribute("r")) {
+                    const std::string stated = xml.attribute("r");
+                    const auto number = parseUnsigned(stated);
+                    if (!number || *number == 0 || *number > kMaxRows) {
+                        fail("Invalid row number in " + entry.path + ": " +
+                             describeReference(stated));
                     }
+                    rowNumber = static_cast<std::uint32_t>(*number);
+                } else {
+                    if (rowNumber == kMaxRows) fail("Row beyond the last row in " + entry.path);
+                    ++rowNumber;
                 }
-                out.cells.push_back({ref.row, ref.column, std::move(cell)});
+            } else if (depth == 4 && inRow && name == "c") {
+                inCell = true;
+                stored.clear();
+                stored.hasReference = xml.hasAttribute("r");
+                stored.reference = xml.attribute("r");
+                stored.type = xml.attribute("t");
+                stored.style = xml.attribute("s");
+            } else if (depth == 5 && inCell) {
+                // The first <v> or <f> counts, as the first child does in a tree.
+                if (name == "v" && !stored.hasValue) {
+                    stored.hasValue = true;
+                    collected = &stored.value;
+                    textDepth = 5;
+                } else if (name == "f" && !stored.hasFormula) {
+                    stored.hasFormula = true;
+                    collected = &stored.formula;
+                    textDepth = 5;
+                } else if (name == "is" && !stored.hasInline) {
+                    stored.hasInline = inInline = true;
+                }
+            } else if (depth == 6 && inInline && name == "t") {
+                collected = &stored.inlineText;
+                textDepth = 6;
+            } else if (depth == 6 && inInline && name == "r") {
+                inRun = true;
+            } else if (depth == 7 && inRun && name == "t") {
+                collected = &stored.inlineText;
+                textDepth = 7;
             }
-        }
+        });
+
         if (!ordered) {
             // Cells out of order: sort them; of two cells at one position the later one counts.
             std::stable_sort(out.cells.begin(), out.cells.end(),

@@ -462,3 +462,43 @@ TEST(XlsxReader, RealText) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+using namespace qf::testing_fixtures;
+
+// Sheet names are unique in a sound workbook; a repeated one keeps its first place and the
+// rows of its last sheet, as setting a member of an object twice does.
+TEST(ExcelToJson, RepeatedSheetName) {
+    const std::string ns = kMainNamespace;
+    const auto sheet = [&](const std::string& title, const std::string& value) {
+        return "<worksheet xmlns=\"" + ns +
+               "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + title +
+               "</t></is></c></row><row r=\"2\"><c r=\"A2\"><v>" + value +
+               "</v></c></row></sheetData></worksheet>";
+    };
+    std::string workbook = "<workbook xmlns=\"" + ns +
+                           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                           "relationships\"><sheets>";
+    std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const char* names[] = {"A", "B", "A"};
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        workbook += "<sheet name=\"" + std::string(names[i - 1]) + "\" sheetId=\"" + n +
+                    "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"worksheet\" Target=\"worksheets/s" + n +
+                ".xml\"/>";
+        parts.emplace_back("xl/worksheets/s" + n + ".xml", sheet("t" + n, n));
+    }
+    parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    const ExcelToJson::Result result = ExcelToJson().convert(zipEntries(parts));
+    ASSERT_TRUE(result.status.ok) << result.status.message;
+    EXPECT_EQ(*result.text, R"({"A":[{"t3":3}],"B":[{"t2":2}]})");
+}
+
+}  // namespace
+}  // namespace qf
