@@ -502,3 +502,52 @@ TEST(ExcelToJson, RepeatedSheetName) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+using namespace qf::testing_fixtures;
+
+// Damaged XML inside a sound zip: every variant converts or fails with a message, and never
+// crashes (the sanitizer build runs this as well).
+TEST(ExcelToJson, DamagedPartsOfRealWorkbooksFailCleanly) {
+    const std::filesystem::path folder = std::filesystem::path(QUILLFOLD_CORPUS_DIR) / "xlsx";
+    const char* files[] = {"excel_mac2008_celltypes_1904.xlsx", "google_sheets_export.xlsx",
+                           "libreoffice41_numbers_formulas.xlsx", "tencent_office_x_prefix.xlsx"};
+    const char* damages[] = {"<",    ">",  "&",   "\"",   "/",
+                             "\xFF", "&#", "]]>", "<!--", "<c r=\"ZZZZ9\">"};
+    log::Capture quiet;
+    for (const char* file : files) {
+        const auto entries = unzipEntries(readWholeFile(folder / file));
+        for (std::size_t part = 0; part < entries.size(); ++part) {
+            const std::string& name = entries[part].first;
+            if (!name.starts_with("xl/") || name.starts_with("xl/theme/") ||
+                !(name.ends_with(".xml") || name.ends_with(".rels"))) {
+                continue;
+            }
+            const std::string& xml = entries[part].second;
+            for (std::size_t step = 1; step <= 8; ++step) {
+                const std::size_t at = xml.size() * step / 9;
+                std::vector<std::string> variants = {xml.substr(0, at)};
+                for (const char* damage : damages) {
+                    variants.push_back(xml.substr(0, at) + damage + xml.substr(at + 1));
+                }
+                for (const std::string& variant : variants) {
+                    auto damaged = entries;
+                    damaged[part].second = variant;
+                    const ExcelToJson::Result result = ExcelToJson().convert(zipEntries(damaged));
+                    if (result.status.ok) {
+                        ASSERT_TRUE(result.text.has_value());
+                        EXPECT_TRUE(nlohmann::ordered_json::accept(*result.text))
+                            << file << " " << entries[part].first << " at " << at;
+                    } else {
+                        EXPECT_FALSE(result.status.message.empty());
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qf

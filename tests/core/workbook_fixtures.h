@@ -112,6 +112,35 @@ inline std::string zipEntries(const std::vector<std::pair<std::string, std::stri
     return bytes;
 }
 
+// The entries of a zip file, in their stored order.
+inline std::vector<std::pair<std::string, std::string>> unzipEntries(const std::string& bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        if (source) zip_source_free(source);
+        throw std::runtime_error("libzip cannot open the archive");
+    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t stat;
+        zip_stat_index(archive, index, 0, &stat);
+        std::string data(static_cast<std::size_t>(stat.size), '\0');
+        zip_file_t* file = zip_fopen_index(archive, index, 0);
+        if (!file ||
+            zip_fread(file, data.data(), data.size()) != static_cast<zip_int64_t>(data.size())) {
+            throw std::runtime_error("libzip cannot read an entry");
+        }
+        zip_fclose(file);
+        entries.emplace_back(stat.name, std::move(data));
+    }
+    zip_discard(archive);
+    return entries;
+}
+
 inline constexpr const char* kMainNamespace =
     "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
