@@ -113,10 +113,9 @@ void ExcelToJson::appendSheetRows(const xlsx::Sheet& sheet, std::string& out) {
     out += '[';
     // Row 1 holds the titles, also when it is empty; the grid is walked row by row from row
     // 2 to the last row with a value, and rows without cells give empty objects.
-    std::size_t next = 0;
     const std::size_t headerEnd = !cells.empty() && cells.front().row == 1 ? rowEnd(cells, 0) : 0;
     const Header header(SheetRow(cells.data(), headerEnd));
-    next = headerEnd;
+    std::size_t next = headerEnd;
     std::uint32_t rowNumber = 2;
     bool first = true;
     while (next < cells.size()) {
