@@ -734,6 +734,7 @@ void Svcard::setRawTextFromLines() {
         text += lines_[i];
         breaksInside = breaksInside || lines_[i].find_first_of("\r\n") != std::string::npos;
     }
+    const std::size_t joinedSize = text.size();
     if (text.find(kEndMarker) == std::string::npos) text += "\nEND:VCARD";
     rawText_ = std::move(text);
     linesAreSplitOfRawText_ = false;
@@ -745,7 +746,7 @@ void Svcard::setRawTextFromLines() {
     spans_.resize(lines_.size());
     std::size_t r = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::size_t limit = i + 1 < starts.size() ? starts[i + 1] : rawText_.size() + 1;
+        const std::size_t limit = i + 1 < starts.size() ? starts[i + 1] : joinedSize + 1;
         while (r < raw.size() && raw[r].begin < starts[i]) ++r;
         const std::size_t first = r;
         while (r < raw.size() && raw[r].begin < limit) ++r;
