@@ -34,7 +34,7 @@ extern const std::vector<std::string_view> telephoneTypes;
 std::vector<std::string> splitLines(std::string_view text);
 
 class Svcard {
-public:
+  public:
     // Builds the record from one card text (what follows a "BEGIN:VCARD" marker) and
     // normalises its N, FN and ADR lines in place. Never throws; accepts any text.
     explicit Svcard(std::string text);
@@ -69,10 +69,26 @@ public:
     bool modifyPhone(int index, const std::string& number);
     void modifyInfo(const std::string& text);
 
-private:
+    // The raw lines of rawText() that one element of lines() was made from.
+    struct LineSpan {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
+  private:
+    void setLinesFromRawText();
+    void setRawTextFromLines();
+    LineSpan spanOfLine(std::size_t index) const;
+
     std::string rawText_;
     std::vector<std::string> lines_;
     std::string version_;
+    // For each element of lines_, the raw lines of rawText_ it stands for; empty when
+    // element i is raw line i (lines_ is a plain split of rawText_ or was joined from
+    // elements without line breaks).
+    std::vector<LineSpan> spans_;
+    // True while lines_ equals a fresh split of rawText_.
+    bool linesAreSplitOfRawText_ = false;
 };
 
 }  // namespace qf

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
 
     const std::string out = qf::buildOutputText(document.cards);
     if (output == "-") {
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
+            std::fflush(stdout) != 0) {
             return fail("Cannot write to standard output");
         }
         return 0;

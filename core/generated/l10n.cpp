@@ -5,9 +5,8 @@
 namespace qf {
 
 const std::vector<Locale>& supportedLocales() {
-    static const std::vector<Locale> locales = {{"en", std::nullopt, std::nullopt},
-                                                {"zh", std::nullopt, "CN"},
-                                                {"zh", std::nullopt, "TW"}};
+    static const std::vector<Locale> locales = {
+        {"en", std::nullopt, std::nullopt}, {"zh", std::nullopt, "CN"}, {"zh", std::nullopt, "TW"}};
     return locales;
 }
 
