@@ -65,7 +65,6 @@ TEST(OpenExcel, FullRowFillsEveryLine) {
         {S("王小明"), S("0912345678"), S("02-1234"), N(33334444), S("朋友")},
         {S("B")},
     });
-    log::Capture capture;
     ASSERT_TRUE(document.openExcel(bytes).ok);
     EXPECT_EQ(document.fileText(), card({{kN, nameLine("王小明")},
                                          {kFN, "FN:王小明   , "},
@@ -77,7 +76,6 @@ TEST(OpenExcel, FullRowFillsEveryLine) {
     ASSERT_EQ(document.cards.size(), 2u);
     EXPECT_EQ(document.selectedIndex, 0);
     EXPECT_EQ(rebuilds, 1);
-    EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST(OpenExcel, KeywordRules) {
@@ -207,6 +205,7 @@ TEST(OpenExcel, FailureTable) {
         EXPECT_EQ(document.cards.front().get(), before);
         EXPECT_EQ(document.filePath, "old.vcf");
         EXPECT_EQ(rebuilds, 0);
+        // (Cards built from a text write their own notes; none is built in these cases.)
         if (c.logged) {
             EXPECT_TRUE(capture.contains(c.logged));
             EXPECT_NE(status.message.find(c.logged), std::string::npos) << status.message;
