@@ -17,9 +17,9 @@ using xlsx::SheetRow;
 nlohmann::ordered_json valueOf(const Cell& cell) {
     switch (cell.kind) {
         case CellKind::text:
-            if (cell.text == "true") return true;
-            if (cell.text == "false") return false;
-            return cell.text;
+            if (cell.textValue() == "true") return true;
+            if (cell.textValue() == "false") return false;
+            return cell.textValue();
         case CellKind::integer:
             return cell.integer;
         case CellKind::real:
@@ -27,39 +27,35 @@ nlohmann::ordered_json valueOf(const Cell& cell) {
         case CellKind::boolean:
             return cell.boolean;
         case CellKind::formula:
-            return cell.text;
+            return cell.textValue();
         case CellKind::empty:
             break;
     }
     return nullptr;
 }
 
-// The cells of the row that starts at begin: up to the first cell of a later row.
-std::size_t rowEnd(const std::vector<SheetCell>& cells, std::size_t begin) {
-    std::size_t end = begin;
-    while (end < cells.size() && cells[end].row == cells[begin].row) ++end;
-    return end;
+[[noreturn]] void tooLarge(std::size_t limit) {
+    throw std::length_error("The table text of this workbook would pass " + std::to_string(limit) +
+                            " bytes");
 }
 
 }  // namespace
 
 ExcelToJson::Header::Header(SheetRow keys) {
-    std::unordered_map<std::string, std::size_t> slots;
     for (const SheetCell& key : keys) {
         if (key.cell.kind == CellKind::empty) continue;
-        std::string text = titleText(key.cell);
-        const auto [at, added] = slots.emplace(text, slotCount);
-        if (added) ++slotCount;
-        titles.push_back({key.column, at->second, std::move(text)});
+        const auto [at, added] = slots_.emplace(titleText(key.cell), slotTexts_.size());
+        if (added) slotTexts_.push_back(&at->first);
+        titles_.push_back({key.column, at->second});
     }
-    places.assign(slotCount, std::string::npos);
+    places_.assign(slotTexts_.size(), std::string::npos);
 }
 
 std::string ExcelToJson::titleText(const Cell& cell) {
     switch (cell.kind) {
         case CellKind::text:
         case CellKind::formula:
-            return cell.text;
+            return cell.textValue();
         case CellKind::integer:
             return std::to_string(cell.integer);
         case CellKind::real:
@@ -80,20 +76,20 @@ nlohmann::ordered_json ExcelToJson::_getRows(const Header& keys, SheetRow row) {
         object.get_ref<nlohmann::ordered_json::object_t&>());
     std::vector<std::size_t> used;
     std::size_t at = 0;
-    for (const Header::Title& title : keys.titles) {
+    for (const Header::Title& title : keys.titles()) {
         while (at < row.size() && row[at].column < title.column) ++at;
         if (at == row.size()) break;
         if (row[at].column != title.column) continue;
-        std::size_t& place = keys.places[title.slot];
+        std::size_t& place = keys.places_[title.slot];
         if (place == std::string::npos) {
             place = members.size();
             used.push_back(title.slot);
-            members.emplace_back(title.text, valueOf(row[at].cell));
+            members.emplace_back(keys.text(title), valueOf(row[at].cell));
         } else {
             members[place].second = valueOf(row[at].cell);
         }
     }
-    for (const std::size_t slot : used) keys.places[slot] = std::string::npos;
+    for (const std::size_t slot : used) keys.places_[slot] = std::string::npos;
     return object;
 }
 
@@ -108,31 +104,78 @@ Status ExcelToJson::_getTables(const xlsx::Workbook& workbook, std::vector<std::
     return workbook.sheetNames(out);
 }
 
-void ExcelToJson::appendSheetRows(const xlsx::Sheet& sheet, std::string& out) {
-    const std::vector<SheetCell>& cells = sheet.cells;
-    out += '[';
-    // Row 1 holds the titles, also when it is empty; the grid is walked row by row from row
-    // 2 to the last row with a value, and rows without cells give empty objects.
-    const std::size_t headerEnd = !cells.empty() && cells.front().row == 1 ? rowEnd(cells, 0) : 0;
-    const Header header(SheetRow(cells.data(), headerEnd));
-    std::size_t next = headerEnd;
-    std::uint32_t rowNumber = 2;
-    bool first = true;
-    while (next < cells.size()) {
-        const std::uint32_t row = cells[next].row;
-        for (; rowNumber < row; ++rowNumber) {
-            out += first ? "{}" : ",{}";
-            first = false;
-        }
-        const std::size_t end = rowEnd(cells, next);
-        if (!first) out += ',';
-        first = false;
-        out += _getRows(header, SheetRow(cells.data() + next, end - next)).dump();
-        next = end;
-        rowNumber = row + 1;
+// Appends a sheet's JSON array of row objects to the table text as the rows arrive. Row 1
+// holds the titles, also when it is empty; the grid runs from row 2 to the last row with a
+// value, and rows without cells give empty objects.
+class ExcelToJson::SheetWriter : public xlsx::RowSink {
+  public:
+    SheetWriter(std::string& out, std::size_t limit)
+        : out_(out), start_(out.size()), limit_(limit) {
+        out_ += '[';
     }
-    out += ']';
-}
+
+    void row(SheetRow cells) override {
+        const std::uint32_t number = cells.front().row;
+        if (!header_) {
+            header_.emplace(number == 1 ? cells : SheetRow());
+            if (number == 1) return;
+        }
+        // Rows between two data rows are empty objects.
+        if (number > nextRow_) {
+            const std::size_t empties = number - nextRow_;
+            reserve(3 * empties);
+            for (std::size_t i = 0; i < empties; ++i) append("{}");
+        }
+        reserve(sizeBound(cells));
+        append(_getRows(*header_, cells).dump());
+        nextRow_ = number + 1;
+    }
+
+    void restart() override {
+        out_.resize(start_);
+        out_ += '[';
+        header_.reset();
+        nextRow_ = 2;
+        first_ = true;
+    }
+
+    void finish() { out_ += ']'; }
+
+  private:
+    // A bound on the size of a row object's text (escaping writes at most six bytes for one),
+    // checked before it is built, so that no row grows the text past its limit.
+    std::size_t sizeBound(SheetRow cells) const {
+        std::size_t bound = 2;
+        std::size_t at = 0;
+        for (const Header::Title& title : header_->titles()) {
+            while (at < cells.size() && cells[at].column < title.column) ++at;
+            if (at == cells.size()) break;
+            if (cells[at].column != title.column) continue;
+            const xlsx::Cell& cell = cells[at].cell;
+            const bool text = cell.kind == CellKind::text || cell.kind == CellKind::formula;
+            bound += 6 * (header_->text(title).size() + (text ? cell.textValue().size() : 0)) + 32;
+            if (bound > limit_) tooLarge(limit_);
+        }
+        return bound;
+    }
+
+    void reserve(std::size_t adding) const {
+        if (adding > limit_ || out_.size() + adding > limit_) tooLarge(limit_);
+    }
+
+    void append(std::string_view object) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += object;
+    }
+
+    std::string& out_;
+    std::size_t start_;
+    std::size_t limit_;
+    std::optional<Header> header_;
+    std::uint32_t nextRow_ = 2;
+    bool first_ = true;
+};
 
 ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes) {
     try {
@@ -154,29 +197,35 @@ ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes) 
         std::string text = "{";
         for (std::size_t index = 0; index < names.size(); ++index) {
             try {
-                xlsx::Sheet sheet;
-                if (Status status = workbook->readSheet(index, sheet); !status) {
-                    log::write(status.message);
-                    return {std::move(status), {}};
-                }
                 const auto [at, added] = memberOfName.emplace(names[index], members.size());
+                std::string replaced;
+                std::string* out = &replaced;
                 if (added) {
                     if (!members.empty()) text += ',';
                     text += nlohmann::ordered_json(names[index]).dump();
                     text += ':';
-                    Member member{text.size(), 0};
-                    appendSheetRows(sheet, text);
+                    members.push_back({text.size(), 0});
+                    out = &text;
+                }
+                SheetWriter writer(*out, maxTableTextSize_);
+                if (Status status = workbook->readSheetRows(index, writer); !status) {
+                    log::write(status.message);
+                    return {std::move(status), {}};
+                }
+                writer.finish();
+                Member& member = members[at->second];
+                if (added) {
                     member.size = text.size() - member.offset;
-                    members.push_back(member);
                 } else {
-                    std::string rows;
-                    appendSheetRows(sheet, rows);
-                    Member& member = members[at->second];
-                    text.replace(member.offset, member.size, rows);
-                    for (std::size_t later = at->second + 1; later < members.size(); ++later) {
-                        members[later].offset = members[later].offset + rows.size() - member.size;
+                    if (text.size() - member.size + replaced.size() > maxTableTextSize_) {
+                        tooLarge(maxTableTextSize_);
                     }
-                    member.size = rows.size();
+                    text.replace(member.offset, member.size, replaced);
+                    for (std::size_t later = at->second + 1; later < members.size(); ++later) {
+                        members[later].offset =
+                            members[later].offset + replaced.size() - member.size;
+                    }
+                    member.size = replaced.size();
                 }
             } catch (const std::exception& e) {
                 log::write(e.what());

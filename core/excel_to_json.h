@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "status.h"
@@ -24,23 +26,35 @@ class ExcelToJson {
         std::optional<std::string> text;
     };
 
+    // The table text never grows beyond this size; a workbook that would pass it fails.
+    static constexpr std::size_t kMaxTableTextSize = std::size_t{512} << 20;
+
+    explicit ExcelToJson(std::size_t maxTableTextSize = kMaxTableTextSize)
+        : maxTableTextSize_(maxTableTextSize) {}
+
     // The titles of a sheet's first row: one entry per column whose header cell holds a
-    // value, in column order. Columns titled alike share a slot.
-    struct Header {
+    // value, in column order. Columns titled alike share a slot, which holds the title once.
+    class Header {
+      public:
         struct Title {
             std::uint32_t column = 0;
             std::size_t slot = 0;
-            std::string text;
         };
-        std::vector<Title> titles;
-        std::size_t slotCount = 0;
 
         explicit Header(xlsx::SheetRow keys);
+        Header(const Header&) = delete;
+        Header& operator=(const Header&) = delete;
+
+        const std::vector<Title>& titles() const { return titles_; }
+        const std::string& text(const Title& title) const { return *slotTexts_[title.slot]; }
 
       private:
         friend class ExcelToJson;
+        std::vector<Title> titles_;
+        std::unordered_map<std::string, std::size_t> slots_;
+        std::vector<const std::string*> slotTexts_;  // the keys of slots_, by slot
         // Per slot, the place of its member in the row object being built (scratch space).
-        mutable std::vector<std::size_t> places;
+        mutable std::vector<std::size_t> places_;
     };
 
     // Converts the workbook in bytes; none when no bytes are given. Fails when the bytes are
@@ -60,8 +74,9 @@ class ExcelToJson {
     static Status _getFile(std::optional<std::string_view> bytes,
                            std::unique_ptr<xlsx::Workbook>& out);
     static Status _getTables(const xlsx::Workbook& workbook, std::vector<std::string>& out);
-    // Appends the JSON array of a sheet's data rows to out.
-    static void appendSheetRows(const xlsx::Sheet& sheet, std::string& out);
+    class SheetWriter;
+
+    std::size_t maxTableTextSize_;
 };
 
 }  // namespace qf

@@ -37,13 +37,32 @@ struct ImportError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The card texts never grow beyond this size. A value that holds a later rule's pattern
+// takes that rule's value at every occurrence, so a small file could otherwise ask for
+// far more text than any machine holds.
+constexpr std::size_t kMaxCardTextSize = std::size_t{512} << 20;
+
+[[noreturn]] void tooLarge() {
+    throw ImportError("The cards of this workbook would pass " +
+                      std::to_string(kMaxCardTextSize >> 20) + " MiB");
+}
+
 // Replaces every occurrence of pattern in text, scanning left to right; a replacement is not
 // scanned again.
 void replaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {
     std::size_t at = text.find(pattern);
     if (at == std::string::npos) return;
+    std::size_t count = 0;
+    for (std::size_t from = at; from != std::string::npos;
+         from = text.find(pattern, from + pattern.size())) {
+        ++count;
+    }
+    if (replacement.size() > pattern.size() &&
+        count > (kMaxCardTextSize - text.size()) / (replacement.size() - pattern.size())) {
+        tooLarge();
+    }
     std::string out;
-    out.reserve(text.size() + replacement.size());
+    out.reserve(text.size() + count * replacement.size() - count * pattern.size());
     std::size_t start = 0;
     for (; at != std::string::npos; at = text.find(pattern, start)) {
         out.append(text, start, at - start);
@@ -114,7 +133,10 @@ class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
 
     bool end_object() override {
         --depth_;
-        if (inSheetArray()) cards += card_;
+        if (inSheetArray()) {
+            if (card_.size() > kMaxCardTextSize - cards.size()) tooLarge();
+            cards += card_;
+        }
         if (depth_ == 1) inSheetMember_ = false;
         return true;
     }

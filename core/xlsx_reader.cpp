@@ -571,7 +571,8 @@ struct Workbook::Impl {
                 fail("Shared string index out of range in cell " + std::string(where));
             }
             cell.kind = CellKind::text;
-            cell.text = sharedStrings[*index];
+            // Not copied: a long shared string may be named by any number of cells.
+            cell.sharedText = &sharedStrings[*index];
         } else if (type == "inlineStr") {
             cell.kind = CellKind::text;
             cell.text = decodeCharacterEscapes(stored.hasInline ? stored.inlineText : stored.value);
@@ -615,25 +616,28 @@ struct Workbook::Impl {
             fail("Unknown cell type in cell " + std::string(where));
         }
         // An empty text holds no value.
-        if (cell.kind == CellKind::text && cell.text.empty()) cell.kind = CellKind::empty;
+        if (cell.kind == CellKind::text && cell.textValue().empty()) cell.kind = CellKind::empty;
     }
 
-    void readSheet(std::size_t index, Sheet& out) {
-        out.cells.clear();
+    // The sheet part of the sheet at index; false when the workbook names none or it is missing.
+    bool readSheetPart(std::size_t index, std::string& buffer) {
         const SheetEntry& entry = sheets.at(index);
-        if (entry.path.empty()) return;
-        std::string buffer;
-        if (!readPart(entry.path, buffer)) return;
+        if (entry.path.empty() || !readPart(entry.path, buffer)) return false;
         loadSharedStrings();
         loadStyles();
+        return true;
+    }
 
+    // Calls onCell(SheetCell&&) for every cell with a value, in the order of the part.
+    template <class OnCell>
+    void parseSheet(std::size_t index, const std::string& buffer, OnCell&& onCell) {
+        const SheetEntry& entry = sheets.at(index);
         // worksheet > sheetData > row > c > (v | f | is > (t | r > t))
         bool inWorksheet = false, inSheetData = false, inRow = false, inCell = false;
         bool inInline = false, inRun = false;
         std::size_t textDepth = 0;
         std::string* collected = nullptr;
         std::uint32_t rowNumber = 0, column = 0;
-        bool ordered = true;
         StoredCell stored;
 
         const auto endCell = [&] {
@@ -652,13 +656,7 @@ struct Workbook::Impl {
             Cell cell;
             readCell(stored, where, cell);
             if (cell.kind == CellKind::empty) return;
-            if (!out.cells.empty()) {
-                const SheetCell& last = out.cells.back();
-                if (ref.row < last.row || (ref.row == last.row && ref.column <= last.column)) {
-                    ordered = false;
-                }
-            }
-            out.cells.push_back({ref.row, ref.column, std::move(cell)});
+            onCell(SheetCell{ref.row, ref.column, std::move(cell)});
         };
 
         streamXml(entry.path, buffer, [&](const XmlPullParser& xml, XmlPullParser::Event event) {
@@ -729,24 +727,81 @@ struct Workbook::Impl {
                 textDepth = 7;
             }
         });
+    }
 
-        if (!ordered) {
-            // Cells out of order: sort them; of two cells at one position the later one counts.
-            std::stable_sort(out.cells.begin(), out.cells.end(),
-                             [](const SheetCell& a, const SheetCell& b) {
-                                 return a.row != b.row ? a.row < b.row : a.column < b.column;
-                             });
-            std::vector<SheetCell> unique;
-            unique.reserve(out.cells.size());
-            for (SheetCell& cell : out.cells) {
-                if (!unique.empty() && unique.back().row == cell.row &&
-                    unique.back().column == cell.column) {
-                    unique.back() = std::move(cell);
-                } else {
-                    unique.push_back(std::move(cell));
-                }
+    static bool before(const SheetCell& a, const SheetCell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    }
+
+    // Orders cells by position; of two cells at one position the later one counts.
+    static void sortCells(std::vector<SheetCell>& cells) {
+        if (std::is_sorted(cells.begin(), cells.end(), before) &&
+            std::adjacent_find(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+                return !before(a, b);
+            }) == cells.end()) {
+            return;
+        }
+        std::stable_sort(cells.begin(), cells.end(), before);
+        std::vector<SheetCell> unique;
+        unique.reserve(cells.size());
+        for (SheetCell& cell : cells) {
+            if (!unique.empty() && !before(unique.back(), cell)) {
+                unique.back() = std::move(cell);
+            } else {
+                unique.push_back(std::move(cell));
             }
-            out.cells = std::move(unique);
+        }
+        cells = std::move(unique);
+    }
+
+    void readSheet(std::size_t index, Sheet& out) {
+        out.cells.clear();
+        std::string buffer;
+        if (!readSheetPart(index, buffer)) return;
+        parseSheet(index, buffer, [&](SheetCell&& cell) { out.cells.push_back(std::move(cell)); });
+        sortCells(out.cells);
+    }
+
+    struct RowsOutOfOrder {};
+
+    // Hands the rows to sink as the part is read, holding one row at a time. Rows stored out
+    // of order are read again as a whole and sorted, after sink.restart().
+    void readSheetRows(std::size_t index, RowSink& sink) {
+        std::string buffer;
+        if (!readSheetPart(index, buffer)) return;
+        std::vector<SheetCell> row;
+        std::uint32_t lastRow = 0;
+        const auto flush = [&] {
+            if (row.empty()) return;
+            sortCells(row);
+            lastRow = row.front().row;
+            sink.row(row);
+            row.clear();
+        };
+        try {
+            parseSheet(index, buffer, [&](SheetCell&& cell) {
+                if (!row.empty() && cell.row == row.front().row) {
+                    row.push_back(std::move(cell));
+                    return;
+                }
+                if (cell.row <= lastRow || (!row.empty() && cell.row < row.front().row)) {
+                    throw RowsOutOfOrder{};
+                }
+                flush();
+                row.push_back(std::move(cell));
+            });
+            flush();
+        } catch (const RowsOutOfOrder&) {
+            std::vector<SheetCell> cells;
+            parseSheet(index, buffer, [&](SheetCell&& cell) { cells.push_back(std::move(cell)); });
+            sortCells(cells);
+            sink.restart();
+            for (std::size_t begin = 0; begin < cells.size();) {
+                std::size_t end = begin;
+                while (end < cells.size() && cells[end].row == cells[begin].row) ++end;
+                sink.row(SheetRow(cells.data() + begin, end - begin));
+                begin = end;
+            }
         }
     }
 };
@@ -805,6 +860,15 @@ Status Workbook::readSheet(std::size_t index, Sheet& out) {
         impl_->readSheet(index, out);
     } catch (const std::exception& e) {
         out.cells.clear();
+        return Status::failure(e.what());
+    }
+    return Status::success();
+}
+
+Status Workbook::readSheetRows(std::size_t index, RowSink& sink) {
+    try {
+        impl_->readSheetRows(index, sink);
+    } catch (const std::exception& e) {
         return Status::failure(e.what());
     }
     return Status::success();

@@ -34,8 +34,12 @@ struct Cell {
     std::int64_t integer = 0;
     double real = 0;
     // The text of a text cell (dates and times as ISO 8601, errors as "#DIV/0!" ...) or the
-    // formula of a formula cell, without its leading "=".
+    // formula of a formula cell, without its leading "=". A shared string is not copied:
+    // sharedText points into the workbook, which must outlive the cell.
     std::string text;
+    const std::string* sharedText = nullptr;
+
+    const std::string& textValue() const { return sharedText ? *sharedText : text; }
 };
 
 // A cell that holds a value, at its 1-based row and column.
@@ -51,6 +55,15 @@ using SheetRow = std::span<const SheetCell>;
 struct Sheet {
     // Only cells with a value, ordered by row and then by column, each position once.
     std::vector<SheetCell> cells;
+};
+
+// Receives a sheet's rows that hold a value, in row order.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    virtual void row(SheetRow cells) = 0;
+    // Forget the rows received so far: they come again from the first.
+    virtual void restart() = 0;
 };
 
 class Workbook {
@@ -72,6 +85,9 @@ class Workbook {
     // The cells of the sheet at index (in sheetNames order). A sheet whose part is missing or
     // is no worksheet gives no cells.
     Status readSheet(std::size_t index, Sheet& out);
+    // The same cells row by row, without holding the whole sheet (unless its rows are stored
+    // out of order). A failure thrown by the sink ends the reading with that failure.
+    Status readSheetRows(std::size_t index, RowSink& sink);
 
   private:
     struct Impl;

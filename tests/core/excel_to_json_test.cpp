@@ -443,7 +443,7 @@ TEST(XlsxReader, CarriageReturnEscapeInSharedString) {
     xlsx::Sheet sheet;
     ASSERT_TRUE(workbook->readSheet(0, sheet).ok);
     ASSERT_EQ(sheet.cells.size(), 1u);
-    EXPECT_EQ(sheet.cells[0].cell.text, "ABC\r\nDEF");
+    EXPECT_EQ(sheet.cells[0].cell.textValue(), "ABC\r\nDEF");
 }
 
 TEST(XlsxReader, RealText) {
@@ -547,6 +547,41 @@ TEST(ExcelToJson, DamagedPartsOfRealWorkbooksFailCleanly) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+using namespace qf::testing_fixtures;
+
+// The table text repeats every title in every row, so a small file could ask for a huge
+// text; it is refused once it would pass the limit, before the row that passes it is built.
+TEST(ExcelToJson, TableTextBeyondTheLimitFails) {
+    const std::string big(10'000, 'x');
+    HandWorkbook book;
+    book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    for (int r = 2; r <= 40; ++r) {
+        book.sheetData += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                          "\" t=\"s\"><v>0</v></c></row>";
+    }
+    book.sharedStrings = "<si><t>" + big + "</t></si>";
+    const std::size_t limit = 256 * 1024;
+    EXPECT_TRUE(ExcelToJson().convert(book.bytes()).status.ok);
+
+    log::Capture capture;
+    const ExcelToJson::Result result = ExcelToJson(limit).convert(book.bytes());
+    EXPECT_FALSE(result.status.ok);
+    EXPECT_NE(result.status.message.find("would pass"), std::string::npos);
+    EXPECT_TRUE(capture.contains("would pass"));
+
+    // Empty rows count as well.
+    HandWorkbook far;
+    far.sheetData =
+        R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="900000"><c r="A900000"><v>1</v></c></row>)";
+    EXPECT_FALSE(ExcelToJson(limit).convert(far.bytes()).status.ok);
 }
 
 }  // namespace

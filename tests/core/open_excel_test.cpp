@@ -238,6 +238,28 @@ TEST(OpenExcel, SuccessReplacesTheCards) {
     EXPECT_EQ(document.filePath, "old.vcf");
 }
 
+// A value that holds a later rule's pattern many times takes that rule's value at every
+// place: a small workbook could ask for more card text than any machine holds.
+TEST(OpenExcel, CardTextBeyondTheLimitFails) {
+    std::string name;
+    for (int i = 0; i < 100'000; ++i) name += "TEL;HOME:";
+    const std::string home(6'000, '5');
+    MyHomePageState document;
+    loadOneCard(document);
+    log::Capture capture;
+    // Beyond what a writer accepts in one cell, so the part is made by hand.
+    HandWorkbook book;
+    book.sharedStrings = "<si><t>名字</t></si><si><t>住家</t></si><si><t>" + name +
+                         "</t></si><si><t>" + home + "</t></si>";
+    book.sheetData = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                     R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)";
+    const Status status = document.openExcel(book.bytes());
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("would pass"), std::string::npos) << status.message;
+    EXPECT_TRUE(capture.contains("would pass"));
+    EXPECT_EQ(document.cards.size(), 1u);
+}
+
 // quillfold-convert writes for a workbook what the save button writes after the import.
 struct ToolRun {
     int exitCode = -1;
