@@ -1,7 +1,5 @@
 #include "xlsx_reader.h"
 
-#include "xml_pull_parser.h"
-
 #include <zip.h>
 
 #include <algorithm>
@@ -16,6 +14,8 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+
+#include "xml_pull_parser.h"
 
 namespace qf::xlsx {
 namespace {
@@ -735,12 +735,8 @@ struct Workbook::Impl {
 
     // Orders cells by position; of two cells at one position the later one counts.
     static void sortCells(std::vector<SheetCell>& cells) {
-        if (std::is_sorted(cells.begin(), cells.end(), before) &&
-            std::adjacent_find(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-                return !before(a, b);
-            }) == cells.end()) {
-            return;
-        }
+        const auto notBefore = [](const SheetCell& a, const SheetCell& b) { return !before(a, b); };
+        if (std::adjacent_find(cells.begin(), cells.end(), notBefore) == cells.end()) return;
         std::stable_sort(cells.begin(), cells.end(), before);
         std::vector<SheetCell> unique;
         unique.reserve(cells.size());

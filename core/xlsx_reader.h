@@ -1,8 +1,9 @@
 // A reader of zip-based Office Open XML workbooks (.xlsx), from a byte buffer in memory.
 //
-// The workbook lists its sheets by name in workbook order; a sheet is read on demand into a
-// sparse list of the cells that hold a value, so a sheet whose only cell is far away costs
-// one cell, not a grid. Every failure is a Status with a message for the debug console.
+// The workbook lists its sheets by name in workbook order; a sheet is read on demand, as a
+// sparse list of the cells that hold a value or row by row, so a sheet whose only cell is far
+// away costs one cell, not a grid. Every failure is a Status with a message for the debug
+// console. The small parts are read with pugixml, the sheets and shared strings are streamed.
 #pragma once
 
 #include <cstdint>
