@@ -19,7 +19,7 @@ Sink setSink(Sink sink);
 
 // Collects every line written while it lives, then restores the previous sink.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -28,7 +28,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view needle) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
     Sink previous_;
 };

@@ -16,7 +16,7 @@
 namespace qf {
 
 class MyHomePageState {
-public:
+  public:
     // A blank vCard 2.1 card without its "BEGIN:VCARD" line (145 code units).
     static constexpr std::string_view newCardTemplate =
         "\nVERSION:2.1\n"
@@ -67,7 +67,7 @@ public:
     // the import failed (a sheet without data rows is no failure).
     Status openExcel(std::optional<std::string_view> bytes);
 
-private:
+  private:
     void rebuild();
 
     std::shared_ptr<const std::string> fileText_;

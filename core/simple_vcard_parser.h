@@ -34,7 +34,7 @@ extern const std::vector<std::string_view> telephoneTypes;
 std::vector<std::string> splitLines(std::string_view text);
 
 class Svcard {
-public:
+  public:
     // Builds the record from one card text (what follows a "BEGIN:VCARD" marker) and
     // normalises its N, FN and ADR lines in place. Never throws; accepts any text.
     explicit Svcard(std::string text);
@@ -69,7 +69,7 @@ public:
     bool modifyPhone(int index, const std::string& number);
     void modifyInfo(const std::string& text);
 
-private:
+  private:
     std::string rawText_;
     std::vector<std::string> lines_;
     std::string version_;

@@ -21,7 +21,7 @@ struct Locale {
 const std::vector<Locale>& supportedLocales();
 
 class S {
-public:
+  public:
     // Loads the locale's table (synchronously) and makes it current.
     static S load(const Locale& locale);
     // The S loaded for the application that owns the object, or null.
@@ -50,7 +50,7 @@ public:
 };
 
 class AppLocalizationDelegate {
-public:
+  public:
     bool isSupported(const Locale& locale) const;
     S load(const Locale& locale) const;
     bool shouldReload(const AppLocalizationDelegate& old) const;
