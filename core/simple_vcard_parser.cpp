@@ -1,7 +1,6 @@
 #include "simple_vcard_parser.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "file_io.h"
 #include "log.h"
@@ -244,7 +243,7 @@ void buildLogicalLines(std::string_view text, const std::vector<RawLine>& raw, L
         for (std::size_t r = span.first; r <= span.last; ++r) {
             const std::string_view line = lineText(text, raw[r]);
             if (isDroppedByCleaning(line)) continue;
-            if (!joined.empty() || r != span.first) joined += ", ";
+            if (r != span.first) joined += ", ";
             joined += line;
         }
         out.joined.push_back(std::move(joined));
