@@ -65,25 +65,13 @@ std::vector<std::string_view> linesOf(std::string_view text) {
     return lines;
 }
 
-bool containsIgnoringCase(std::string_view text, std::string_view needle) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
-}
-
 // Saving the output of a first round again may only change what decodes once more: a line
-// that still holds "=" and two hex digits, or, when a name or address value held an encoded
-// line break ("=0D", "=0A") that the first round decoded into the text, the lines around it.
-void expectSecondRoundOnlyDecodes(std::string_view input, std::string_view first,
-                                  std::string_view second) {
+// that still holds "=" and two hex digits. Lines are never added or lost.
+void expectSecondRoundOnlyDecodes(std::string_view first, std::string_view second) {
     if (first == second) return;
     const std::vector<std::string_view> a = linesOf(first);
     const std::vector<std::string_view> b = linesOf(second);
-    if (a.size() != b.size()) {
-        EXPECT_TRUE(containsIgnoringCase(input, "=0D") || containsIgnoringCase(input, "=0A"))
-            << "the second round changed the number of lines";
-        return;
-    }
+    ASSERT_EQ(a.size(), b.size()) << "the second round changed the number of lines";
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i]) {
             EXPECT_TRUE(holdsHexEscape(a[i])) << a[i] << "\nbecame\n" << b[i];
@@ -199,7 +187,7 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsOrFailsCleanlyAndASecondRoundChangesN
 
         const Outcome again = convert({first.string(), second.string()});
         ASSERT_EQ(again.exitCode, 0) << again.err;
-        expectSecondRoundOnlyDecodes(bytes, output, get(second));
+        expectSecondRoundOnlyDecodes(output, get(second));
     }
 }
 
