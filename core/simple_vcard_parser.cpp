@@ -34,10 +34,15 @@ std::vector<RawLine> splitRawLines(std::string_view text) {
     std::vector<RawLine> lines;
     lines.reserve(text.size() / 24 + 4);
     const std::size_t n = text.size();
+    // The next LF and the next CR are each looked up once and kept until passed, so every
+    // byte is scanned about once whichever line ends the text uses.
+    std::size_t nextLf = std::min(text.find('\n'), n);
+    std::size_t nextCr = std::min(text.find('\r'), n);
     std::size_t start = 0;
     while (start < n) {
-        std::size_t end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
+        if (nextLf < start) nextLf = std::min(text.find('\n', start), n);
+        if (nextCr < start) nextCr = std::min(text.find('\r', start), n);
+        const std::size_t end = std::min(nextLf, nextCr);
         std::size_t next = end;
         if (next < n) {
             next += (text[next] == '\r' && next + 1 < n && text[next + 1] == '\n') ? 2 : 1;
@@ -552,16 +557,16 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
     bool changed = false;
     LineSource source{std::move(logical.lines), &logical.spans};
     std::string failure;
-    if (std::optional<std::string> text = normaliseName(rawText_, raw, source, failure)) {
-        rawText_ = std::move(*text);
+    if (std::optional<std::string> named = normaliseName(rawText_, raw, source, failure)) {
+        rawText_ = std::move(*named);
         raw = splitRawLines(rawText_);
         source = LineSource{viewsOf(rawText_, raw), nullptr};
         changed = true;
     } else {
         log::write("Svcard: name normalisation failed: " + failure);
     }
-    if (std::optional<std::string> text = normaliseAddress(rawText_, raw, source)) {
-        rawText_ = std::move(*text);
+    if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
+        rawText_ = std::move(*addressed);
         raw = splitRawLines(rawText_);
         changed = true;
     }

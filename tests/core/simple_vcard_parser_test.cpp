@@ -33,6 +33,8 @@ TEST(SplitLines, BreaksAtEveryKindOfLineEnd) {
         {"a\n\rb", {"a", "", "b"}},
         {"\r\n", {""}},
         {"only", {"only"}},
+        {"a\rb\rc\r", {"a", "b", "c"}},
+        {"a\nb\r\nc\rd\n\n\re", {"a", "b", "c", "d", "", "", "e"}},
     };
     for (const Case& c : cases) EXPECT_EQ(splitLines(c.text), c.expected) << c.text;
 }
