@@ -12,7 +12,7 @@ EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
     // An outlined field: a thin border that turns blue and thicker while the field has focus.
     setStyleSheet(QStringLiteral(
         "qf--EditorLineEdit { border: 1px solid #8a8a8a; border-radius: 4px; padding: 0 10px; }"
-        "qf--EditorLineEdit:focus { border: 2px solid #1e88e5; padding: 0 9px; }"));
+        "qf--EditorLineEdit:focus { border: 2px solid #2196f3; padding: 0 9px; }"));
     connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
 }
 

@@ -521,10 +521,14 @@ class CardEditorTest : public QObject {
         QCOMPARE(changes, std::vector<bool>{false});
     }
 
+    void removingThePanelWhileAFieldHasFocusWritesNothing_data() {
+        handingAnotherCardWritesTypedTextIntoTheOldCard_data();
+    }
     void removingThePanelWhileAFieldHasFocusWritesNothing() {
-        auto card = std::make_unique<Svcard>(cardText("TEL;CELL:1\n"));
+        QFETCH(QString, fieldName);
+        auto card = std::make_unique<Svcard>(cardText("TEL;CELL:1\nTEL;WORK:2\n"));
         show(card.get());
-        typeInto(field("phoneField0"), "99");
+        typeInto(field(fieldName.toLatin1().constData()), "99");
         card.reset();  // the document let go of the card
         delete editor.data();
         QVERIFY(editor.isNull());
