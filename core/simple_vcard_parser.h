@@ -69,10 +69,26 @@ class Svcard {
     bool modifyPhone(int index, const std::string& number);
     void modifyInfo(const std::string& text);
 
+    // The raw lines of rawText() that one element of lines() was made from.
+    struct LineSpan {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
   private:
+    void setLinesFromRawText();
+    void setRawTextFromLines();
+    LineSpan spanOfLine(std::size_t index) const;
+
     std::string rawText_;
     std::vector<std::string> lines_;
     std::string version_;
+    // For each element of lines_, the raw lines of rawText_ it stands for; empty when
+    // element i is raw line i (lines_ is a plain split of rawText_ or was joined from
+    // elements without line breaks).
+    std::vector<LineSpan> spans_;
+    // True while lines_ equals a fresh split of rawText_.
+    bool linesAreSplitOfRawText_ = false;
 };
 
 }  // namespace qf
