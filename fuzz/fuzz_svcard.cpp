@@ -1,0 +1,86 @@
+// Builds a card record from arbitrary text, then runs every read and edit operation on it
+// with arguments the fuzzer chooses. The record must never throw, and every lineIndex it
+// hands out must be accepted by modifyPhone.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "log.h"
+#include "simple_vcard_parser.h"
+
+namespace {
+
+// Splits the input into a few fields at "\x01" separators: the card text and the arguments.
+struct Fields {
+    std::string_view parts[5];
+};
+
+Fields split(std::string_view data) {
+    Fields f;
+    for (std::string_view& part : f.parts) {
+        const std::size_t at = data.find('\x01');
+        part = data.substr(0, at);
+        data = at == std::string_view::npos ? std::string_view() : data.substr(at + 1);
+    }
+    return f;
+}
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        qf::log::setSink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    if (size == 0) return 0;
+    const std::uint8_t ops = data[0];
+    const Fields f = split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+    qf::Svcard card{std::string(f.parts[0])};
+    (void)card.getWordOfPrefix(f.parts[1]);
+    (void)card.getLineIndexOfPrefix(f.parts[1]);
+    (void)card.getWordsOfPrefix(f.parts[1]);
+    (void)qf::Svcard::_strip(std::string(f.parts[1]));
+    (void)qf::Svcard::decodeQuotedPrintable(f.parts[1]);
+    (void)card.name1();
+    (void)card.note();
+
+    const auto entries = card.typedTelephone();
+    for (const qf::TelephoneEntry& entry : entries) {
+        check(entry.lineIndex >= 0 &&
+              static_cast<std::size_t>(entry.lineIndex) < card.lines().size());
+    }
+    (void)qf::toString(entries);
+
+    if (ops & 1) {
+        // The name field is a single line: a name never holds a line break, so it never
+        // moves the telephone lines.
+        std::string name(f.parts[2]);
+        std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });
+        card.modifyName(name);
+    }
+    bool edited = false;
+    if ((ops & 2) && !entries.empty()) {
+        edited = true;
+        const auto& entry = entries[f.parts[3].size() % entries.size()];
+        // modifyName keeps line positions, so the entry is still valid.
+        check(card.modifyPhone(entry.lineIndex, std::string(f.parts[3])));
+    }
+    if (ops & 4) {
+        edited = true;
+        card.modifyInfo(std::string(f.parts[4]));
+    }
+    if (ops & 8) (void)card.modifyPhone(static_cast<int>(f.parts[3].size()) - 3, "1");
+    (void)card.name1();
+    (void)card.note();
+    (void)card.typedTelephone();
+    if (edited) check(card.rawText().find("END:VCARD") != std::string::npos);
+    return 0;
+}
