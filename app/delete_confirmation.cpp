@@ -56,6 +56,7 @@ DeleteConfirmation::DeleteConfirmation(QWidget* page)
         if (onDelete) onDelete();
     });
     page->installEventFilter(this);
+    if (S::maybeOf(this)) retranslate();
     hide();
 }
 
