@@ -11,7 +11,8 @@ EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(true);
     // An outlined field: a thin border that turns blue and thicker while the field has focus.
     setStyleSheet(QStringLiteral(
-        "qf--EditorLineEdit { border: 1px solid #8a8a8a; border-radius: 4px; padding: 0 10px; }"
+        "qf--EditorLineEdit { border: 1px solid #8a8a8a; border-radius: 4px; padding: 0 10px; "
+        "font-size: 16px; }"
         "qf--EditorLineEdit:focus { border: 2px solid #2196f3; padding: 0 9px; }"));
     connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
 }
@@ -44,6 +45,9 @@ void layOutEditorRow(QWidget* row, QLabel* label, EditorLineEdit* field, int spa
     label->setFixedWidth(80);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->setFont(font);
     label->setBuddy(field);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, spaceAbove, 0, 0);
