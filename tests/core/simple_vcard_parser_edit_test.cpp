@@ -67,6 +67,8 @@ TEST(SvcardModifyName, ChangesNothingWithoutFourPieces) {
         "\nTEL:1\nFN:x\n",
         "\nN:\nFN:x\n",
         "",
+        // A decoded line break is never written plain into the N line.
+        "\nN;ENCODING=QUOTED-PRINTABLE:a=0Ab;c;d;e;f\nFN:x\n",
     };
     for (const std::string& text : texts) {
         Svcard card = cardOf(text);
@@ -137,6 +139,9 @@ TEST(SvcardModifyPhone, KeepsLinesAndAddsTheEndLineToTheTextOnly) {
     EXPECT_TRUE(card.modifyPhone(2, "2"));
     EXPECT_EQ(card.lines(), (std::vector<std::string>{"", "N:;A;;;", "TEL;CELL:2"}));
     EXPECT_EQ(card.rawText(), "\nN:;A;;;\nTEL;CELL:2\nEND:VCARD");
+    // The next read splits the text again and so picks up the END line.
+    EXPECT_EQ(toString(card.typedTelephone()), "[[2, 2, [CELL]]]");
+    EXPECT_EQ(card.lines(), (std::vector<std::string>{"", "N:;A;;;", "TEL;CELL:2", "END:VCARD"}));
 }
 
 TEST(SvcardModifyPhone, RefusesIndexesOutsideLines) {
