@@ -2,6 +2,7 @@
 // Add, opening and saving.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -114,6 +115,11 @@ class MainWindowTest : public QObject {
         QVERIFY(!f.find("loadedLayout")->isVisible());
         QVERIFY(!f.find("saveButton")->isVisible());
         QVERIFY(!f.page->editor());
+        // Qt's own controls speak the language too, where Qt's texts are installed.
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                          QStringLiteral("/qtbase_zh_TW.qm")))
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                     QStringLiteral("取消"));
     }
 
     void languageLabelCyclesAndKeepsDocument() {
