@@ -64,15 +64,36 @@ class Svcard {
     std::vector<TelephoneEntry> typedTelephone();
 
     // Editing operations.
+    // Writes name as the given-name piece of the N line and rewrites FN from it; changes
+    // nothing when the N value has fewer than four pieces or when the N or FN line would
+    // then hold a line break.
     void modifyName(const std::string& name);
-    // False (and nothing changed) when index lies outside lines().
+    // Replaces the value of lines()[index] and rebuilds rawText() from lines(). False (and
+    // nothing changed) when index lies outside lines().
     bool modifyPhone(int index, const std::string& number);
+    // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
 
+    // The raw lines of rawText() that one element of lines() was made from.
+    struct LineSpan {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
   private:
+    void setLinesFromRawText();
+    void setRawTextFromLines();
+    LineSpan spanOfLine(std::size_t index) const;
+
     std::string rawText_;
     std::vector<std::string> lines_;
     std::string version_;
+    // For each element of lines_, the raw lines of rawText_ it stands for; empty when
+    // element i is raw line i (lines_ is a plain split of rawText_ or was joined from
+    // elements without line breaks).
+    std::vector<LineSpan> spans_;
+    // True while lines_ equals a fresh split of rawText_.
+    bool linesAreSplitOfRawText_ = false;
 };
 
 }  // namespace qf

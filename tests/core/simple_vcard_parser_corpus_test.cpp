@@ -1,0 +1,113 @@
+// Card records built from real files written by other programs: every card of every .vcf
+// in the corpus, raw bytes included (some files are not UTF-8).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log.h"
+#include "simple_vcard_parser.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> corpusFiles() {
+    std::vector<fs::path> files;
+    const fs::path folder = fs::path(QUILLFOLD_CORPUS_DIR) / "vcf";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".vcf") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The pieces of a file text cut at every "BEGIN:VCARD", the one in front included.
+std::vector<std::string> cardTexts(std::string_view text) {
+    constexpr std::string_view marker = "BEGIN:VCARD";
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(marker); at != std::string_view::npos;
+         at = text.find(marker, start)) {
+        pieces.emplace_back(text.substr(start, at - start));
+        start = at + marker.size();
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+TEST(SvcardCorpus, BuildsAndReadsEveryCard) {
+    const std::vector<fs::path> files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no .vcf files in " << QUILLFOLD_CORPUS_DIR;
+    log::Capture capture;
+    std::size_t cards = 0;
+    std::size_t telephones = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        for (const std::string& text : cardTexts(readBytes(file))) {
+            Svcard card(text);
+            ++cards;
+            (void)card.name1();
+            (void)card.note();
+            const std::vector<TelephoneEntry> entries = card.typedTelephone();
+            telephones += entries.size();
+            for (const TelephoneEntry& entry : entries) {
+                ASSERT_GE(entry.lineIndex, 0);
+                ASSERT_LT(static_cast<std::size_t>(entry.lineIndex), card.lines().size());
+                EXPECT_FALSE(entry.number.empty());
+            }
+            EXPECT_EQ(toString(card.typedTelephone()), toString(entries));
+
+            // Every edit keeps the record usable and leaves an END line in the text.
+            card.modifyName("名字");
+            const std::vector<TelephoneEntry> after = card.typedTelephone();
+            if (!after.empty()) {
+                EXPECT_TRUE(card.modifyPhone(after.front().lineIndex, "555-0100"));
+                const std::string number = card.typedTelephone().front().number;
+                if (card.version() == "2.1" || card.version() == "3.0") {
+                    EXPECT_EQ(number, "555-0100");
+                }
+            }
+            card.modifyInfo("note");
+            EXPECT_EQ(card.note(), "note");
+            EXPECT_NE(card.rawText().find("END:VCARD"), std::string::npos);
+        }
+    }
+    EXPECT_GT(cards, files.size());
+    EXPECT_GT(telephones, 0u);
+}
+
+// Building a record from the text of a normalised card changes nothing more, as long as
+// the text holds no "=" that decoding would act on.
+TEST(SvcardCorpus, NormalisedCardsAreStable) {
+    const std::vector<fs::path> files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no .vcf files in " << QUILLFOLD_CORPUS_DIR;
+    log::Capture capture;
+    std::size_t checked = 0;
+    for (const fs::path& file : files) {
+        for (const std::string& text : cardTexts(readBytes(file))) {
+            const Svcard once(text);
+            if (once.rawText().find('=') != std::string::npos) continue;
+            ++checked;
+            const Svcard twice(once.rawText());
+            EXPECT_EQ(twice.rawText(), once.rawText()) << file.filename().string();
+            EXPECT_EQ(twice.lines(), once.lines()) << file.filename().string();
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+}  // namespace
+}  // namespace qf
