@@ -116,7 +116,6 @@ class ListCardViewTest : public QObject {
     }
 
     void onlyRowsInViewAreBuilt() {
-        if (!cardRecordReadsNames()) QSKIP("the card record does not read names yet");
         page->openDropped({file("many.vcf", cardsWithoutTelephone(2000))});
         list()->viewport()->repaint();
         const auto& cards = page->state().cards;
