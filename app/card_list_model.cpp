@@ -119,6 +119,10 @@ void CardListModel::endUncheckAll() {
     refreshAll();
 }
 
+void CardListModel::refreshRow(int row) {
+    if (card(row)) emit dataChanged(index(row), index(row));
+}
+
 void CardListModel::refreshAll() {
     if (cards_.empty()) return;
     emit dataChanged(index(0), index(rowCount() - 1));

@@ -48,7 +48,10 @@ class CardListModel : public QAbstractListModel {
     void endInsertAtTop();
     void endUncheckAll();  // after every tick was cleared
 
-    // Asks every view to draw the rows again (a card's text changed).
+    // Announces that what row shows has changed (its card was edited).
+    void refreshRow(int row);
+    // Announces that every row may show something else (the language changed). Views handle
+    // a range in time proportional to the rows, so this is kept for operations that are.
     void refreshAll();
 
     // The line text for a card: its name, or the "empty" text.

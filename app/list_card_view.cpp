@@ -1,5 +1,6 @@
 #include "list_card_view.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -29,7 +30,29 @@ ListCardView::ListCardView(CardListModel* model, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 }
 
-void ListCardView::foo() { model_->refreshAll(); }
+void ListCardView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    if (topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // The item view would measure every row of the range to find what to redraw; a range
+    // of 100,000 rows then takes a tenth of a second. The rows in view are all there is to
+    // redraw. The list has no item editors to update.
+    viewport()->update();
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setLastRow(bottomRight.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
+}
+
+void ListCardView::foo() { viewport()->update(); }
 
 void ListCardView::scrollToTopAnimated() {
     if (scroll_) scroll_->stop();

@@ -29,7 +29,8 @@ class ListCardView : public QListView {
 
     CardListModel* cardModel() const { return model_; }
 
-    // Draws the rows again from their cards, and nothing else.
+    // Draws the rows in view again from their cards, and nothing else. (Rows out of view are
+    // read from their cards when they come into view.)
     void foo();
     // Scrolls to the top in 100 ms with a bouncing start.
     void scrollToTopAnimated();
@@ -42,6 +43,10 @@ class ListCardView : public QListView {
     QRect numberRect(int row) const;
 
   protected:
+    // Every row has the same size whatever it shows, so a change of data only redraws the
+    // rows in view; the list view's own handling would lay out all rows again.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

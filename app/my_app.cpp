@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
 
@@ -40,7 +41,12 @@ void MyApp::show() { frame_->show(); }
 void MyApp::loadLocale() {
     const Locale& locale = supportedLocales().at(static_cast<std::size_t>(localeIndex_));
     if (delegate_.isSupported(locale)) installS(delegate_.load(locale));
-    QLocale::setDefault(toQLocale(locale));
+    const QLocale qtLocale = toQLocale(locale);
+    QLocale::setDefault(qtLocale);
+    QCoreApplication::removeTranslator(&qtTexts_);
+    if (qtTexts_.load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
 }
 
 void MyApp::changeLanguage() {

@@ -3,6 +3,8 @@
 // each changeLanguage moves on to English, then Simplified Chinese, then back.
 #pragma once
 
+#include <QTranslator>
+
 #include <memory>
 
 #include "generated/l10n.h"
@@ -36,6 +38,8 @@ class MyApp {
 
     Platform& platform_;
     AppLocalizationDelegate delegate_;
+    // Qt's own texts (buttons of the file dialogs and the like) in the current language.
+    QTranslator qtTexts_;
     int localeIndex_ = 2;
     std::unique_ptr<QMainWindow> frame_;
     MyHomePage* page_ = nullptr;

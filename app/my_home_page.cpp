@@ -296,6 +296,8 @@ void MyHomePage::cardChanged(bool rebuildAll) {
     if (rebuildAll) {
         rebuild();
     } else if (state_.isLoaded()) {
+        // The editor writes into the selected card only.
+        model_->refreshRow(state_.selectedIndex);
         list_->foo();
     }
 }
@@ -493,7 +495,11 @@ bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MyHomePage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) rebuild();
+    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) {
+        // Rows of cards without name or number show the "empty" text of the new language.
+        model_->refreshAll();
+        rebuild();
+    }
     QWidget::changeEvent(event);
 }
 

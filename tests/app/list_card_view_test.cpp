@@ -104,17 +104,18 @@ class ListCardViewTest : public QObject {
 
     void redrawAfterEditTouchesTheListAlone() {
         page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
+        page->selectCard(1);
         QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+        // The editor reports an edit of the selected card.
         page->cardChanged(false);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed[0][0].value<QModelIndex>().row(), 0);
-        QCOMPARE(changed[0][1].value<QModelIndex>().row(), 2);
+        QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
+        QCOMPARE(changed[0][1].value<QModelIndex>().row(), 1);
         QCOMPARE(reset.size(), 0);
     }
 
     void onlyRowsInViewAreBuilt() {
-        if (!cardRecordReadsNames()) QSKIP("the card record does not read names yet");
         page->openDropped({file("many.vcf", cardsWithoutTelephone(2000))});
         list()->viewport()->repaint();
         const auto& cards = page->state().cards;

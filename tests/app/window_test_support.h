@@ -35,11 +35,6 @@ inline QString corpus(const char* name) {
     return QStringLiteral(QUILLFOLD_CORPUS_DIR "/vcf/") + QLatin1String(name);
 }
 
-// True once the card record reads names: the views' name and telephone lines rest on it.
-inline bool cardRecordReadsNames() {
-    return Svcard(std::string("\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n")).name1() == "Ann";
-}
-
 // Drags files into target, optionally out again, or drops them, as the desktop would.
 class FileDrag {
   public:
