@@ -14,7 +14,25 @@ EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
         "qf--EditorLineEdit { border: 1px solid #8a8a8a; border-radius: 4px; padding: 0 10px; "
         "font-size: 16px; }"
         "qf--EditorLineEdit:focus { border: 2px solid #2196f3; padding: 0 9px; }"));
-    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    connect(this, &QLineEdit::textEdited, this, &EditorLineEdit::reduceUserEdit);
+}
+
+void EditorLineEdit::reduceUserEdit() {
+    edited_ = true;
+    const QString current = text();
+    QString kept;
+    kept.reserve(current.size());
+    int cursor = cursorPosition();
+    const int oldCursor = cursor;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (keep_(current[i]))
+            kept.append(current[i]);
+        else if (i < oldCursor)
+            --cursor;  // the cursor stays after the same kept characters
+    }
+    if (kept.size() == current.size()) return;
+    setText(kept);
+    setCursorPosition(cursor);
 }
 
 void EditorLineEdit::load(const QString& text) {

@@ -17,6 +17,7 @@ class EditorLineEdit : public QLineEdit {
 
   public:
     using Writer = std::function<void(const std::string&)>;
+    using CharFilter = std::function<bool(QChar)>;
 
     explicit EditorLineEdit(QWidget* parent = nullptr);
 
@@ -28,6 +29,12 @@ class EditorLineEdit : public QLineEdit {
     // While false, a loss of focus writes nothing (used while the panel reloads its rows,
     // when hiding a row can move the focus).
     void setWritesOnFocusOut(bool on) { writesOnFocusOut_ = on; }
+
+    // The characters the field keeps. At every change by the user the whole text is reduced
+    // to them; a loaded text is shown as it is until then. By default every character but
+    // CR and LF: the field holds one line, as the card line it is written into does.
+    void setCharFilter(CharFilter keep) { keep_ = std::move(keep); }
+    static bool isOnOneLine(QChar c) { return c != u'\n' && c != u'\r'; }
 
     // Shows a text read from the card; the field then has no unwritten edit.
     void load(const QString& text);
@@ -42,7 +49,10 @@ class EditorLineEdit : public QLineEdit {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void reduceUserEdit();
+
     Writer writer_;
+    CharFilter keep_ = &EditorLineEdit::isOnOneLine;
     bool edited_ = false;
     bool writesOnFocusOut_ = true;
 };

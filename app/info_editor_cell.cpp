@@ -6,6 +6,27 @@
 #include "l10n_qt.h"
 
 namespace qf {
+namespace {
+
+// A note read from quoted-printable may hold line breaks, which the field shows as they are
+// until the user changes the text. Written plain they would cut the card's NOTE line in two
+// (and the second half could read as a property of its own), so they go back in their
+// quoted-printable form, which the note's reader decodes again.
+std::string withLineBreaksEncoded(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r')
+            out += "=0D";
+        else if (c == '\n')
+            out += "=0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string toString(InfoType type) {
     switch (type) {
@@ -63,7 +84,7 @@ void InfoEditorCell::setTextEditing() {
 
 void InfoEditorCell::writeInfo(const std::string& text) {
     if (!card_) return;
-    card_->modifyInfo(text);
+    card_->modifyInfo(withLineBreaksEncoded(text));
     const ChangedCallback onChanged = onChanged_;
     if (onChanged) onChanged(false);
 }

@@ -14,6 +14,7 @@ bool hasType(const TelephoneEntry& telephone, std::string_view type) {
     return std::find(telephone.types.begin(), telephone.types.end(), type) != telephone.types.end();
 }
 
+// The signs used in dialling: 0-9 + * # , ;
 bool isDialSign(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || u == u'+' || u == u'*' || u == u'#' || u == u',' ||
@@ -35,7 +36,7 @@ PhoneEditorCell::PhoneEditorCell(TelephoneEntry telephone, Svcard* card, Changed
     label_->setObjectName(QStringLiteral("phoneLabel%1").arg(row));
     field_->setObjectName(QStringLiteral("phoneField%1").arg(row));
     layOutEditorRow(this, label_, field_, 8);
-    connect(field_, &QLineEdit::textEdited, this, &PhoneEditorCell::filterUserEdit);
+    field_->setCharFilter(&isDialSign);
     field_->setWriter([this](const std::string& number) { writeNumber(number); });
     reload();
 }
@@ -58,14 +59,6 @@ std::string PhoneEditorCell::kindText(const TelephoneEntry& telephone, const S& 
     return s.phone();
 }
 
-QString PhoneEditorCell::dialable(const QString& text) {
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar c : text)
-        if (isDialSign(c)) kept.append(c);
-    return kept;
-}
-
 void PhoneEditorCell::reload() {
     const QString kind = QString::fromStdString(kindText(telephone_, S::of(this)));
     label_->setText(kind + QStringLiteral("  "));
@@ -74,15 +67,6 @@ void PhoneEditorCell::reload() {
     // shown as the card has it; the filter applies to the user's changes only.
     const bool noNumber = telephone_.number.find("TEL") != std::string::npos;
     field_->load(noNumber ? QString() : QString::fromStdString(telephone_.number));
-}
-
-void PhoneEditorCell::filterUserEdit(const QString& text) {
-    const QString kept = dialable(text);
-    if (kept == text) return;
-    // Keep the cursor after the same kept characters it followed before.
-    const int cursor = static_cast<int>(dialable(text.left(field_->cursorPosition())).size());
-    field_->setText(kept);
-    field_->setCursorPosition(cursor);
 }
 
 void PhoneEditorCell::writeNumber(const std::string& number) {

@@ -42,11 +42,8 @@ class PhoneEditorCell : public QWidget {
     // The label's text without its two trailing spaces: address for HOME, else company for
     // WORK, else phone.
     static std::string kindText(const TelephoneEntry& telephone, const S& s);
-    // The text reduced to the characters 0-9 + * # , ; in their order.
-    static QString dialable(const QString& text);
 
   private:
-    void filterUserEdit(const QString& text);
     void writeNumber(const std::string& number);
 
     TelephoneEntry telephone_;

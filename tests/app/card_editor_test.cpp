@@ -423,6 +423,64 @@ class CardEditorTest : public QObject {
         QCOMPARE(card.note(), std::optional<std::string>("met at the fair; a=1"));
     }
 
+    // The fields hold one line, as the card lines they are written into do.
+    void pastedLineBreaksAreDropped_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::newRow("name") << "nameField";
+        QTest::newRow("note") << "noteField";
+        QTest::newRow("phone") << "phoneField0";
+    }
+    void pastedLineBreaksAreDropped() {
+        QFETCH(QString, fieldName);
+        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
+        show(&card);
+        const std::size_t lineCount = card.lines().size();
+        auto* f = field(fieldName.toLatin1().constData());
+        typeInto(f, "");
+        f->insert("12\r\n34\nEND:VCARD\r5");
+        leave();
+        QCOMPARE(changes, std::vector<bool>{false});
+        if (fieldName == "nameField") {
+            QCOMPARE(f->text(), QString("1234END:VCARD5"));
+            QCOMPARE(card.name1(), std::string("1234END:VCARD5"));
+            QCOMPARE(card.lines().size(), lineCount);
+        } else if (fieldName == "noteField") {
+            QCOMPARE(f->text(), QString("1234END:VCARD5"));
+            QCOMPARE(card.note(), std::optional<std::string>("1234END:VCARD5"));
+            QCOMPARE(card.lines().size(), lineCount + 1);  // the new NOTE line
+        } else {
+            QCOMPARE(f->text(), QString("12345"));
+            QCOMPARE(card.typedTelephone().at(0).number, std::string("12345"));
+            QCOMPARE(card.lines().size(), lineCount);
+        }
+    }
+
+    void aMultiLineNoteIsWrittenBackOnOneLine() {
+        Svcard& card = makeCard(cardText(
+            "TEL;CELL:1\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:line 1=0D=0Aline 2=0A3\n"));
+        show(&card);
+        const std::vector<std::string> lines = card.lines();
+        QCOMPARE(field("noteField")->text(), QString("line 1\r\nline 2\n3"));
+
+        // Clicking in and out writes the note back readable and the card keeps its lines.
+        field("noteField")->setFocus();
+        leave();
+        QCOMPARE(card.lines().size(), lines.size());
+        QVERIFY2(card.rawText().find("\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:line "
+                                     "1=0D=0Aline 2=0A3\nEND:VCARD") != std::string::npos,
+                 card.rawText().c_str());
+        QCOMPARE(Svcard::decodeQuotedPrintable(card.note().value_or("")),
+                 std::string("line 1\r\nline 2\n3"));
+
+        // A change by the user joins the lines.
+        field("noteField")->setFocus();
+        field("noteField")->end(false);
+        QTest::keyClicks(field("noteField"), "!");
+        QCOMPARE(field("noteField")->text(), QString("line 1line 23!"));
+        leave();
+        QCOMPARE(card.note(), std::optional<std::string>("line 1line 23!"));
+    }
+
     void infoTypeAndTitle() {
         QCOMPARE(qf::toString(qf::InfoType::note), std::string("InfoType.note"));
         Svcard& card = makeCard(cardText(""));
