@@ -194,12 +194,14 @@ class CardEditorTest : public QObject {
         show(&card);
         QCOMPARE(field("nameField")->text(), QString());
         QCOMPARE(label("nameLabel"), QString("First name  "));
+        QCOMPARE(field("nameField")->accessibleName(), QString("First name"));
 
         qf::installS(qf::S::load(simplifiedChinese));
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(editor, &change);
         QCOMPARE(field("nameField")->text(), QString("Empty"));
         QCOMPARE(label("nameLabel"), QString("名字  "));
+        QCOMPARE(field("nameField")->accessibleName(), QString("名字"));
     }
 
     void aNewPanelWaitsBeforeShowingTheName() {
