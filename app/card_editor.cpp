@@ -121,7 +121,11 @@ void CardEditor::reloadRows() {
         card_ ? card_->typedTelephone() : std::vector<TelephoneEntry>{};
     const int rows = std::min(static_cast<int>(entries.size()), maxPhoneRows);
     for (int i = 0; i < maxPhoneRows; ++i) {
-        if (i < rows) phoneRows_[i]->setTelephone(entries[i], card_, onChanged_);
+        // A row left unused lets go of the card, so that it can never write into it.
+        if (i < rows)
+            phoneRows_[i]->setTelephone(entries[i], card_, onChanged_);
+        else
+            phoneRows_[i]->setTelephone({}, nullptr, {});
         phoneRows_[i]->setVisible(i < rows);
     }
     infoRow_->setCard(card_, onChanged_);
