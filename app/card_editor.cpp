@@ -141,7 +141,9 @@ void CardEditor::writeName(const std::string& name) {
 }
 
 void CardEditor::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
+    // Qt also reports a LanguageChange of its own when its translations are installed; the
+    // panel rereads its texts only once the application has loaded a locale.
+    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) {
         // Reloading the rows in the new language replaces their text; what the user typed is
         // written first.
         commitFocusedField();
