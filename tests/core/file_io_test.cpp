@@ -1,7 +1,10 @@
 #include "file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -183,6 +186,26 @@ TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
     EXPECT_EQ(get(path("folder/inside.vcf")), "kept");
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(entries(), before);
+}
+
+TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {
+    // A pipe (like a device such as /dev/null) holds nothing to protect; renaming a temporary
+    // file over it would replace the special file itself.
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    const FileResult result = writeFileAtomically(pipe, "BEGIN:VCARD\nTEL:1");
+
+    std::string received(64, '\0');
+    const ssize_t n = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    EXPECT_TRUE(result.ok) << result.error;
+    received.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(received, "BEGIN:VCARD\nTEL:1");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }
 
 TEST(SpreadsheetNames, ContainingAnExtensionAnywhereCaseSensitive) {

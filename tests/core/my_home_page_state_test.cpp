@@ -331,5 +331,22 @@ TEST_F(DocumentTest, CardsKeepTheirAddressesWhileTheListChanges) {
     EXPECT_EQ(second.rawText(), cardMadeFrom(kCard2));
 }
 
+TEST_F(DocumentTest, ANewFileSavesAsOneBlankCard) {
+    doc.createNewFile();
+    EXPECT_EQ(buildOutputText(doc.cards),
+              "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
+              "FN:    \nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD");
+}
+
+TEST(Document, TheEmptyPieceInFrontOfTheFirstMarkerIsReportedOnce) {
+    // Every piece is built into a card, the empty front piece too: its nameless card is
+    // reported to the debug console before it is dropped.
+    log::Capture console;
+    MyHomePageState doc;
+    doc.openText("BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2, "");
+    EXPECT_EQ(doc.cards.size(), 2u);
+    EXPECT_EQ(console.lines().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qf

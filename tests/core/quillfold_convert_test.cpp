@@ -53,6 +53,32 @@ bool holdsHexEscape(std::string_view text) {
     return false;
 }
 
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Saving the output of a first round again may only change what decodes once more: a line
+// that still holds "=" and two hex digits. Lines are never added or lost.
+void expectSecondRoundOnlyDecodes(std::string_view first, std::string_view second) {
+    if (first == second) return;
+    const std::vector<std::string_view> a = linesOf(first);
+    const std::vector<std::string_view> b = linesOf(second);
+    ASSERT_EQ(a.size(), b.size()) << "the second round changed the number of lines";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            EXPECT_TRUE(holdsHexEscape(a[i])) << a[i] << "\nbecame\n" << b[i];
+        }
+    }
+}
+
 // What the save button would write after the window opened the file as vCard text.
 std::string savedTextOf(const std::string& path) {
     log::Capture quiet;
@@ -161,9 +187,7 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsOrFailsCleanlyAndASecondRoundChangesN
 
         const Outcome again = convert({first.string(), second.string()});
         ASSERT_EQ(again.exitCode, 0) << again.err;
-        if (!holdsHexEscape(output)) {
-            EXPECT_EQ(get(second), output);
-        }
+        expectSecondRoundOnlyDecodes(output, get(second));
     }
 }
 

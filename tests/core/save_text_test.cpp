@@ -71,5 +71,15 @@ TEST(OutputText, OneBeginLineBeforeEachCardsNonEmptyLines) {
     }
 }
 
+TEST(OutputText, WritesTheNormalisedCard) {
+    log::Capture quiet;
+    const auto cards =
+        cardsOf({"\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nTEL;TYPE=CELL:555-0100\r\n"
+                 "END:VCARD\r\n"});
+    EXPECT_EQ(buildOutputText(cards),
+              "BEGIN:VCARD\nVERSION:3.0\nN:;DoeJohn;;;\nFN: DoeJohn   \nTEL;TYPE=CELL:555-0100\n"
+              "END:VCARD");
+}
+
 }  // namespace
 }  // namespace qf
