@@ -126,7 +126,8 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
 
 MyHomePage::~MyHomePage() {
     qApp->removeEventFilter(this);
-    // The editor must not write into the cards while they go.
+    // The editor goes while the cards it points to are still there.
+    beforeAction(true);
     dropEditor();
 }
 
@@ -288,8 +289,8 @@ void MyHomePage::dropEditor() {
     CardEditor* editor = editor_;
     editor_ = nullptr;
     editorLayout_->removeWidget(editor);
-    editor->hide();
-    editor->deleteLater();
+    // At once, so that none of its timers or focus changes reaches a card that may be gone.
+    delete editor;
 }
 
 void MyHomePage::cardChanged(bool rebuildAll) {

@@ -156,6 +156,26 @@ class MainWindowTest : public QObject {
         }
     }
 
+    void buttonsSinkWhilePressedAndActOnRelease() {
+        auto* button = f.find<QPushButton>("newButton");
+        const QImage up = button->grab().toImage();
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY(button->isDown());
+        QVERIFY(button->grab().toImage() != up);
+        QVERIFY(!f.page->state().isLoaded());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY(f.page->state().isLoaded());
+
+        // The save button too.
+        auto* save = f.find<QAbstractButton>("saveButton");
+        const QImage saveUp = save->grab().toImage();
+        QTest::mousePress(save, Qt::LeftButton, {}, save->rect().center());
+        QVERIFY(save->grab().toImage() != saveUp);
+        QVERIFY(f.platform().saveRequests.empty());
+        QTest::mouseRelease(save, Qt::LeftButton, {}, save->rect().center());
+        QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
+    }
+
     void newStartsOneBlankCard() {
         click("newButton");
         const MyHomePageState& state = f.page->state();
