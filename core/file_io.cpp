@@ -13,13 +13,19 @@
 namespace qf {
 namespace {
 
+std::ptrdiff_t systemWrite(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+LowLevelWrite lowLevelWrite = systemWrite;
+
 std::string describe(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
+        const std::ptrdiff_t n = lowLevelWrite(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -182,6 +188,12 @@ bool isValidUtf8(std::string_view text) {
         p += length;
     }
     return true;
+}
+
+LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
+    const LowLevelWrite previous = lowLevelWrite;
+    lowLevelWrite = write ? write : systemWrite;
+    return previous;
 }
 
 bool looksLikeSpreadsheet(std::string_view nameOrPath) {

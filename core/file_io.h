@@ -1,6 +1,7 @@
 // Reading and writing the files the user picks. A result is a value the caller tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,11 @@ bool isValidUtf8(std::string_view text);
 // The opening operations send a file to the spreadsheet import when this holds for its
 // name (a drop) or path (the open dialog): it contains ".csv", ".xls" or ".xlsx".
 bool looksLikeSpreadsheet(std::string_view nameOrPath);
+
+// The system call every write above goes through, replaceable so that tests can make a write
+// fail part way (a full disk, an I/O error) on any file. Takes and returns what ::write does;
+// a failure returns -1 with errno set. Returns the function it replaces.
+using LowLevelWrite = std::ptrdiff_t (*)(int fd, const void* data, std::size_t size);
+LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write);
 
 }  // namespace qf

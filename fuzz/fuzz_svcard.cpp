@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "log.h"
 #include "simple_vcard_parser.h"
@@ -31,6 +32,25 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+std::vector<int> lineIndexes(const std::vector<qf::TelephoneEntry>& entries) {
+    std::vector<int> indexes;
+    for (const qf::TelephoneEntry& entry : entries) indexes.push_back(entry.lineIndex);
+    return indexes;
+}
+
+// Every lineIndex handed out names a line that modifyPhone accepts, and writing a number
+// (without line breaks) there keeps every telephone line where it was.
+void checkEntriesAreEditable(const qf::Svcard& card, const std::vector<qf::TelephoneEntry>& entries,
+                             const std::string& number) {
+    for (const qf::TelephoneEntry& entry : entries) {
+        check(entry.lineIndex >= 0 &&
+              static_cast<std::size_t>(entry.lineIndex) < card.lines().size());
+        qf::Svcard edited = card;
+        check(edited.modifyPhone(entry.lineIndex, number));
+        check(lineIndexes(edited.typedTelephone()) == lineIndexes(entries));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,11 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)card.name1();
     (void)card.note();
 
+    std::string number(f.parts[3]);
+    std::erase_if(number, [](char c) { return c == '\n' || c == '\r'; });
     const auto entries = card.typedTelephone();
-    for (const qf::TelephoneEntry& entry : entries) {
-        check(entry.lineIndex >= 0 &&
-              static_cast<std::size_t>(entry.lineIndex) < card.lines().size());
-    }
+    checkEntriesAreEditable(card, entries, number);
     (void)qf::toString(entries);
 
     if (ops & 1) {
@@ -71,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         edited = true;
         const auto& entry = entries[f.parts[3].size() % entries.size()];
         // modifyName keeps line positions, so the entry is still valid.
-        check(card.modifyPhone(entry.lineIndex, std::string(f.parts[3])));
+        check(card.modifyPhone(entry.lineIndex, number));
     }
     if (ops & 4) {
         edited = true;
@@ -80,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ops & 8) (void)card.modifyPhone(static_cast<int>(f.parts[3].size()) - 3, "1");
     (void)card.name1();
     (void)card.note();
-    (void)card.typedTelephone();
+    checkEntriesAreEditable(card, card.typedTelephone(), number);
     if (edited) check(card.rawText().find("END:VCARD") != std::string::npos);
     return 0;
 }

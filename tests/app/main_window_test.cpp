@@ -12,9 +12,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+
 #include "card_editor.h"
 #include "card_list_model.h"
 #include "delete_confirmation.h"
+#include "file_io.h"
 #include "list_card_view.h"
 #include "log.h"
 #include "save_text.h"
@@ -507,6 +511,39 @@ class MainWindowTest : public QObject {
         }
         QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("missing"))));
         QCOMPARE(addresses(f.page->state()), cards);
+    }
+
+    // A disk that fills while the new text is written: the previous file stays byte for
+    // byte, no temporary file is left, and the document is as it was.
+    void saveOnAFullDiskKeepsThePreviousFile() {
+        openThreeCards();
+        QCoreApplication::processEvents();  // the list shows the cards
+        const auto cards = addresses(f.page->state());
+        const std::string savedBefore = buildOutputText(f.page->state().cards);
+        const QByteArray previous("BEGIN:VCARD\r\nN:;Old;;;\r\nEND:VCARD\r\n\xE7\x8E\x8B");
+        const QString target = file(QStringLiteral("out/previous.vcf"), previous);
+        const LowLevelWrite normal = setLowLevelWriteForTesting(
+            [](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
+                // Eight bytes at a time fit, until the last few.
+                if (size > 8) return ::write(fd, data, 8);
+                errno = ENOSPC;
+                return -1;
+            });
+        {
+            log::Capture capture;
+            f.platform().setNextSaveName(target);
+            click("saveButton");
+            setLowLevelWriteForTesting(normal);
+            QCOMPARE(capture.lines().size(), std::size_t{1});
+            QVERIFY2(QString::fromStdString(capture.lines()[0]).contains(target),
+                     capture.lines()[0].c_str());
+        }
+        QVERIFY(f.platform().notices.empty());
+        QCOMPARE(readAll(target), previous);
+        QCOMPARE(QDir(dir->filePath(QStringLiteral("out"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("previous.vcf")});
+        QCOMPARE(addresses(f.page->state()), cards);
+        QCOMPARE(buildOutputText(f.page->state().cards), savedBefore);
     }
 
     void spreadsheetNamesGoToImport_data() {

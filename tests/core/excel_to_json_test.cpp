@@ -586,3 +586,33 @@ TEST(ExcelToJson, TableTextBeyondTheLimitFails) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+using namespace qf::testing_fixtures;
+
+// The fixtures the workbook fuzzing starts from, so that it reaches the reader's limits: a
+// sheet entry claiming 2 GiB in its zip headers is refused before anything is inflated, and
+// a cell in the last row and column is read without a cell for every place before it.
+TEST(ExcelToJson, ResourceLimitFixtures) {
+    const std::filesystem::path data(QUILLFOLD_TEST_DATA_DIR);
+    {
+        log::Capture capture;
+        const ExcelToJson::Result bomb =
+            ExcelToJson().convert(readWholeFile(data / "workbook_zip_bomb.xlsx"));
+        EXPECT_FALSE(bomb.status.ok);
+        EXPECT_TRUE(capture.contains("too large")) << bomb.status.message;
+    }
+    const ExcelToJson::Result far =
+        ExcelToJson().convert(readWholeFile(data / "workbook_far_reference.xlsx"));
+    ASSERT_TRUE(far.status.ok) << far.status.message;
+    // The far cell's column has no title, so every row below the titles is empty.
+    std::string expected = R"({"Sheet1":[{})";
+    for (std::uint32_t row = 3; row <= xlsx::kMaxRows; ++row) expected += ",{}";
+    expected += "]}";
+    EXPECT_EQ(far.text, expected);
+}
+
+}  // namespace
+}  // namespace qf

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,6 +188,78 @@ TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
     EXPECT_EQ(get(path("folder/inside.vcf")), "kept");
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(entries(), before);
+}
+
+// Writers that stand in for the system call: a disk that fills after a few bytes, and a
+// device that fails at once.
+std::size_t roomOnDisk = 0;
+
+std::ptrdiff_t diskThatFills(int fd, const void* data, std::size_t size) {
+    if (roomOnDisk == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t n = std::min(size, roomOnDisk);
+    roomOnDisk -= n;
+    return ::write(fd, data, n);
+}
+
+std::ptrdiff_t ioError(int, const void*, std::size_t) {
+    errno = EIO;
+    return -1;
+}
+
+// Puts a writer in place for the life of the object.
+class ReplacedWrite {
+  public:
+    explicit ReplacedWrite(LowLevelWrite write) : previous_(setLowLevelWriteForTesting(write)) {}
+    ~ReplacedWrite() { setLowLevelWriteForTesting(previous_); }
+    ReplacedWrite(const ReplacedWrite&) = delete;
+    ReplacedWrite& operator=(const ReplacedWrite&) = delete;
+
+  private:
+    LowLevelWrite previous_;
+};
+
+TEST_F(FileIoTest, WriteThatFailsPartWayLeavesThePreviousFileByteForByte) {
+    using namespace std::string_literals;
+    const std::string old = "BEGIN:VCARD\r\nTEL:1\r\nEND:VCARD\r\n\xE7\x8E\x8B\0tail"s;
+    struct Case {
+        const char* what;
+        LowLevelWrite write;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"disk full after four bytes", diskThatFills, "space"},
+                          Case{"I/O error", ioError, "error"}}) {
+        SCOPED_TRACE(c.what);
+        put(path("out.vcf"), old);
+        roomOnDisk = 4;
+        FileResult replaced;
+        FileResult created;
+        {
+            ReplacedWrite failing(c.write);
+            replaced = writeFileAtomically(path("out.vcf"), "a new, longer saved text");
+            created = writeFileAtomically(path("new.vcf"), "a new, longer saved text");
+        }
+        EXPECT_FALSE(replaced.ok);
+        EXPECT_NE(replaced.error.find(path("out.vcf")), std::string::npos) << replaced.error;
+        EXPECT_NE(replaced.error.find(c.reason), std::string::npos) << replaced.error;
+        EXPECT_FALSE(created.ok);
+        EXPECT_EQ(get(path("out.vcf")), old);
+        // Neither a temporary file nor a half-written new one is left behind.
+        EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
+    }
+    // The writer is back: the next save succeeds.
+    ASSERT_TRUE(writeFileAtomically(path("out.vcf"), "new").ok);
+    EXPECT_EQ(get(path("out.vcf")), "new");
+}
+
+TEST_F(FileIoTest, WriteToAFullDeviceFails) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const FileResult result = writeFileAtomically("/dev/full", "BEGIN:VCARD\nTEL:1\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("/dev/full"), std::string::npos) << result.error;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {

@@ -107,8 +107,11 @@ class ConvertTest : public ::testing::Test {
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     // Runs quillfold-convert with the arguments and collects its exit code and output.
-    Outcome convert(const std::vector<std::string>& args) const {
-        const std::string outPath = (dir_ / ".stdout").string();
+    // Standard output goes to stdoutDevice instead when one is named (and is not collected).
+    Outcome convert(const std::vector<std::string>& args,
+                    const std::string& stdoutDevice = {}) const {
+        const std::string outPath =
+            stdoutDevice.empty() ? (dir_ / ".stdout").string() : stdoutDevice;
         const std::string errPath = (dir_ / ".stderr").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -132,9 +135,11 @@ class ConvertTest : public ::testing::Test {
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-        run.out = get(outPath);
+        if (stdoutDevice.empty()) {
+            run.out = get(outPath);
+            fs::remove(outPath);
+        }
         run.err = get(errPath);
-        fs::remove(outPath);
         fs::remove(errPath);
         return run;
     }
@@ -241,12 +246,20 @@ TEST_F(ConvertTest, UnwritableOutputFailsCleanly) {
     fs::create_directory(path("folder"));
     put(path("folder/kept.vcf"), kUntouched);
     put(path("plain-file"), kUntouched);
-    for (const fs::path& output :
-         {path("folder"), path("plain-file/out.vcf"), path("no-such-folder/out.vcf")}) {
+    std::vector<fs::path> outputs = {path("folder"), path("plain-file/out.vcf"),
+                                     path("no-such-folder/out.vcf")};
+    // A full disk: the device is written in place, and the failure must be noticed.
+    if (fs::exists("/dev/full")) outputs.emplace_back("/dev/full");
+    for (const fs::path& output : outputs) {
         SCOPED_TRACE(output.string());
         const Outcome run = convert({path("in.vcf").string(), output.string()});
         expectCleanFailure(run);
         EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+    }
+    if (fs::exists("/dev/full")) {
+        const Outcome run = convert({path("in.vcf").string(), "-"}, "/dev/full");
+        expectCleanFailure(run);
+        EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(get(path("folder/kept.vcf")), kUntouched);
