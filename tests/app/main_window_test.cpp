@@ -470,7 +470,7 @@ class MainWindowTest : public QObject {
 
     void cancelledSaveWritesNothing() {
         openThreeCards();
-        f.platform().setNextSaveName(std::nullopt);
+        f.platform().cancelNextSave();
         click("saveButton");
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"three.vcf"});
@@ -549,7 +549,7 @@ class MainWindowTest : public QObject {
     }
 
     void openDialogOffersFourExtensions() {
-        f.platform().setNextFileName(std::nullopt);
+        f.platform().cancelNextOpen();
         click("openButton");
         QCOMPARE(f.platform().openRequests.size(), std::size_t{1});
         QCOMPARE(f.platform().openRequests[0], (QStringList{"vcf", "xlsx", "csv", "xls"}));
