@@ -135,10 +135,10 @@ class MainWindowTest : public QObject {
 
         struct Step {
             int index;
-            QString language, add, empty;
-        } steps[] = {{0, "English", "Add", "Empty"},
-                     {1, "简体中文", "新增", "空的"},
-                     {2, "繁體中文", "新增", "空的"}};
+            QString language, add, empty, save;
+        } steps[] = {{0, "English", "Add", "Empty", "Save"},
+                     {1, "简体中文", "新增", "空的", "保存"},
+                     {2, "繁體中文", "新增", "空的", "保存"}};
         auto* label = f.find<QLabel>("languageLabel");
         for (const Step& step : steps) {
             QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
@@ -146,6 +146,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(label->text(), step.language);
             QCOMPARE(f.find<QPushButton>("addButton")->text(), step.add);
             QCOMPARE(model()->index(1).data(CardListModel::NameRole).toString(), step.empty);
+            QCOMPARE(f.find("saveButton")->accessibleName(), step.save);
             QCOMPARE(f.find<QLabel>("titleLabel")->text(), QStringLiteral("Quillfold(ver_01)"));
             QCOMPARE(addresses(f.page->state()), cards);
             QCOMPARE(ticks(f.page->state()), ticked);
@@ -617,7 +618,7 @@ class MainWindowTest : public QObject {
         check();
         openThreeCards();
         check();
-        QVERIFY(!f.find("saveButton")->accessibleName().isEmpty());
+        QCOMPARE(f.find("saveButton")->accessibleName(), QStringLiteral("保存"));
         QCOMPARE(model()->index(0).data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral("1 Jane Doe 555-0100"));
     }
