@@ -549,6 +549,20 @@ class MainWindowTest : public QObject {
         }
     }
 
+    void workbookOpensAsCardsAndKeepsPath() {
+        const QString vcf = openThreeCards();
+        // Sheet1 of this workbook has four rows under its title row.
+        const QString workbook =
+            QStringLiteral(QUILLFOLD_CORPUS_DIR "/xlsx/wps_office_chinese_sparse_rows.xlsx");
+        QVERIFY(FileDrag(list()->viewport(), {workbook}).enterAndDrop());
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), std::size_t{4});
+        QCOMPARE(model()->rowCount(), 4);
+        QCOMPARE(state.selectedIndex, 0);
+        QCOMPARE(state.filePath, vcf.toStdString());
+        QVERIFY(f.page->editor());
+    }
+
     void openDialogOffersFourExtensions() {
         f.platform().cancelNextOpen();
         click("openButton");
