@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -265,6 +267,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(model()->rowCount(), 2);
         QVERIFY(!f.find<SidePanel>("sidePanel")->isOpen());
         QCOMPARE(f.page->editor()->card(), state.cards[0].get());
+    }
+
+    void dropOntoEditorFieldOpensTheFile() {
+        openThreeCards();
+        QTRY_VERIFY(f.page->editor()->findChild<QLineEdit*>());
+        // The editor may replace its rows when the document changes.
+        QPointer<QLineEdit> field = f.page->editor()->findChild<QLineEdit*>();
+        const QString other = file(QStringLiteral("other.vcf"), kTwoOtherCards);
+        QVERIFY(FileDrag(field, {other}).enterAndDrop());
+        QCOMPARE(f.page->state().filePath, other.toStdString());
+        QCOMPARE(f.page->state().cards.size(), std::size_t{2});
+        if (field) QVERIFY(!field->text().contains(QStringLiteral("file:")));
     }
 
     void dropOpensOnlyFirstFile() {
