@@ -18,6 +18,7 @@
 #include "card_list_model.h"
 #include "delete_confirmation.h"
 #include "file_io.h"
+#include "generated/intl/messages_all.h"
 #include "l10n_qt.h"
 #include "list_card_view.h"
 #include "log.h"
@@ -245,9 +246,10 @@ void MyHomePage::retranslate() {
     }
     dragHint_->setText(qs(s.dragHint()));
     dragHint_->setAccessibleName(dragHint_->text());
-    // The catalogue has no text for the icon-only save button; its tooltip-free name stays
-    // the English word in every language.
-    saveButton_->setAccessibleName(QStringLiteral("Save"));
+    // The icon-only save button is named by the catalogue's "save" text, which has no
+    // accessor of its own because nothing shows it.
+    saveButton_->setAccessibleName(
+        qs(intl::lookupMessage("save", currentLocaleName()).value_or("Save")));
 }
 
 void MyHomePage::rebuild() {
