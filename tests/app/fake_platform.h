@@ -26,14 +26,12 @@ class FakePlatform : public Platform {
         int ms = 0;
     };
 
-    // The next open dialog returns path; nullopt stands for Cancel.
-    void setNextFileName(const std::optional<QString>& path) {
-        openAnswers_.push_back(path.value_or(QString()));
-    }
-    // The next save dialog returns path; nullopt stands for Cancel.
-    void setNextSaveName(const std::optional<QString>& path) {
-        saveAnswers_.push_back(path.value_or(QString()));
-    }
+    // The next open dialog returns path, or is cancelled.
+    void setNextFileName(const QString& path) { openAnswers_.push_back(path); }
+    void cancelNextOpen() { openAnswers_.push_back(QString()); }
+    // The next save dialog returns path, or is cancelled.
+    void setNextSaveName(const QString& path) { saveAnswers_.push_back(path); }
+    void cancelNextSave() { saveAnswers_.push_back(QString()); }
     void setNow(const QDateTime& now) { now_ = now; }
 
     std::vector<QStringList> openRequests;

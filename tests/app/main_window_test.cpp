@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -139,10 +141,10 @@ class MainWindowTest : public QObject {
 
         struct Step {
             int index;
-            QString language, add, empty;
-        } steps[] = {{0, "English", "Add", "Empty"},
-                     {1, "简体中文", "新增", "空的"},
-                     {2, "繁體中文", "新增", "空的"}};
+            QString language, add, empty, save;
+        } steps[] = {{0, "English", "Add", "Empty", "Save"},
+                     {1, "简体中文", "新增", "空的", "保存"},
+                     {2, "繁體中文", "新增", "空的", "保存"}};
         auto* label = f.find<QLabel>("languageLabel");
         for (const Step& step : steps) {
             QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
@@ -150,6 +152,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(label->text(), step.language);
             QCOMPARE(f.find<QPushButton>("addButton")->text(), step.add);
             QCOMPARE(model()->index(1).data(CardListModel::NameRole).toString(), step.empty);
+            QCOMPARE(f.find("saveButton")->accessibleName(), step.save);
             QCOMPARE(f.find<QLabel>("titleLabel")->text(), QStringLiteral("Quillfold(ver_01)"));
             QCOMPARE(addresses(f.page->state()), cards);
             QCOMPARE(ticks(f.page->state()), ticked);
@@ -268,6 +271,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(model()->rowCount(), 2);
         QVERIFY(!f.find<SidePanel>("sidePanel")->isOpen());
         QCOMPARE(f.page->editor()->card(), state.cards[0].get());
+    }
+
+    void dropOntoEditorFieldOpensTheFile() {
+        openThreeCards();
+        QTRY_VERIFY(f.page->editor()->findChild<QLineEdit*>());
+        // The editor may replace its rows when the document changes.
+        QPointer<QLineEdit> field = f.page->editor()->findChild<QLineEdit*>();
+        const QString other = file(QStringLiteral("other.vcf"), kTwoOtherCards);
+        QVERIFY(FileDrag(field, {other}).enterAndDrop());
+        QCOMPARE(f.page->state().filePath, other.toStdString());
+        QCOMPARE(f.page->state().cards.size(), std::size_t{2});
+        if (field) QVERIFY(!field->text().contains(QStringLiteral("file:")));
     }
 
     void dropOpensOnlyFirstFile() {
@@ -474,7 +489,7 @@ class MainWindowTest : public QObject {
 
     void cancelledSaveWritesNothing() {
         openThreeCards();
-        f.platform().setNextSaveName(std::nullopt);
+        f.platform().cancelNextSave();
         click("saveButton");
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"three.vcf"});
@@ -585,8 +600,22 @@ class MainWindowTest : public QObject {
         }
     }
 
+    void workbookOpensAsCardsAndKeepsPath() {
+        const QString vcf = openThreeCards();
+        // Sheet1 of this workbook has four rows under its title row.
+        const QString workbook =
+            QStringLiteral(QUILLFOLD_CORPUS_DIR "/xlsx/wps_office_chinese_sparse_rows.xlsx");
+        QVERIFY(FileDrag(list()->viewport(), {workbook}).enterAndDrop());
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), std::size_t{4});
+        QCOMPARE(model()->rowCount(), 4);
+        QCOMPARE(state.selectedIndex, 0);
+        QCOMPARE(state.filePath, vcf.toStdString());
+        QVERIFY(f.page->editor());
+    }
+
     void openDialogOffersFourExtensions() {
-        f.platform().setNextFileName(std::nullopt);
+        f.platform().cancelNextOpen();
         click("openButton");
         QCOMPARE(f.platform().openRequests.size(), std::size_t{1});
         QCOMPARE(f.platform().openRequests[0], (QStringList{"vcf", "xlsx", "csv", "xls"}));
@@ -654,7 +683,7 @@ class MainWindowTest : public QObject {
         check();
         openThreeCards();
         check();
-        QVERIFY(!f.find("saveButton")->accessibleName().isEmpty());
+        QCOMPARE(f.find("saveButton")->accessibleName(), QStringLiteral("保存"));
         QCOMPARE(model()->index(0).data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral("1 Jane Doe 555-0100"));
     }
