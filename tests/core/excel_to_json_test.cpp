@@ -593,25 +593,23 @@ namespace {
 using namespace qf::testing_fixtures;
 
 // The fixtures the workbook fuzzing starts from, so that it reaches the reader's limits: a
-// sheet entry claiming 2 GiB in its zip headers is refused before anything is inflated, and
-// a cell in the last row and column is read without a cell for every place before it.
+// sheet entry claiming 2 GiB in its zip headers is refused before anything is inflated, a
+// reference beyond the last row is refused, and the last column is read like any other.
 TEST(ExcelToJson, ResourceLimitFixtures) {
     const std::filesystem::path data(QUILLFOLD_TEST_DATA_DIR);
-    {
+    struct Case {
+        const char* file;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"workbook_zip_bomb.xlsx", "too large"},
+                          Case{"workbook_huge_reference.xlsx", "beyond the last row"}}) {
         log::Capture capture;
-        const ExcelToJson::Result bomb =
-            ExcelToJson().convert(readWholeFile(data / "workbook_zip_bomb.xlsx"));
-        EXPECT_FALSE(bomb.status.ok);
-        EXPECT_TRUE(capture.contains("too large")) << bomb.status.message;
+        const ExcelToJson::Result result = ExcelToJson().convert(readWholeFile(data / c.file));
+        EXPECT_FALSE(result.status.ok) << c.file;
+        EXPECT_TRUE(capture.contains(c.logged)) << c.file << ": " << result.status.message;
     }
-    const ExcelToJson::Result far =
-        ExcelToJson().convert(readWholeFile(data / "workbook_far_reference.xlsx"));
-    ASSERT_TRUE(far.status.ok) << far.status.message;
-    // The far cell's column has no title, so every row below the titles is empty.
-    std::string expected = R"({"Sheet1":[{})";
-    for (std::uint32_t row = 3; row <= xlsx::kMaxRows; ++row) expected += ",{}";
-    expected += "]}";
-    EXPECT_EQ(far.text, expected);
+    EXPECT_EQ(convertOk(readWholeFile(data / "workbook_far_reference.xlsx")),
+              R"({"Sheet1":[{"Name":"Ann","Far":7}]})");
 }
 
 }  // namespace
