@@ -1,6 +1,7 @@
 // Builds a card record from arbitrary text, then runs every read and edit operation on it
-// with arguments the fuzzer chooses. The record must never throw, and every lineIndex it
-// hands out must be accepted by modifyPhone.
+// with arguments the fuzzer chooses. The record must never throw, every lineIndex it hands
+// out must be accepted by modifyPhone, and a number (without line breaks) written there must
+// leave every telephone line where it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,14 +40,18 @@ std::vector<int> lineIndexes(const std::vector<qf::TelephoneEntry>& entries) {
 }
 
 // Every lineIndex handed out names a line that modifyPhone accepts, and writing a number
-// (without line breaks) there keeps every telephone line where it was.
+// (without line breaks) there keeps every telephone line where it was. The edit is tried on
+// a copy at the first and last entry and one the fuzzer picks, which keeps large cards quick.
 void checkEntriesAreEditable(const qf::Svcard& card, const std::vector<qf::TelephoneEntry>& entries,
-                             const std::string& number) {
+                             const std::string& number, std::size_t pick) {
     for (const qf::TelephoneEntry& entry : entries) {
         check(entry.lineIndex >= 0 &&
               static_cast<std::size_t>(entry.lineIndex) < card.lines().size());
+    }
+    if (entries.empty()) return;
+    for (const std::size_t i : {std::size_t{0}, entries.size() - 1, pick % entries.size()}) {
         qf::Svcard edited = card;
-        check(edited.modifyPhone(entry.lineIndex, number));
+        check(edited.modifyPhone(entries[i].lineIndex, number));
         check(lineIndexes(edited.typedTelephone()) == lineIndexes(entries));
     }
 }
@@ -75,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string number(f.parts[3]);
     std::erase_if(number, [](char c) { return c == '\n' || c == '\r'; });
     const auto entries = card.typedTelephone();
-    checkEntriesAreEditable(card, entries, number);
+    checkEntriesAreEditable(card, entries, number, f.parts[2].size());
     (void)qf::toString(entries);
 
     if (ops & 1) {
@@ -89,8 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((ops & 2) && !entries.empty()) {
         edited = true;
         const auto& entry = entries[f.parts[3].size() % entries.size()];
-        // modifyName keeps line positions, so the entry is still valid.
-        check(card.modifyPhone(entry.lineIndex, number));
+        // modifyName keeps line positions, so the entry is still valid. The number may hold
+        // line breaks here (the window drops them, other callers might not).
+        check(card.modifyPhone(entry.lineIndex, std::string(f.parts[3])));
     }
     if (ops & 4) {
         edited = true;
@@ -99,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ops & 8) (void)card.modifyPhone(static_cast<int>(f.parts[3].size()) - 3, "1");
     (void)card.name1();
     (void)card.note();
-    checkEntriesAreEditable(card, card.typedTelephone(), number);
+    checkEntriesAreEditable(card, card.typedTelephone(), number, f.parts[4].size());
     if (edited) check(card.rawText().find("END:VCARD") != std::string::npos);
     return 0;
 }
