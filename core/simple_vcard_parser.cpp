@@ -1,7 +1,6 @@
 #include "simple_vcard_parser.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "file_io.h"
 #include "log.h"
@@ -35,10 +34,15 @@ std::vector<RawLine> splitRawLines(std::string_view text) {
     std::vector<RawLine> lines;
     lines.reserve(text.size() / 24 + 4);
     const std::size_t n = text.size();
+    // The next LF and the next CR are each looked up once and kept until passed, so every
+    // byte is scanned about once whichever line ends the text uses.
+    std::size_t nextLf = std::min(text.find('\n'), n);
+    std::size_t nextCr = std::min(text.find('\r'), n);
     std::size_t start = 0;
     while (start < n) {
-        std::size_t end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
+        if (nextLf < start) nextLf = std::min(text.find('\n', start), n);
+        if (nextCr < start) nextCr = std::min(text.find('\r', start), n);
+        const std::size_t end = std::min(nextLf, nextCr);
         std::size_t next = end;
         if (next < n) {
             next += (text[next] == '\r' && next + 1 < n && text[next + 1] == '\n') ? 2 : 1;
@@ -244,7 +248,7 @@ void buildLogicalLines(std::string_view text, const std::vector<RawLine>& raw, L
         for (std::size_t r = span.first; r <= span.last; ++r) {
             const std::string_view line = lineText(text, raw[r]);
             if (isDroppedByCleaning(line)) continue;
-            if (!joined.empty() || r != span.first) joined += ", ";
+            if (r != span.first) joined += ", ";
             joined += line;
         }
         out.joined.push_back(std::move(joined));
@@ -337,18 +341,25 @@ struct LineSource {
     }
 };
 
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 // Name normalisation: N recombined into its given-name piece and FN rewritten from it.
-// Returns the new text, or none with pieceCount set when the value has too few pieces.
+// Returns the new text, or none with failure describing why nothing changed.
 std::optional<std::string> normaliseName(std::string_view text, const std::vector<RawLine>& raw,
-                                         const LineSource& source, std::size_t& pieceCount) {
+                                         const LineSource& source, std::string& failure) {
     const std::optional<std::size_t> index = findPrefix(source.lines, "N");
     const std::string_view value =
         index ? valueOf(source.lines[*index].substr(1)).value_or(std::string_view())
               : std::string_view();
     const std::string decoded = Svcard::decodeQuotedPrintable(value);
     std::vector<std::string_view> pieces = splitPieces(decoded);
-    pieceCount = pieces.size();
-    if (pieces.size() < 5 || !index) return std::nullopt;
+    if (pieces.size() < 5 || !index) {
+        failure = "index out of range: the name has " + std::to_string(pieces.size()) +
+                  (pieces.size() == 1 ? " piece" : " pieces") + ", 5 needed";
+        return std::nullopt;
+    }
 
     // Family, additional names, given name, prefix, suffix.
     std::string whole;
@@ -357,9 +368,18 @@ std::optional<std::string> normaliseName(std::string_view text, const std::vecto
     pieces[0] = pieces[2] = pieces[3] = pieces[4] = std::string_view();
     pieces[1] = whole;
 
+    // A decoded line break written plain would cut the line in two and leave a broken line
+    // in the saved card, so such a name stays as it is.
+    for (std::string_view piece : pieces) {
+        if (holdsLineBreak(piece)) {
+            failure = "the decoded name holds a line break";
+            return std::nullopt;
+        }
+    }
     std::vector<Edit> edits;
     if (!logicalLineEdits(text, raw, source.spanOf(*index),
                           headWithColon(source.lines[*index]) + joinPieces(pieces, ";"), edits)) {
+        failure = "the N line was not found in the text";
         return std::nullopt;
     }
     if (const std::optional<std::size_t> fn = findPrefix(source.lines, "FN")) {
@@ -386,6 +406,10 @@ std::optional<std::string> normaliseAddress(std::string_view text, const std::ve
     for (std::size_t k : {4, 3, 2, 1, 0}) whole += pieces[k];
     pieces[0] = pieces[1] = pieces[3] = pieces[4] = std::string_view();
     pieces[2] = whole;
+    // As for the name: a decoded line break is never written plain.
+    for (std::string_view piece : pieces) {
+        if (holdsLineBreak(piece)) return std::nullopt;
+    }
 
     std::vector<Edit> edits;
     if (!logicalLineEdits(text, raw, source.spanOf(*index),
@@ -532,16 +556,14 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
 
     bool changed = false;
     LineSource source{std::move(logical.lines), &logical.spans};
-    std::size_t pieceCount = 0;
-    if (std::optional<std::string> text = normaliseName(rawText_, raw, source, pieceCount)) {
+    std::string failure;
+    if (std::optional<std::string> text = normaliseName(rawText_, raw, source, failure)) {
         rawText_ = std::move(*text);
         raw = splitRawLines(rawText_);
         source = LineSource{viewsOf(rawText_, raw), nullptr};
         changed = true;
     } else {
-        log::write("Svcard: name normalisation failed: index out of range: the name has " +
-                   std::to_string(pieceCount) + (pieceCount == 1 ? " piece" : " pieces") +
-                   ", 5 needed");
+        log::write("Svcard: name normalisation failed: " + failure);
     }
     if (std::optional<std::string> text = normaliseAddress(rawText_, raw, source)) {
         rawText_ = std::move(*text);
@@ -665,6 +687,8 @@ void Svcard::modifyName(const std::string& name) {
     std::string formatted(pieces[0]);
     formatted += name;
     for (std::size_t k = 1; k < pieces.size(); ++k) formatted += pieces[k];
+    // Never write a line break into the N or FN line: it would split the line.
+    if (holdsLineBreak(newValue) || holdsLineBreak(formatted)) return;
 
     const std::vector<RawLine> raw = splitRawLines(rawText_);
     std::vector<Edit> edits;

@@ -64,9 +64,14 @@ class Svcard {
     std::vector<TelephoneEntry> typedTelephone();
 
     // Editing operations.
+    // Writes name as the given-name piece of the N line and rewrites FN from it; changes
+    // nothing when the N value has fewer than four pieces or when the N or FN line would
+    // then hold a line break.
     void modifyName(const std::string& name);
-    // False (and nothing changed) when index lies outside lines().
+    // Replaces the value of lines()[index] and rebuilds rawText() from lines(). False (and
+    // nothing changed) when index lies outside lines().
     bool modifyPhone(int index, const std::string& number);
+    // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
 
     // The raw lines of rawText() that one element of lines() was made from.

@@ -67,6 +67,8 @@ TEST(SvcardModifyName, ChangesNothingWithoutFourPieces) {
         "\nTEL:1\nFN:x\n",
         "\nN:\nFN:x\n",
         "",
+        // A decoded line break is never written plain into the N line.
+        "\nN;ENCODING=QUOTED-PRINTABLE:a=0Ab;c;d;e;f\nFN:x\n",
     };
     for (const std::string& text : texts) {
         Svcard card = cardOf(text);

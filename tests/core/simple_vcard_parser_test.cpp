@@ -33,6 +33,8 @@ TEST(SplitLines, BreaksAtEveryKindOfLineEnd) {
         {"a\n\rb", {"a", "", "b"}},
         {"\r\n", {""}},
         {"only", {"only"}},
+        {"a\rb\rc\r", {"a", "b", "c"}},
+        {"a\nb\r\nc\rd\n\n\re", {"a", "b", "c", "d", "", "", "e"}},
     };
     for (const Case& c : cases) EXPECT_EQ(splitLines(c.text), c.expected) << c.text;
 }
@@ -313,6 +315,34 @@ TEST(SvcardConstruction, RewritesOnlyTheFnLineItself) {
         std::string text = card.rawText();
         for (int i = 0; i < 3; ++i) text = Svcard(text).rawText();
         EXPECT_EQ(text, card.rawText());
+    }
+}
+
+// A decoded line break written plain would cut the N or ADR line in two and leave a broken
+// line in the saved file: such a value is left encoded, and the name step reports it.
+TEST(SvcardConstruction, NeverWritesADecodedLineBreak) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string rawText;
+        bool reported;
+    } cases[] = {
+        {"name", "N;ENCODING=QUOTED-PRINTABLE:Doe;John=0ASmith;;;\nFN:x\n",
+         "N;ENCODING=QUOTED-PRINTABLE:Doe;John=0ASmith;;;\nFN:x\n", true},
+        {"sixth name piece", "N;ENCODING=QUOTED-PRINTABLE:a;b;c;d;e;f=0D\n",
+         "N;ENCODING=QUOTED-PRINTABLE:a;b;c;d;e;f=0D\n", true},
+        {"address", "N:Doe;John;;;\nADR;ENCODING=QUOTED-PRINTABLE:;Line 2=0D=0ALine 3;Line 1;;;;\n",
+         "N:;DoeJohn;;;\nADR;ENCODING=QUOTED-PRINTABLE:;Line 2=0D=0ALine 3;Line 1;;;;\n", false},
+        // Joining puts ", " where the fold was, so there is no line break left to decode.
+        {"folded quoted-printable name", "N;ENCODING=QUOTED-PRINTABLE:Doe;Jo=\n hn;;;\n",
+         "N;ENCODING=QUOTED-PRINTABLE:;DoeJo=,  hn;;;\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::Capture capture;
+        const Svcard card(c.text);
+        EXPECT_EQ(card.rawText(), c.rawText);
+        EXPECT_EQ(capture.lines().size(), c.reported ? 1u : 0u);
     }
 }
 
