@@ -1,6 +1,7 @@
 // quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
 // text that the save button would write. "-" as OUTPUT writes to standard output.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "quillfold-convert: %s\n", message.c_str());
     return 1;
+}
+
+// Ends the process once the output is written. Everything is written and flushed by then;
+// freeing a large document card by card would only add time that ending the process saves.
+[[noreturn]] int finish() {
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace
@@ -48,9 +56,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout) != 0) {
             return fail("Cannot write to standard output");
         }
-        return 0;
+        return finish();
     }
     const qf::FileResult written = qf::writeFileAtomically(output, out);
     if (!written.ok) return fail(written.error);
-    return 0;
+    return finish();
 }
