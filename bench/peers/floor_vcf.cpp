@@ -1,6 +1,7 @@
-// floor_vcf INPUT OUTPUT: the least any vCard open-then-save can do. Reads the file, splits
-// it at every "BEGIN:VCARD" and every line break with memchr into string views, and writes
-// the lines back joined with line feeds. No meaning is given to any line.
+// floor_vcf INPUT OUTPUT [--fsync]: the least any vCard open-then-save can do. Reads the file,
+// splits it at every "BEGIN:VCARD" and every line break with memchr into string views, and
+// writes the lines back joined with line feeds. No meaning is given to any line. With
+// --fsync the output is flushed to the disk before the program ends, as a safe save must.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +32,9 @@ bool readAll(const char* path, std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: floor_vcf INPUT OUTPUT\n");
+    const bool sync = argc == 4 && std::string_view(argv[3]) == "--fsync";
+    if (argc != 3 && !sync) {
+        std::fprintf(stderr, "usage: floor_vcf INPUT OUTPUT [--fsync]\n");
         return 2;
     }
     std::string data;
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     }
     std::FILE* file = std::fopen(argv[2], "wb");
     if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() ||
-        std::fclose(file) != 0) {
+        std::fflush(file) != 0 || (sync && ::fsync(fileno(file)) != 0) || std::fclose(file) != 0) {
         std::perror(argv[2]);
         return 1;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Runs quillfold-convert, the floor programs and the peer programs on generated files as whole
-processes and prints the medians (wall time, peak resident memory from /usr/bin/time) and the
-ratios that the performance targets are stated in. Called by bench/run after the builds."""
+processes and prints the medians (wall time, processor time, peak resident memory, the last two
+from /usr/bin/time) and the ratios that the performance targets are stated in. Called by
+bench/run after the builds."""
 import argparse
 import os
 import statistics
@@ -21,25 +22,31 @@ def env_int(name, default):
     return int(os.environ.get(name, default))
 
 
-def run_once(command):
-    """Wall seconds and peak resident KiB of one run, or None when the command failed."""
-    timed = ["/usr/bin/time", "-f", "QFTIME %M"] + command
-    start = time.perf_counter()
-    done = subprocess.run(timed, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    seconds = time.perf_counter() - start
-    peak = None
+def run_once(command, stdout_path=None):
+    """(wall seconds, processor seconds, peak KiB) of one run, or None when it failed."""
+    timed = ["/usr/bin/time", "-f", "QFTIME %U %S %M"] + command
+    sink = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+    try:
+        start = time.perf_counter()
+        done = subprocess.run(timed, stdout=sink, stderr=subprocess.PIPE, text=True)
+        wall = time.perf_counter() - start
+    finally:
+        if stdout_path:
+            sink.close()
+    measured = None
     for line in done.stderr.splitlines():
         if line.startswith("QFTIME "):
-            peak = int(line.split()[1])
-    if done.returncode != 0 or peak is None:
+            user, system, peak = line.split()[1:]
+            measured = (wall, float(user) + float(system), int(peak))
+    if done.returncode != 0 or measured is None:
         log(f"   failed ({done.returncode}): {' '.join(command)}\n{done.stderr.strip()[-600:]}")
         return None
-    return seconds, peak
+    return measured
 
 
 class Result:
     def __init__(self, runs):
-        self.runs = runs  # list of (seconds, KiB)
+        self.runs = runs
 
     @property
     def ok(self):
@@ -50,15 +57,19 @@ class Result:
         return statistics.median(r[0] for r in self.runs)
 
     @property
+    def cpu(self):
+        return statistics.median(r[1] for r in self.runs)
+
+    @property
     def peak_mib(self):
-        return statistics.median(r[1] for r in self.runs) / 1024
+        return statistics.median(r[2] for r in self.runs) / 1024
 
 
-def measure(name, command, runs):
+def measure(name, command, runs, stdout_path=None):
     log(f"-- {name} x{runs}")
     results = []
     for _ in range(runs):
-        one = run_once(command)
+        one = run_once(command, stdout_path)
         if one is None:
             return Result([])
         results.append(one)
@@ -79,18 +90,20 @@ def xml_size(workbook):
                    for name in ("xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"))
 
 
-def fmt_time(result):
-    return f"{result.seconds:8.2f} s" if result and result.ok else "  failed" if result else "  not run"
-
-
-def fmt_mem(result):
-    return f"{result.peak_mib:8.0f} MiB" if result and result.ok else ""
-
-
-def ratio(a, b):
-    if not (a and a.ok and b and b.ok):
-        return None
-    return a.seconds / b.seconds
+# (kind, key, label) of every row of the table, in order.
+PROGRAMS = [
+    ("vcf", "floor", "floor: read, split, write"),
+    ("vcf", "floor-fsync", "floor + fsync of the output"),
+    ("vcf", "quillfold", "quillfold-convert open+save"),
+    ("vcf", "quillfold-stdout", "quillfold-convert to stdout"),
+    ("vcf", "kcontacts", "KContacts parse+write"),
+    ("vcf", "evolution", "Evolution EVCard parse+write"),
+    ("vcf", "vobject", "python vobject parse+write"),
+    ("xlsx", "floor", "floor: unzip -p + pugixml"),
+    ("xlsx", "quillfold", "quillfold-convert import"),
+    ("xlsx", "xlsx2csv", "xlsx2csv"),
+    ("xlsx", "openpyxl", "openpyxl read-only"),
+]
 
 
 def main():
@@ -105,12 +118,12 @@ def main():
     sizes = [int(s) for s in os.environ.get("SIZES", "100000 1000000").split()]
 
     convert = os.path.join(out, "build", "tools", "quillfold-convert")
-    peers = os.path.join(out, "peers")
-    tool = lambda name: os.path.join(peers, name)  # noqa: E731
+    tool = lambda name: os.path.join(out, "peers", name)  # noqa: E731
+    script = lambda name: os.path.join(root, "bench", "peers", name)  # noqa: E731
     scratch = os.path.join(out, "scratch")
     os.makedirs(scratch, exist_ok=True)
-    script = lambda name: os.path.join(root, "bench", "peers", name)  # noqa: E731
     sink = lambda name: os.path.join(scratch, name)  # noqa: E731
+    python = "/usr/bin/python3"
 
     results = {}
     files = {}
@@ -122,92 +135,100 @@ def main():
         generate(tool("generate_workbook"), size, xlsx)
         files[size] = (os.path.getsize(vcf), os.path.getsize(xlsx), xml_size(xlsx))
         peer = peer_runs_large if large else runs
+        slow = 0 if large else slow_peer_runs
         plan = [
-            ("vcf", "floor", [tool("floor_vcf"), vcf, sink("floor.vcf")], runs),
-            ("vcf", "quillfold", [convert, vcf, sink("quillfold.vcf")], runs),
-            ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer),
-            ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer),
-            ("vcf", "vobject", ["/usr/bin/python3", script("peer_vobject.py"), vcf,
-                                sink("vobject.vcf")], 0 if large else slow_peer_runs),
-            ("xlsx", "floor", [tool("floor_xlsx"), xlsx], runs),
-            ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs),
-            ("xlsx", "xlsx2csv", ["xlsx2csv", xlsx, sink("xlsx2csv.csv")], peer),
-            ("xlsx", "openpyxl", ["/usr/bin/python3", script("peer_openpyxl.py"), xlsx],
-             0 if large else slow_peer_runs),
+            ("vcf", "floor", [tool("floor_vcf"), vcf, sink("floor.vcf")], runs, None),
+            ("vcf", "floor-fsync", [tool("floor_vcf"), vcf, sink("floor.vcf"), "--fsync"], runs,
+             None),
+            ("vcf", "quillfold", [convert, vcf, sink("quillfold.vcf")], runs, None),
+            ("vcf", "quillfold-stdout", [convert, vcf, "-"], runs, sink("quillfold-stdout.vcf")),
+            ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer, None),
+            ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer, None),
+            ("vcf", "vobject", [python, script("peer_vobject.py"), vcf, sink("vobject.vcf")], slow,
+             None),
+            ("xlsx", "floor", [tool("floor_xlsx"), xlsx], runs, None),
+            ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs, None),
+            ("xlsx", "xlsx2csv", ["xlsx2csv", xlsx, sink("xlsx2csv.csv")], peer, None),
+            ("xlsx", "openpyxl", [python, script("peer_openpyxl.py"), xlsx], slow, None),
         ]
-        for kind, name, command, count in plan:
-            if count <= 0:
-                continue
-            results[(size, kind, name)] = measure(f"{kind} {name} {size}", command, count)
+        for kind, key, command, count, stdout_path in plan:
+            if count > 0:
+                results[(size, kind, key)] = measure(f"{kind} {key} {size}", command, count,
+                                                     stdout_path)
 
     print_table(sizes, files, results)
-    print_window(root, out)
+    print_window(out)
 
 
 def print_table(sizes, files, results):
     print()
-    print("Medians of whole-process runs (wall time, peak resident memory); n = runs.")
+    print("Medians of whole-process runs: wall time, processor time (user + system), peak")
+    print("resident memory; n = runs. Compare ratios only within one run.")
     for size in sizes:
         vcf_bytes, xlsx_bytes, xml_bytes = files[size]
         print()
         print(f"{size:,} cards: .vcf of {vcf_bytes / MIB:.1f} MiB; {size:,} rows: .xlsx of "
               f"{xlsx_bytes / MIB:.1f} MiB holding {xml_bytes / MIB:.1f} MiB of sheet and "
               f"shared-strings XML")
-        print(f"  {'program':<34}{'time':>11}{'peak':>13}{'n':>4}")
-        for kind, name, label in [
-            ("vcf", "floor", "floor: read, split, write"),
-            ("vcf", "quillfold", "quillfold-convert open+save"),
-            ("vcf", "kcontacts", "KContacts parse+write"),
-            ("vcf", "evolution", "Evolution EVCard parse+write"),
-            ("vcf", "vobject", "python vobject parse+write"),
-            ("xlsx", "floor", "floor: unzip -p + pugixml"),
-            ("xlsx", "quillfold", "quillfold-convert import"),
-            ("xlsx", "xlsx2csv", "xlsx2csv"),
-            ("xlsx", "openpyxl", "openpyxl read-only"),
-        ]:
-            result = results.get((size, kind, name))
-            n = len(result.runs) if result else 0
-            print(f"  {kind + ' ' + label:<34}{fmt_time(result):>11}{fmt_mem(result):>13}{n:>4}")
+        print(f"  {'program':<36}{'wall':>9}{'cpu':>9}{'peak':>10}{'n':>3}")
+        for kind, key, label in PROGRAMS:
+            result = results.get((size, kind, key))
+            if result is None:
+                cells = f"{'not run':>9}{'':>9}{'':>10}{0:>3}"
+            elif not result.ok:
+                cells = f"{'failed':>9}{'':>9}{'':>10}{0:>3}"
+            else:
+                cells = (f"{result.seconds:>7.2f} s{result.cpu:>7.2f} s"
+                         f"{result.peak_mib:>6.0f} MiB{len(result.runs):>3}")
+            print(f"  {kind + ' ' + label:<36}{cells}")
 
     print()
-    print("Targets")
-    print(f"  {'target':<58}{'measured':>10}  holds")
+    print("Targets (time ratios of wall-time medians; processor-time ratio in brackets)")
+    print(f"  {'target':<54}{'measured':>9}{'(cpu)':>9}  holds")
 
-    def row(text, value, limit, at_most, unit="×"):
-        if value is None:
-            print(f"  {text:<58}{'n/a':>10}  not measured")
+    def time_row(text, a, b, limit, at_most):
+        if not (a and a.ok and b and b.ok):
+            print(f"  {text:<54}{'n/a':>9}{'':>9}  not measured")
             return
+        value, cpu = a.seconds / b.seconds, a.cpu / max(b.cpu, 0.005)
         holds = value <= limit if at_most else value >= limit
-        print(f"  {text:<58}{value:>9.2f}{unit}  {'yes' if holds else 'NO'}")
+        print(f"  {text:<54}{value:>8.2f}×{f'({cpu:.2f}×)':>9}  {'yes' if holds else 'NO'}")
+
+    def memory_row(text, result, size_bytes, limit):
+        if not (result and result.ok):
+            print(f"  {text:<54}{'n/a':>9}{'':>9}  not measured")
+            return
+        value = result.peak_mib * MIB / size_bytes
+        print(f"  {text:<54}{value:>8.2f}×{'':>9}  {'yes' if value <= limit else 'NO'}")
 
     for size in sizes:
         vcf_bytes, _, xml_bytes = files[size]
-        get = lambda kind, name: results.get((size, kind, name))  # noqa: E731
+        get = lambda kind, key: results.get((size, kind, key))  # noqa: E731
         tag = f"{size:,}"
-        row(f"{tag}: .vcf open+save / floor (≤ 2×)",
-            ratio(get("vcf", "quillfold"), get("vcf", "floor")), 2, True)
-        row(f"{tag}: KContacts / .vcf open+save (≥ 10×)",
-            ratio(get("vcf", "kcontacts"), get("vcf", "quillfold")), 10, False)
-        q = get("vcf", "quillfold")
-        row(f"{tag}: .vcf open+save peak / file size (≤ 4×)",
-            q.peak_mib * MIB / vcf_bytes if q and q.ok else None, 4, True)
-        row(f"{tag}: import / floor (≤ 2×)",
-            ratio(get("xlsx", "quillfold"), get("xlsx", "floor")), 2, True)
-        row(f"{tag}: xlsx2csv / import (≥ 3×)",
-            ratio(get("xlsx", "xlsx2csv"), get("xlsx", "quillfold")), 3, False)
-        q = get("xlsx", "quillfold")
-        row(f"{tag}: import peak / sheet+strings XML (≤ 4×)",
-            q.peak_mib * MIB / xml_bytes if q and q.ok else None, 4, True)
+        time_row(f"{tag}: .vcf open+save / floor + fsync (≤ 2×)", get("vcf", "quillfold"),
+                 get("vcf", "floor-fsync"), 2, True)
+        time_row(f"{tag}: .vcf open+save to stdout / floor (≤ 2×)",
+                 get("vcf", "quillfold-stdout"), get("vcf", "floor"), 2, True)
+        time_row(f"{tag}: KContacts / .vcf open+save (≥ 10×)", get("vcf", "kcontacts"),
+                 get("vcf", "quillfold"), 10, False)
+        memory_row(f"{tag}: .vcf open+save peak / file size (≤ 4×)", get("vcf", "quillfold"),
+                   vcf_bytes, 4)
+        time_row(f"{tag}: import / floor (≤ 2×)", get("xlsx", "quillfold"), get("xlsx", "floor"),
+                 2, True)
+        time_row(f"{tag}: xlsx2csv / import (≥ 3×)", get("xlsx", "xlsx2csv"),
+                 get("xlsx", "quillfold"), 3, False)
+        memory_row(f"{tag}: import peak / sheet+strings XML (≤ 4×)", get("xlsx", "quillfold"),
+                   xml_bytes, 4)
     if len(sizes) >= 2:
         small, large = sizes[0], sizes[-1]
-        factor = large / small
+        limit = large / small * 1.1
         for kind, label in (("vcf", ".vcf open+save"), ("xlsx", "import")):
-            row(f"{label}: {large:,} / {small:,} time (≤ {factor * 1.1:.0f}×)",
-                ratio(results.get((large, kind, "quillfold")), results.get((small, kind, "quillfold"))),
-                factor * 1.1, True)
+            time_row(f"{label}: {large:,} / {small:,} (≤ {limit:.0f}×)",
+                     results.get((large, kind, "quillfold")),
+                     results.get((small, kind, "quillfold")), limit, True)
 
 
-def print_window(root, out):
+def print_window(out):
     exe = os.path.join(out, "build", "bench", "bench_gui_window")
     print()
     if not os.path.exists(exe):
@@ -216,7 +237,7 @@ def print_window(root, out):
     log("-- bench_gui_window")
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     done = subprocess.run([exe], env=env, capture_output=True, text=True)
-    print("Window targets (bench_gui_window, QT_QPA_PLATFORM=%s):" % env["QT_QPA_PLATFORM"])
+    print(f"Window targets (bench_gui_window, QT_QPA_PLATFORM={env['QT_QPA_PLATFORM']}):")
     print(done.stdout.rstrip())
     if done.returncode != 0:
         print(f"  bench_gui_window failed ({done.returncode}): {done.stderr.strip()[-600:]}")
