@@ -567,32 +567,46 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
     }
     if (std::optional<std::string> text = normaliseAddress(rawText_, raw, source)) {
         rawText_ = std::move(*text);
-        raw = splitRawLines(rawText_);
         changed = true;
     }
+    // A normalised text is read as a plain split, an untouched one as cleaned and joined.
+    pendingLines_ = changed ? PendingLines::split : PendingLines::cleanedAndJoined;
+}
 
-    if (changed) {
+void Svcard::makeLines() const {
+    if (pendingLines_ == PendingLines::none) return;
+    const std::vector<RawLine> raw = splitRawLines(rawText_);
+    if (pendingLines_ == PendingLines::split) {
         lines_ = stringsOf(rawText_, raw);
+        spans_.clear();
         linesAreSplitOfRawText_ = true;
-        return;
+    } else {
+        LogicalLines logical;
+        buildLogicalLines(rawText_, raw, logical);
+        lines_.clear();
+        lines_.reserve(logical.lines.size());
+        for (std::string_view line : logical.lines) lines_.emplace_back(line);
+        spans_.clear();
+        if (logical.spans.size() != raw.size()) spans_ = std::move(logical.spans);
+        linesAreSplitOfRawText_ = spans_.empty();
     }
-    lines_.reserve(source.lines.size());
-    for (std::string_view line : source.lines) lines_.emplace_back(line);
-    if (logical.spans.size() != raw.size()) spans_ = std::move(logical.spans);
-    linesAreSplitOfRawText_ = spans_.empty();
+    pendingLines_ = PendingLines::none;
 }
 
 std::optional<std::string> Svcard::getWordOfPrefix(std::string_view prefix) const {
+    makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, prefix);
     if (!index) return std::nullopt;
     return lines_[*index].substr(prefix.size());
 }
 
 std::optional<std::size_t> Svcard::getLineIndexOfPrefix(std::string_view prefix) const {
+    makeLines();
     return findPrefix(lines_, prefix);
 }
 
 std::vector<std::pair<int, std::string>> Svcard::getWordsOfPrefix(std::string_view prefix) const {
+    makeLines();
     std::vector<std::pair<int, std::string>> words;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (startsWithPrefix(lines_[i], prefix)) {
@@ -621,6 +635,7 @@ std::string Svcard::decodeQuotedPrintable(std::string_view text) {
 }
 
 std::string Svcard::name1() const {
+    makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, "N");
     if (!index) return {};
     const std::optional<std::string_view> value =
@@ -637,6 +652,7 @@ std::string Svcard::name1() const {
 std::optional<std::string> Svcard::note() const { return _strip(getWordOfPrefix("NOTE")); }
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
+    makeLines();
     if (!findPrefix(lines_, "TEL") && rawText_.find(kEndMarker) != std::string::npos) {
         rawText_ = replaceAll(rawText_, kEndMarker, "TEL;CELL:\nEND:VCARD");
         linesAreSplitOfRawText_ = false;
@@ -672,6 +688,7 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
 }
 
 void Svcard::modifyName(const std::string& name) {
+    makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, "N");
     if (!index) return;
     const std::string_view value =
@@ -705,6 +722,7 @@ void Svcard::modifyName(const std::string& name) {
 }
 
 bool Svcard::modifyPhone(int index, const std::string& number) {
+    makeLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) return false;
     std::string& line = lines_[static_cast<std::size_t>(index)];
     line.resize(std::min(line.find(':'), line.size()));
@@ -715,6 +733,7 @@ bool Svcard::modifyPhone(int index, const std::string& number) {
 }
 
 void Svcard::modifyInfo(const std::string& text) {
+    makeLines();
     std::optional<std::size_t> index = findPrefix(lines_, "NOTE");
     if (!index) {
         // The empty NOTE line goes before the END line; a text whose only "END:VCARD" stands
@@ -739,6 +758,7 @@ void Svcard::setLinesFromRawText() {
     lines_ = splitLines(rawText_);
     spans_.clear();
     linesAreSplitOfRawText_ = true;
+    pendingLines_ = PendingLines::none;
 }
 
 // Joins lines_ with line feeds and makes sure the text has an END line. lines_ keeps its
