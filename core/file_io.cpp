@@ -45,11 +45,15 @@ FileResult readFileBytes(const std::string& path) {
         ::close(fd);
         return result;
     }
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        result.data.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result: a regular file's size is known up front, and anything
+    // else (or a file that grows meanwhile) gets more room as it comes.
+    std::size_t size = 0;
+    result.data.resize(S_ISREG(st.st_mode) && st.st_size > 0
+                           ? static_cast<std::size_t>(st.st_size) + 1
+                           : std::size_t{1} << 16);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (size == result.data.size()) result.data.resize(size * 2);
+        const ssize_t n = ::read(fd, result.data.data() + size, result.data.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             result.error = describe("Cannot read", path);
@@ -58,8 +62,9 @@ FileResult readFileBytes(const std::string& path) {
             return result;
         }
         if (n == 0) break;
-        result.data.append(buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
+    result.data.resize(size);
     ::close(fd);
     result.ok = true;
     return result;
