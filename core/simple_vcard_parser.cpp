@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "file_io.h"
+#include "line_scan.h"
 #include "log.h"
 
 namespace qf {
@@ -34,15 +35,10 @@ std::vector<RawLine> splitRawLines(std::string_view text) {
     std::vector<RawLine> lines;
     lines.reserve(text.size() / 24 + 4);
     const std::size_t n = text.size();
-    // The next LF and the next CR are each looked up once and kept until passed, so every
-    // byte is scanned about once whichever line ends the text uses.
-    std::size_t nextLf = std::min(text.find('\n'), n);
-    std::size_t nextCr = std::min(text.find('\r'), n);
     std::size_t start = 0;
     while (start < n) {
-        if (nextLf < start) nextLf = std::min(text.find('\n', start), n);
-        if (nextCr < start) nextCr = std::min(text.find('\r', start), n);
-        const std::size_t end = std::min(nextLf, nextCr);
+        const std::size_t end = static_cast<std::size_t>(
+            findLineBreak(text.data() + start, text.data() + n) - text.data());
         std::size_t next = end;
         if (next < n) {
             next += (text[next] == '\r' && next + 1 < n && text[next + 1] == '\n') ? 2 : 1;
