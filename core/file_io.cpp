@@ -29,6 +29,25 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// Writes into an existing special file (a device, a pipe) in place.
+FileResult writeInPlace(const std::string& path, std::string_view data) {
+    FileResult result;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    const bool written = writeAll(fd, data);
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : savedErrno;
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 }  // namespace
 
 FileResult readFileBytes(const std::string& path) {
@@ -85,10 +104,15 @@ FileResult readUtf8File(const std::string& path) {
 FileResult writeFileAtomically(const std::string& path, std::string_view data) {
     FileResult result;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        result.error = describe("Cannot write", path);
-        return result;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            result.error = describe("Cannot write", path);
+            return result;
+        }
+        // A device or a pipe holds no content to protect, and renaming over it would replace
+        // the special file itself (for root even /dev/null).
+        return writeInPlace(path, data);
     }
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());

@@ -18,7 +18,7 @@ FileResult readFileBytes(const std::string& path);
 // invalid UTF-8 is a failure.
 FileResult readUtf8File(const std::string& path);
 // Writes data to a temporary file beside path and renames it over path, so that a failed
-// write never damages a file that was there.
+// write never damages a file that was there. An existing device or pipe is written in place.
 FileResult writeFileAtomically(const std::string& path, std::string_view data);
 
 // True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).

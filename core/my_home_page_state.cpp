@@ -93,6 +93,9 @@ void MyHomePageState::openText(std::string text, std::string path) {
     setFileText(std::move(text));
     openVcfFile();
     filePath = std::move(path);
+    // openVcfFile leaves an empty text alone without asking for a rebuild; the owner must
+    // still learn that the document is no longer loaded, so that it shows its empty state.
+    if (!isLoaded()) rebuild();
 }
 
 }  // namespace qf

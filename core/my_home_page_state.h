@@ -59,7 +59,8 @@ class MyHomePageState {
     void deleteChecked();
     void selectCard(int index);
 
-    // Opens a vCard text as a file at path: fileText, openVcfFile, then filePath.
+    // Opens a vCard text as a file at path: fileText, openVcfFile, then filePath. An empty
+    // text leaves the cards alone but asks for a rebuild, since the document is now empty.
     void openText(std::string text, std::string path);
     // Imports the rows of the workbook's "Sheet1" as cards. nullopt: no file was chosen.
     // Every failure is also written to the debug console; the returned status says whether

@@ -553,16 +553,16 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
     bool changed = false;
     LineSource source{std::move(logical.lines), &logical.spans};
     std::string failure;
-    if (std::optional<std::string> text = normaliseName(rawText_, raw, source, failure)) {
-        rawText_ = std::move(*text);
+    if (std::optional<std::string> named = normaliseName(rawText_, raw, source, failure)) {
+        rawText_ = std::move(*named);
         raw = splitRawLines(rawText_);
         source = LineSource{viewsOf(rawText_, raw), nullptr};
         changed = true;
     } else {
         log::write("Svcard: name normalisation failed: " + failure);
     }
-    if (std::optional<std::string> text = normaliseAddress(rawText_, raw, source)) {
-        rawText_ = std::move(*text);
+    if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
+        rawText_ = std::move(*addressed);
         changed = true;
     }
     // A normalised text is read as a plain split, an untouched one as cleaned and joined.

@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
     // failures of the conversion; keep them off the terminal.
     qf::log::setSink([](std::string_view) {});
 
+    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
+    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+
     qf::MyHomePageState document;
-    if (qf::looksLikeSpreadsheet(input)) {
+    if (qf::looksLikeSpreadsheet(name)) {
         const qf::FileResult bytes = qf::readFileBytes(input);
         if (!bytes.ok) return fail(bytes.error);
         const qf::Status imported = document.openExcel(std::string_view(bytes.data));

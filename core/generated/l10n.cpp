@@ -1,8 +1,36 @@
 #include "l10n.h"
 
-// Placeholder until the message catalogue lands: English texts only.
+#include "intl/messages_all.h"
+#include "l10n_testing.h"
 
 namespace qf {
+namespace {
+
+// Set by S::load; unset until the first load.
+std::optional<std::string>& currentName() {
+    static std::optional<std::string> name;
+    return name;
+}
+
+// The current table's text for the key, or the built-in English text when no table
+// answers.
+std::string text(std::string_view key, std::string_view english) {
+    std::optional<std::string> found = intl::lookupMessage(key, currentName());
+    return found ? std::move(*found) : std::string(english);
+}
+
+// "en", "zh_CN", "zh_TW": the language code, then the script and country codes where
+// present, joined by "_"; a country code that is present but empty gives the language code
+// alone.
+std::string localeName(const Locale& locale) {
+    if (locale.countryCode && locale.countryCode->empty()) return locale.languageCode;
+    std::string name = locale.languageCode;
+    if (locale.scriptCode && !locale.scriptCode->empty()) name += "_" + *locale.scriptCode;
+    if (locale.countryCode) name += "_" + *locale.countryCode;
+    return name;
+}
+
+}  // namespace
 
 const std::vector<Locale>& supportedLocales() {
     static const std::vector<Locale> locales = {
@@ -10,30 +38,58 @@ const std::vector<Locale>& supportedLocales() {
     return locales;
 }
 
-S S::load(const Locale&) { return S(); }
-std::string S::add() const { return "Add"; }
-std::string S::address() const { return "Address"; }
-std::string S::cancel() const { return "Cancel"; }
-std::string S::company() const { return "Company"; }
-std::string S::delete_() const { return "Delete"; }
-std::string S::delete_contacts_hint() const { return "These contacts will be permanently deleted"; }
-std::string S::delete_contacts_title() const { return "Delete contacts"; }
-std::string S::dragHint() const { return "Drop a vcf file here"; }
-std::string S::empty() const { return "Empty"; }
-std::string S::first_name() const { return "First name"; }
-std::string S::language() const { return "English"; }
-std::string S::new_file() const { return "New"; }
-std::string S::note() const { return "Note"; }
-std::string S::open() const { return "Open"; }
-std::string S::out_file_hint() const { return "Please select an output file:"; }
-std::string S::phone() const { return "Phone"; }
-std::string S::save_Success() const { return "Save Success!"; }
-std::string S::title() const { return "Quillfold"; }
+S S::load(const Locale& locale) {
+    std::string name = intl::canonicalizedLocale(localeName(locale));
+    // Whether a table was found does not matter: without one every text is the English one.
+    intl::initializeMessages(name);
+    currentName() = name;
+    return S();
+}
 
-bool AppLocalizationDelegate::isSupported(const Locale&) const { return true; }
+std::string S::add() const { return text("add", "Add"); }
+std::string S::address() const { return text("address", "Address"); }
+std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::company() const { return text("company", "Company"); }
+std::string S::delete_() const { return text("delete", "Delete"); }
+std::string S::delete_contacts_hint() const {
+    return text("delete_contacts_hint", "These contacts will be permanently deleted");
+}
+std::string S::delete_contacts_title() const {
+    return text("delete_contacts_title", "Delete contacts");
+}
+std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
+std::string S::empty() const { return text("empty", "Empty"); }
+std::string S::first_name() const { return text("first_name", "First name"); }
+std::string S::language() const { return text("language", "English"); }
+std::string S::new_file() const { return text("new_file", "New"); }
+std::string S::note() const { return text("note", "Note"); }
+std::string S::open() const { return text("open", "Open"); }
+std::string S::out_file_hint() const {
+    return text("out_file_hint", "Please select an output file:");
+}
+std::string S::phone() const { return text("phone", "Phone"); }
+std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
+std::string S::title() const { return text("title", "Quillfold"); }
+
+bool AppLocalizationDelegate::isSupported(const Locale& locale) const {
+    for (const Locale& supported : supportedLocales()) {
+        if (supported.languageCode == locale.languageCode) return true;
+    }
+    return false;
+}
+
 S AppLocalizationDelegate::load(const Locale& locale) const { return S::load(locale); }
+
 bool AppLocalizationDelegate::shouldReload(const AppLocalizationDelegate&) const { return false; }
 
-std::optional<std::string> currentLocaleName() { return std::nullopt; }
+std::optional<std::string> currentLocaleName() { return currentName(); }
 
+namespace testing {
+
+void resetLocalisation() {
+    currentName().reset();
+    intl::resetRegistryForTesting();
+}
+
+}  // namespace testing
 }  // namespace qf

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log.h"
+
 namespace qf {
 namespace {
 
@@ -17,6 +23,62 @@ TEST(ProposedFileName, PadsEveryFieldButTheYear) {
         {{999, 2, 3, 4, 5, 6}, "contacts-999-02-03-04-05-06.vcf"},
     };
     for (const Case& c : cases) EXPECT_EQ(proposedFileName(c.when), c.expected);
+}
+
+std::vector<std::unique_ptr<Svcard>> cardsOf(const std::vector<std::string>& texts) {
+    std::vector<std::unique_ptr<Svcard>> cards;
+    for (const std::string& text : texts) cards.push_back(std::make_unique<Svcard>(text));
+    return cards;
+}
+
+// The card texts hold no N, FN or ADR line, so the record keeps them as they are and the
+// expected output follows from the texts alone.
+TEST(OutputText, OneBeginLineBeforeEachCardsNonEmptyLines) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no cards", {}, ""},
+        {"CR LF and blank lines",
+         {"\r\nVERSION:3.0\r\n\r\nTEL:1\r\n\r\n\r\nEND:VCARD\r\n\r\n"},
+         "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD"},
+        {"three cards",
+         {"\nVERSION:2.1\nTEL:1\nEND:VCARD\n", "\nVERSION:3.0\nTEL:2\nEND:VCARD\n",
+          "\nVERSION:4.0\nTEL:3\nEND:VCARD\n"},
+         "BEGIN:VCARD\nVERSION:2.1\nTEL:1\nEND:VCARD\n"
+         "BEGIN:VCARD\nVERSION:3.0\nTEL:2\nEND:VCARD\n"
+         "BEGIN:VCARD\nVERSION:4.0\nTEL:3\nEND:VCARD"},
+        {"card without END:VCARD", {"\nVERSION:3.0\nTEL:1\n"}, "BEGIN:VCARD\nVERSION:3.0\nTEL:1"},
+        {"last line without break stays apart from the next card",
+         {"\nTEL:1", "\nTEL:2"},
+         "BEGIN:VCARD\nTEL:1\nBEGIN:VCARD\nTEL:2"},
+        {"lone CR, CR CR LF and LF CR are breaks",
+         {"\rTEL:1\rTEL:2\r\r\nTEL:3\n\rTEL:4"},
+         "BEGIN:VCARD\nTEL:1\nTEL:2\nTEL:3\nTEL:4"},
+        {"lines of spaces and tabs stay",
+         {"\nNOTE:a\n \n\t\n  x  \nEND:VCARD\n"},
+         "BEGIN:VCARD\nNOTE:a\n \n\t\n  x  \nEND:VCARD"},
+        {"empty card text", {"", "\nTEL:1\n"}, "BEGIN:VCARD\nBEGIN:VCARD\nTEL:1"},
+        {"text before a marker is written as it is",
+         {"Contacts\r\n", "\nTEL:1\n"},
+         "BEGIN:VCARD\nContacts\nBEGIN:VCARD\nTEL:1"},
+    };
+    log::Capture quiet;  // the record reports cards without a name
+    for (const Case& c : cases) {
+        EXPECT_EQ(buildOutputText(cardsOf(c.cards)), c.expected) << c.what;
+    }
+}
+
+TEST(OutputText, WritesTheNormalisedCard) {
+    log::Capture quiet;
+    const auto cards =
+        cardsOf({"\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nTEL;TYPE=CELL:555-0100\r\n"
+                 "END:VCARD\r\n"});
+    EXPECT_EQ(buildOutputText(cards),
+              "BEGIN:VCARD\nVERSION:3.0\nN:;DoeJohn;;;\nFN: DoeJohn   \nTEL;TYPE=CELL:555-0100\n"
+              "END:VCARD");
 }
 
 }  // namespace

@@ -139,6 +139,9 @@ TEST(SvcardModifyPhone, KeepsLinesAndAddsTheEndLineToTheTextOnly) {
     EXPECT_TRUE(card.modifyPhone(2, "2"));
     EXPECT_EQ(card.lines(), (std::vector<std::string>{"", "N:;A;;;", "TEL;CELL:2"}));
     EXPECT_EQ(card.rawText(), "\nN:;A;;;\nTEL;CELL:2\nEND:VCARD");
+    // The next read splits the text again and so picks up the END line.
+    EXPECT_EQ(toString(card.typedTelephone()), "[[2, 2, [CELL]]]");
+    EXPECT_EQ(card.lines(), (std::vector<std::string>{"", "N:;A;;;", "TEL;CELL:2", "END:VCARD"}));
 }
 
 TEST(SvcardModifyPhone, RefusesIndexesOutsideLines) {

@@ -1,0 +1,19 @@
+// The English message table ("en").
+#pragma once
+
+#include "messages_all.h"
+
+namespace qf::intl::messages_en {
+
+class MessageLookup final : public MessageLookupByLibrary {
+  public:
+    constexpr MessageLookup() = default;
+    std::string_view localeName() const override { return "en"; }
+    // Built by _notInlinedMessages at the first use, unchanged afterwards.
+    const Messages& messages() const override;
+    static Messages _notInlinedMessages();
+};
+
+extern const MessageLookup messages;
+
+}  // namespace qf::intl::messages_en

@@ -1,0 +1,41 @@
+#include "messages_zh_CN.h"
+
+namespace qf::intl::messages_zh_CN {
+
+constinit const MessageLookup messages;
+
+const Messages& MessageLookup::messages() const {
+    static const Messages table = _notInlinedMessages();
+    return table;
+}
+
+Messages MessageLookup::_notInlinedMessages() {
+    return {
+        {"add", "新增"},
+        {"address", "地址"},
+        {"cancel", "取消"},
+        {"company", "公司"},
+        {"delete", "删除"},
+        {"delete_contacts_hint", "即将删除选中的联系人"},
+        {"delete_contacts_title", "删除联系人"},
+        {"dragHint", "拖动VCF或Excel文件到这里"},
+        {"empty", "空的"},
+        {"first_name", "名字"},
+        {"language", "简体中文"},
+        {"last_name", "名字"},
+        {"middle_name", "中间名"},
+        {"more", "更多"},
+        {"name_prefix", "姓名前缀"},
+        {"name_suffix", "姓名后缀"},
+        {"new_file", "新建"},
+        {"note", "备注"},
+        {"open", "打开"},
+        {"out_file_hint", "请选择保存文件:"},
+        {"phone", "手机"},
+        {"save", "保存"},
+        {"save_Success", "保存成功!"},
+        {"title", "Quillfold"},
+    };
+}
+
+}  // namespace qf::intl::messages_zh_CN

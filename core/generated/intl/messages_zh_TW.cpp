@@ -1,0 +1,41 @@
+#include "messages_zh_TW.h"
+
+namespace qf::intl::messages_zh_TW {
+
+constinit const MessageLookup messages;
+
+const Messages& MessageLookup::messages() const {
+    static const Messages table = _notInlinedMessages();
+    return table;
+}
+
+Messages MessageLookup::_notInlinedMessages() {
+    return {
+        {"add", "新增"},
+        {"address", "住家"},
+        {"cancel", "取消"},
+        {"company", "公司"},
+        {"delete", "刪除"},
+        {"delete_contacts_hint", "即將刪除選中的聯絡人"},
+        {"delete_contacts_title", "刪除聯絡人"},
+        {"dragHint", "拖動VCF或Excel文件到這裡"},
+        {"empty", "空的"},
+        {"first_name", "名字"},
+        {"language", "繁體中文"},
+        {"last_name", "名字"},
+        {"middle_name", "中間名"},
+        {"more", "更多"},
+        {"name_prefix", "姓名前稱謂"},
+        {"name_suffix", "姓名後稱謂"},
+        {"new_file", "新建"},
+        {"note", "備註"},
+        {"open", "打開"},
+        {"out_file_hint", "請選擇保存文件:"},
+        {"phone", "手機"},
+        {"save", "保存"},
+        {"save_Success", "保存文件成功!"},
+        {"title", "Quillfold"},
+    };
+}
+
+}  // namespace qf::intl::messages_zh_TW

@@ -1,0 +1,231 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for each test, removed afterwards.
+class FileIoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillfold-file-io-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static void put(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Every entry of the folder, to see that no temporary file is left behind.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FileIoTest, ReadsBytesAsTheyAre) {
+    const std::string bytes("\xEF\xBB\xBF\xFF\x00x\r\n", 7);
+    put(path("a.bin"), bytes);
+    const FileResult result = readFileBytes(path("a.bin"));
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.data, bytes);
+}
+
+TEST_F(FileIoTest, Utf8ReadDropsOnlyALeadingByteOrderMark) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF"
+         "BEGIN:VCARD\r\n",
+         "BEGIN:VCARD\r\n"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},  // only the first one
+        {"x\xEF\xBB\xBFy", "x\xEF\xBB\xBFy"},            // not at the start: part of the text
+        {"\xEF\xBB\xBF", ""},
+        {"", ""},
+        {"\xE7\x8E\x8B", "\xE7\x8E\x8B"},
+    };
+    for (const Case& c : cases) {
+        put(path("t.vcf"), c.bytes);
+        const FileResult result = readUtf8File(path("t.vcf"));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.data, c.text);
+    }
+}
+
+TEST_F(FileIoTest, Utf8ReadRejectsInvalidText) {
+    put(path("latin1.vcf"), "BEGIN:VCARD\nN:caf\xE9\n");
+    const FileResult result = readUtf8File(path("latin1.vcf"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.data.empty());
+    EXPECT_NE(result.error.find("latin1.vcf"), std::string::npos);
+    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+}
+
+TEST_F(FileIoTest, ReadFailuresNameTheFile) {
+    fs::create_directory(path("folder"));
+    for (const std::string& missing : {path("missing.vcf"), path("folder")}) {
+        for (const FileResult& result : {readFileBytes(missing), readUtf8File(missing)}) {
+            EXPECT_FALSE(result.ok) << missing;
+            EXPECT_TRUE(result.data.empty());
+            EXPECT_NE(result.error.find(missing), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST(Utf8Validation, AcceptsWellFormedText) {
+    for (const char* text :
+         {"", "plain ASCII text longer than eight bytes", "caf\xC3\xA9",
+          "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "\xF0\x9F\x98\x80", "\xC2\x80", "\xDF\xBF",
+          "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+          "12345678\xC3\xA9"
+          "12345678"}) {
+        EXPECT_TRUE(isValidUtf8(text)) << ::testing::PrintToString(std::string(text));
+    }
+    EXPECT_TRUE(isValidUtf8(std::string("a\0b", 3)));
+}
+
+TEST(Utf8Validation, RejectsMalformedSequences) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"lone continuation byte", "\x80"},
+        {"overlong two-byte slash", "\xC0\xAF"},
+        {"overlong two-byte C1", "\xC1\xBF"},
+        {"overlong three-byte", "\xE0\x80\xAF"},
+        {"overlong three-byte top", "\xE0\x9F\xBF"},
+        {"overlong four-byte", "\xF0\x80\x80\xAF"},
+        {"overlong four-byte top", "\xF0\x8F\xBF\xBF"},
+        {"high surrogate", "\xED\xA0\x80"},
+        {"low surrogate", "\xED\xBF\xBF"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80"},
+        {"F5 lead byte", "\xF5\x80\x80\x80"},
+        {"FF byte", "\xFF"},
+        {"truncated two-byte at end", "ab\xC3"},
+        {"truncated three-byte at end", "\xE7\x8E"},
+        {"truncated four-byte at end", "\xF0\x9F\x98"},
+        {"truncated sequence before ASCII",
+         "\xE7\x8E"
+         "abcdefgh"},
+        {"second continuation missing", "\xE7\x8E\x41"},
+        {"bad byte after a run of ASCII", "abcdefghijklmnop\x80"},
+        {"Latin-1", "caf\xE9"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(isValidUtf8(c.bytes)) << c.what;
+}
+
+TEST_F(FileIoTest, AtomicWriteCreatesAndReplacesAFile) {
+    const std::string target = path("out.vcf");
+    FileResult result = writeFileAtomically(target, "first");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(get(target), "first");
+
+    result = writeFileAtomically(target, "second, longer than the first");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(get(target), "second, longer than the first");
+
+    result = writeFileAtomically(target, "");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(get(target), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
+}
+
+TEST_F(FileIoTest, AtomicWriteKeepsTheFileMode) {
+    const std::string target = path("out.vcf");
+    put(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(writeFileAtomically(target, "new").ok);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
+    put(path("plain-file"), "not a folder");
+    fs::create_directory(path("folder"));
+    put(path("folder/inside.vcf"), "kept");
+    const std::vector<std::string> before = entries();
+
+    for (const std::string& target :
+         {path("folder"), path("no-such-folder/out.vcf"), path("plain-file/out.vcf")}) {
+        const FileResult result = writeFileAtomically(target, "new text");
+        EXPECT_FALSE(result.ok) << target;
+        EXPECT_NE(result.error.find(target), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(get(path("plain-file")), "not a folder");
+    EXPECT_EQ(get(path("folder/inside.vcf")), "kept");
+    EXPECT_TRUE(fs::is_directory(path("folder")));
+    EXPECT_EQ(entries(), before);
+}
+
+TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {
+    // A pipe (like a device such as /dev/null) holds nothing to protect; renaming a temporary
+    // file over it would replace the special file itself.
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    const FileResult result = writeFileAtomically(pipe, "BEGIN:VCARD\nTEL:1");
+
+    std::string received(64, '\0');
+    const ssize_t n = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    EXPECT_TRUE(result.ok) << result.error;
+    received.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(received, "BEGIN:VCARD\nTEL:1");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
+}
+
+TEST(SpreadsheetNames, ContainingAnExtensionAnywhereCaseSensitive) {
+    struct Case {
+        const char* name;
+        bool spreadsheet;
+    };
+    for (const Case& c : std::vector<Case>{{"people.xlsx", true},
+                                           {"people.xls", true},
+                                           {"people.csv", true},
+                                           {"people.csv.vcf", true},
+                                           {"C:\\data.xls\\people.vcf", true},
+                                           {"people.XLSX", false},
+                                           {"people.vcf", false},
+                                           {"xlsx", false},
+                                           {"people_csv.vcf", false},
+                                           {"", false}}) {
+        EXPECT_EQ(looksLikeSpreadsheet(c.name), c.spreadsheet) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,271 @@
+#include "generated/l10n.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generated/intl/messages_all.h"
+#include "generated/intl/messages_en.h"
+#include "generated/intl/messages_zh_CN.h"
+#include "generated/intl/messages_zh_TW.h"
+#include "generated/l10n_testing.h"
+
+namespace qf {
+namespace {
+
+struct Texts {
+    const char* key;
+    const char* en;
+    const char* zhCN;
+    const char* zhTW;
+};
+
+// Every key of the catalogue with its three texts, in table order.
+const std::vector<Texts> kCatalogue = {
+    {"add", "Add", "新增", "新增"},
+    {"address", "Address", "地址", "住家"},
+    {"cancel", "Cancel", "取消", "取消"},
+    {"company", "Company", "公司", "公司"},
+    {"delete", "Delete", "删除", "刪除"},
+    {"delete_contacts_hint", "These contacts will be permanently deleted", "即将删除选中的联系人",
+     "即將刪除選中的聯絡人"},
+    {"delete_contacts_title", "Delete contacts", "删除联系人", "刪除聯絡人"},
+    {"dragHint", "Drop a vcf file here", "拖动VCF或Excel文件到这里", "拖動VCF或Excel文件到這裡"},
+    {"empty", "Empty", "空的", "空的"},
+    {"first_name", "First name", "名字", "名字"},
+    {"language", "English", "简体中文", "繁體中文"},
+    {"last_name", "Name", "名字", "名字"},
+    {"middle_name", "Middle name", "中间名", "中間名"},
+    {"more", "More", "更多", "更多"},
+    {"name_prefix", "Name prefix", "姓名前缀", "姓名前稱謂"},
+    {"name_suffix", "Name suffix", "姓名后缀", "姓名後稱謂"},
+    {"new_file", "New", "新建", "新建"},
+    {"note", "Note", "备注", "備註"},
+    {"open", "Open", "打开", "打開"},
+    {"out_file_hint", "Please select an output file:", "请选择保存文件:", "請選擇保存文件:"},
+    {"phone", "Phone", "手机", "手機"},
+    {"save", "Save", "保存", "保存"},
+    {"save_Success", "Save Success!", "保存成功!", "保存文件成功!"},
+    {"title", "Quillfold", "Quillfold", "Quillfold"},
+};
+
+using Accessor = std::string (S::*)() const;
+const std::map<std::string, Accessor> kAccessors = {
+    {"add", &S::add},
+    {"address", &S::address},
+    {"cancel", &S::cancel},
+    {"company", &S::company},
+    {"delete", &S::delete_},
+    {"delete_contacts_hint", &S::delete_contacts_hint},
+    {"delete_contacts_title", &S::delete_contacts_title},
+    {"dragHint", &S::dragHint},
+    {"empty", &S::empty},
+    {"first_name", &S::first_name},
+    {"language", &S::language},
+    {"new_file", &S::new_file},
+    {"note", &S::note},
+    {"open", &S::open},
+    {"out_file_hint", &S::out_file_hint},
+    {"phone", &S::phone},
+    {"save_Success", &S::save_Success},
+    {"title", &S::title},
+};
+
+const Locale kEn{"en", std::nullopt, std::nullopt};
+const Locale kZhCN{"zh", std::nullopt, "CN"};
+const Locale kZhTW{"zh", std::nullopt, "TW"};
+
+// The registry and the current locale name are process-wide: every test starts from the
+// state at program start and leaves it so.
+class L10nTest : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::resetLocalisation(); }
+    void TearDown() override { testing::resetLocalisation(); }
+
+    // Every accessor of s returns the text of the given column.
+    static void expectAccessorTexts(const S& s, const char* Texts::*column) {
+        for (const Texts& t : kCatalogue) {
+            auto accessor = kAccessors.find(t.key);
+            if (accessor == kAccessors.end()) continue;
+            EXPECT_EQ((s.*(accessor->second))(), t.*column) << "key " << t.key;
+        }
+    }
+};
+
+TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
+    struct Table {
+        const intl::MessageLookupByLibrary& lookup;
+        const char* name;
+        const char* Texts::*column;
+    };
+    for (const Table& table : {Table{intl::messages_en::messages, "en", &Texts::en},
+                               Table{intl::messages_zh_CN::messages, "zh_CN", &Texts::zhCN},
+                               Table{intl::messages_zh_TW::messages, "zh_TW", &Texts::zhTW}}) {
+        SCOPED_TRACE(table.name);
+        EXPECT_EQ(table.lookup.localeName(), table.name);
+        intl::Messages expected;
+        for (const Texts& t : kCatalogue) expected.emplace(t.key, t.*table.column);
+        EXPECT_EQ(table.lookup.messages(), expected);
+    }
+}
+
+TEST_F(L10nTest, EighteenKeysHaveAnAccessor) {
+    EXPECT_EQ(kAccessors.size(), 18u);
+    for (const auto& [key, accessor] : kAccessors) {
+        EXPECT_TRUE(intl::messages_en::messages.lookupMessage(key).has_value()) << key;
+    }
+}
+
+TEST_F(L10nTest, EveryAccessorReadsTheLoadedLanguage) {
+    struct Case {
+        Locale locale;
+        const char* name;
+        const char* Texts::*column;
+    };
+    for (const Case& c : {Case{kEn, "en", &Texts::en}, Case{kZhCN, "zh_CN", &Texts::zhCN},
+                          Case{kZhTW, "zh_TW", &Texts::zhTW}}) {
+        SCOPED_TRACE(c.name);
+        S s = S::load(c.locale);
+        EXPECT_EQ(currentLocaleName(), c.name);
+        expectAccessorTexts(s, c.column);
+    }
+}
+
+TEST_F(L10nTest, BeforeAnyLoadEveryAccessorIsEnglishAndNoLocaleIsCurrent) {
+    expectAccessorTexts(S(), &Texts::en);
+    EXPECT_EQ(currentLocaleName(), std::nullopt);
+    EXPECT_FALSE(intl::registryExists());
+}
+
+TEST_F(L10nTest, TextsFollowTheLastLoadAndReloadingRegistersNothingNew) {
+    S::load(kEn);
+    EXPECT_EQ(S().delete_(), "Delete");
+    S::load(kZhCN);
+    EXPECT_EQ(S().delete_(), "删除");
+    S::load(kZhTW);
+    EXPECT_EQ(S().delete_(), "刪除");
+    std::vector<std::string> registered = intl::registeredLocaleNames();
+    EXPECT_EQ(registered, (std::vector<std::string>{"en", "zh_CN", "zh_TW"}));
+
+    S::load(kEn);
+    EXPECT_EQ(S().delete_(), "Delete");
+    EXPECT_EQ(S().language(), "English");
+    EXPECT_EQ(intl::registeredLocaleNames(), registered);
+}
+
+TEST_F(L10nTest, AnAccessorMadeBeforeALanguageChangeReadsTheNewLanguage) {
+    S earlier = S::load(kZhTW);
+    EXPECT_EQ(earlier.open(), "打開");
+    S::load(kZhCN);
+    EXPECT_EQ(earlier.open(), "打开");
+}
+
+TEST_F(L10nTest, UnknownLocaleReadsEnglishUnderItsOwnName) {
+    // Also after a Chinese table is registered: "zh_HK" must not fall back to it.
+    S::load(kZhTW);
+    S s = S::load({"zh", std::nullopt, "HK"});
+    EXPECT_EQ(currentLocaleName(), "zh_HK");
+    expectAccessorTexts(s, &Texts::en);
+    EXPECT_EQ(intl::registeredLocaleNames(), std::vector<std::string>{"zh_TW"});
+}
+
+TEST_F(L10nTest, UnknownLocaleAsFirstLoadRegistersNothing) {
+    EXPECT_FALSE(intl::initializeMessages("zh_HK"));
+    EXPECT_FALSE(intl::registryExists());
+    S s = S::load({"fr", std::nullopt, std::nullopt});
+    EXPECT_EQ(currentLocaleName(), "fr");
+    expectAccessorTexts(s, &Texts::en);
+}
+
+TEST_F(L10nTest, RegionalEnglishFindsTheEnglishTableThroughTheLanguage) {
+    S::load(kZhCN);
+    S s = S::load({"en", std::nullopt, "US"});
+    EXPECT_EQ(currentLocaleName(), "en_US");
+    EXPECT_EQ(intl::registeredLocaleNames(), (std::vector<std::string>{"en", "zh_CN"}));
+    // The text comes from the English table, not from the built-in fallback.
+    EXPECT_EQ(intl::lookupMessage("delete", std::string("en_US")), "Delete");
+    EXPECT_EQ(s.delete_(), "Delete");
+}
+
+TEST_F(L10nTest, EmptyCountryCodeLoadsUnderTheLanguageCodeAlone) {
+    S::load({"en", std::nullopt, ""});
+    EXPECT_EQ(currentLocaleName(), "en");
+    EXPECT_EQ(intl::registeredLocaleNames(), std::vector<std::string>{"en"});
+
+    S::load({"zh", std::nullopt, ""});
+    EXPECT_EQ(currentLocaleName(), "zh");
+    EXPECT_EQ(S().delete_(), "Delete");
+}
+
+TEST_F(L10nTest, LowerCaseCountryCodeLoadsTheCanonicalTable) {
+    S s = S::load({"zh", std::nullopt, "cn"});
+    EXPECT_EQ(currentLocaleName(), "zh_CN");
+    EXPECT_EQ(s.delete_(), "删除");
+}
+
+TEST(L10nLocaleNames, CanonicalAndLanguageOnlyForms) {
+    struct Case {
+        const char* name;
+        const char* canonical;
+        const char* languageOnly;
+    };
+    for (const Case& c : std::vector<Case>{{"zh-cn", "zh_CN", "zh"},
+                                           {"zh_TW", "zh_TW", "zh"},
+                                           {"EN_us", "EN_US", "en"},
+                                           {"en", "en", "en"},
+                                           {"zh_Hant_TW", "zh_Hant_TW", "zh"},
+                                           {"sr-Latn", "sr_Latn", "sr"}}) {
+        EXPECT_EQ(intl::canonicalizedLocale(c.name), c.canonical) << c.name;
+        EXPECT_EQ(intl::shortLocale(c.name), c.languageOnly) << c.name;
+    }
+}
+
+TEST(L10nRegistry, TablesAreFoundExactlyOrThroughVerification) {
+    EXPECT_EQ(intl::_findExact("zh_CN"), &intl::messages_zh_CN::messages);
+    EXPECT_EQ(intl::_findExact("zh_cn"), nullptr);
+    EXPECT_EQ(intl::_findExact("zh"), nullptr);
+    EXPECT_FALSE(intl::_messagesExistFor("zh_cn"));
+    EXPECT_EQ(intl::_findGeneratedMessagesFor("zh-cn"), &intl::messages_zh_CN::messages);
+    EXPECT_EQ(intl::_findGeneratedMessagesFor("en_GB"), &intl::messages_en::messages);
+    EXPECT_EQ(intl::_findGeneratedMessagesFor("zh_HK"), nullptr);
+
+    std::vector<std::string> loaders;
+    for (const auto& [name, loader] : intl::_deferredLibraries()) loaders.push_back(name);
+    EXPECT_EQ(loaders, (std::vector<std::string>{"en", "zh_CN", "zh_TW"}));
+}
+
+TEST(L10nDelegate, SupportedLocalesAndLanguages) {
+    const std::vector<Locale>& locales = supportedLocales();
+    ASSERT_EQ(locales.size(), 3u);
+    EXPECT_EQ(locales[0].languageCode, "en");
+    EXPECT_EQ(locales[0].countryCode, std::nullopt);
+    EXPECT_EQ(locales[1].languageCode, "zh");
+    EXPECT_EQ(locales[1].countryCode, "CN");
+    EXPECT_EQ(locales[2].languageCode, "zh");
+    EXPECT_EQ(locales[2].countryCode, "TW");
+
+    AppLocalizationDelegate delegate;
+    struct Case {
+        Locale locale;
+        bool supported;
+    };
+    for (const Case& c : std::vector<Case>{{{"en", std::nullopt, "GB"}, true},
+                                           {{"zh", std::nullopt, "HK"}, true},
+                                           {{"zh", "Hant", std::nullopt}, true},
+                                           {{"fr", std::nullopt, std::nullopt}, false},
+                                           {{"fr", std::nullopt, "CN"}, false}}) {
+        EXPECT_EQ(delegate.isSupported(c.locale), c.supported) << c.locale.languageCode;
+    }
+    EXPECT_FALSE(delegate.shouldReload(AppLocalizationDelegate()));
+}
+
+TEST_F(L10nTest, DelegateLoadMakesTheLocaleCurrent) {
+    S s = AppLocalizationDelegate().load(kZhTW);
+    EXPECT_EQ(currentLocaleName(), "zh_TW");
+    EXPECT_EQ(s.save_Success(), "保存文件成功!");
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,352 @@
+#include "my_home_page_state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "log.h"
+#include "save_text.h"
+
+namespace qf {
+namespace {
+
+const std::string kTemplate(MyHomePageState::newCardTemplate);
+
+// The rawText a card made from the text has, whatever the record's normalisation does.
+std::string cardMadeFrom(const std::string& text) { return Svcard(text).rawText(); }
+
+std::vector<std::string> pieces(const MyHomePageState& doc) {
+    return {doc.cardTexts().begin(), doc.cardTexts().end()};
+}
+
+std::vector<std::string> rawTexts(const MyHomePageState& doc) {
+    std::vector<std::string> texts;
+    for (const auto& card : doc.cards) texts.push_back(card->rawText());
+    return texts;
+}
+
+std::vector<const Svcard*> addresses(const MyHomePageState& doc) {
+    std::vector<const Svcard*> result;
+    for (const auto& card : doc.cards) result.push_back(card.get());
+    return result;
+}
+
+const std::string kCard1 = "\nVERSION:3.0\nN:One;Ann;;;\nTEL:1\nEND:VCARD\n";
+const std::string kCard2 = "\nVERSION:3.0\nN:Two;Bob;;;\nTEL:2\nEND:VCARD\n";
+const std::string kCard3 = "\nVERSION:3.0\nN:Three;Cy;;;\nTEL:3\nEND:VCARD\n";
+const std::string kThreeCards =
+    "BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2 + "BEGIN:VCARD" + kCard3;
+
+// A document whose owner records every rebuild and scroll request, in order.
+class DocumentTest : public ::testing::Test {
+  protected:
+    DocumentTest() {
+        doc.onRebuild = [this] { events.push_back("rebuild"); };
+        doc.onScrollToTop = [this] { events.push_back("scroll"); };
+    }
+
+    void open(const std::string& text) {
+        doc.openText(text, "/home/user/contacts.vcf");
+        events.clear();
+    }
+    int count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+    log::Capture quiet;  // cards without a name are reported to the debug console
+    MyHomePageState doc;
+    std::vector<std::string> events;
+};
+
+TEST(NewCardTemplate, IsABlankVersion21CardWithoutItsMarker) {
+    EXPECT_EQ(MyHomePageState::newCardTemplate.size(), 145u);
+    EXPECT_EQ(kTemplate,
+              "\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
+              "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\n"
+              "END:VCARD\n\n");
+}
+
+TEST(Document, StartsEmpty) {
+    MyHomePageState doc;
+    EXPECT_EQ(doc.fileText(), "");
+    EXPECT_FALSE(doc.isLoaded());
+    EXPECT_EQ(doc.cardTemplate, kTemplate);
+    EXPECT_TRUE(doc.cardTexts().empty());
+    EXPECT_TRUE(doc.cards.empty());
+    EXPECT_EQ(doc.selectedIndex, -1);
+    EXPECT_EQ(doc.filePath, "");
+    EXPECT_FALSE(doc.dragging);
+}
+
+TEST_F(DocumentTest, OpeningCutsTheTextAtEveryMarker) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> pieces;
+        // The pieces that became cards, in order.
+        std::vector<std::string> cards;
+    };
+    const std::vector<Case> cases = {
+        {"three cards after a marker",
+         kThreeCards,
+         {"", kCard1, kCard2, kCard3},
+         {kCard1, kCard2, kCard3}},
+        {"an empty line before the first marker is a card of its own",
+         "\nBEGIN:VCARD" + kCard1,
+         {"\n", kCard1},
+         {"\n", kCard1}},
+        {"text without marker is one card",
+         "VERSION:3.0\r\nTEL:1\r\n",
+         {"VERSION:3.0\r\nTEL:1\r\n"},
+         {"VERSION:3.0\r\nTEL:1\r\n"}},
+        {"a marker inside a note splits the card",
+         "BEGIN:VCARD\nNOTE:see BEGIN:VCARD here\nEND:VCARD\n",
+         {"", "\nNOTE:see ", " here\nEND:VCARD\n"},
+         {"\nNOTE:see ", " here\nEND:VCARD\n"}},
+        {"a lower-case marker does not split",
+         "BEGIN:VCARD\nNOTE:begin:vcard\nEND:VCARD\n",
+         {"", "\nNOTE:begin:vcard\nEND:VCARD\n"},
+         {"\nNOTE:begin:vcard\nEND:VCARD\n"}},
+        {"empty pieces after the first are cards",
+         "BEGIN:VCARDBEGIN:VCARD",
+         {"", "", ""},
+         {"", ""}},
+        {"CR LF text",
+         "BEGIN:VCARD\r\nTEL:1\r\nEND:VCARD\r\nBEGIN:VCARD\r\nTEL:2\r\n",
+         {"", "\r\nTEL:1\r\nEND:VCARD\r\n", "\r\nTEL:2\r\n"},
+         {"\r\nTEL:1\r\nEND:VCARD\r\n", "\r\nTEL:2\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyHomePageState fresh;
+        int rebuilds = 0;
+        fresh.onRebuild = [&rebuilds] { ++rebuilds; };
+        fresh.setFileText(c.text);
+        fresh.openVcfFile();
+
+        EXPECT_EQ(pieces(fresh), c.pieces);
+        std::vector<std::string> expected;
+        for (const std::string& piece : c.cards) expected.push_back(cardMadeFrom(piece));
+        EXPECT_EQ(rawTexts(fresh), expected);
+        EXPECT_EQ(fresh.selectedIndex, 0);
+        EXPECT_EQ(fresh.fileText(), c.text);
+        EXPECT_EQ(rebuilds, 1);
+    }
+}
+
+TEST_F(DocumentTest, OpeningReplacesTheWholeDocument) {
+    open(kThreeCards);
+    doc.cards[1]->checked = true;
+    doc.selectCard(2);
+    const std::string second = "BEGIN:VCARD" + kCard2;
+    doc.openText(second, "/tmp/second.vcf");
+
+    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kCard2}));
+    EXPECT_EQ(rawTexts(doc), std::vector<std::string>{cardMadeFrom(kCard2)});
+    EXPECT_FALSE(doc.cards[0]->checked);
+    EXPECT_EQ(doc.selectedIndex, 0);
+    EXPECT_EQ(doc.filePath, "/tmp/second.vcf");
+    EXPECT_EQ(doc.fileText(), second);
+}
+
+TEST_F(DocumentTest, AnEmptyFileTextChangesNothingAndAsksForNoRebuild) {
+    open(kThreeCards);
+    doc.selectCard(2);
+    events.clear();
+    const std::vector<const Svcard*> before = addresses(doc);
+
+    doc.setFileText("");
+    doc.openVcfFile();
+
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(addresses(doc), before);
+    EXPECT_EQ(pieces(doc).size(), 4u);
+    EXPECT_EQ(doc.selectedIndex, 2);
+    EXPECT_FALSE(doc.isLoaded());
+}
+
+TEST_F(DocumentTest, OpeningAnEmptyTextTellsTheOwnerAtOnce) {
+    open(kThreeCards);
+    doc.openText("", "/tmp/empty.vcf");
+
+    // The owner must redraw to show the empty state; the old cards stay behind unseen.
+    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
+    EXPECT_FALSE(doc.isLoaded());
+    EXPECT_EQ(doc.cards.size(), 3u);
+    EXPECT_EQ(doc.filePath, "/tmp/empty.vcf");
+}
+
+TEST_F(DocumentTest, CreateNewFileGivesOneBlankSelectedCardAndKeepsThePath) {
+    open(kThreeCards);
+    doc.createNewFile();
+
+    EXPECT_EQ(doc.fileText(), "BEGIN:VCARD" + kTemplate);
+    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kTemplate}));
+    EXPECT_EQ(rawTexts(doc), std::vector<std::string>{cardMadeFrom(kTemplate)});
+    EXPECT_EQ(doc.selectedIndex, 0);
+    EXPECT_EQ(doc.filePath, "/home/user/contacts.vcf");
+    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
+}
+
+TEST(Document, WorksWithoutAnOwner) {
+    log::Capture quiet;
+    MyHomePageState doc;
+    doc.createNewFile();
+    doc.addCard();
+    doc.cards[0]->checked = true;
+    doc.deleteChecked();
+    doc.uncheckAll();
+    doc.selectCard(0);
+    EXPECT_EQ(doc.cards.size(), 1u);
+    EXPECT_EQ(doc.selectedIndex, 0);
+}
+
+TEST_F(DocumentTest, AddCardTwicePutsTwoBlankCardsOnTop) {
+    open(kThreeCards);
+    const std::vector<const Svcard*> before = addresses(doc);
+    doc.selectCard(2);
+    events.clear();
+
+    doc.addCard();
+    doc.addCard();
+
+    const std::string blank = cardMadeFrom(kTemplate);
+    EXPECT_EQ(rawTexts(doc),
+              (std::vector<std::string>{blank, blank, cardMadeFrom(kCard1), cardMadeFrom(kCard2),
+                                        cardMadeFrom(kCard3)}));
+    EXPECT_EQ(pieces(doc),
+              (std::vector<std::string>{"", kTemplate, kTemplate, kCard1, kCard2, kCard3}));
+    EXPECT_NE(doc.cards[0].get(), doc.cards[1].get());
+    const std::vector<const Svcard*> after = addresses(doc);
+    EXPECT_EQ(std::vector<const Svcard*>(after.begin() + 2, after.end()), before);
+    EXPECT_EQ(doc.selectedIndex, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"scroll", "rebuild", "scroll", "rebuild"}));
+    EXPECT_EQ(doc.fileText(), kThreeCards);
+}
+
+TEST_F(DocumentTest, DeleteCheckedRemovesTickedCardsOnly) {
+    open(kThreeCards);
+    const std::vector<const Svcard*> before = addresses(doc);
+    doc.cards[0]->checked = true;
+    doc.cards[2]->checked = true;
+
+    doc.deleteChecked();
+
+    EXPECT_EQ(addresses(doc), std::vector<const Svcard*>{before[1]});
+    EXPECT_EQ(doc.selectedIndex, -1);
+    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kCard1, kCard2, kCard3}));
+    EXPECT_EQ(doc.fileText(), kThreeCards);
+    EXPECT_EQ(doc.filePath, "/home/user/contacts.vcf");
+    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
+
+    const std::string saved = buildOutputText(doc.cards);
+    EXPECT_EQ(saved.find("TEL:1"), std::string::npos);
+    EXPECT_NE(saved.find("TEL:2"), std::string::npos);
+    EXPECT_EQ(saved.find("TEL:3"), std::string::npos);
+}
+
+TEST_F(DocumentTest, AfterDeletingEveryCardTheDocumentStaysLoadedAndAddWorks) {
+    open(kThreeCards);
+    for (const auto& card : doc.cards) card->checked = true;
+    doc.deleteChecked();
+    EXPECT_TRUE(doc.cards.empty());
+    EXPECT_TRUE(doc.isLoaded());
+    EXPECT_EQ(buildOutputText(doc.cards), "");
+
+    doc.addCard();
+    EXPECT_EQ(rawTexts(doc), std::vector<std::string>{cardMadeFrom(kTemplate)});
+    EXPECT_EQ(doc.selectedIndex, 0);
+    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kTemplate, kCard1, kCard2, kCard3}));
+}
+
+TEST_F(DocumentTest, UncheckAllClearsEveryTickAndKeepsTheSelection) {
+    open(kThreeCards);
+    doc.selectCard(1);
+    doc.cards[0]->checked = true;
+    doc.cards[2]->checked = true;
+    events.clear();
+
+    doc.uncheckAll();
+
+    for (const auto& card : doc.cards) EXPECT_FALSE(card->checked);
+    EXPECT_EQ(doc.selectedIndex, 1);
+    EXPECT_EQ(doc.cards.size(), 3u);
+    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
+}
+
+TEST_F(DocumentTest, EachOperationLeavesTheSelectionAsItsTableSays) {
+    struct Case {
+        const char* what;
+        std::function<void(MyHomePageState&)> run;
+        int selected;
+        int rebuilds;
+    };
+    const std::vector<Case> cases = {
+        {"openVcfFile", [](MyHomePageState& d) { d.openVcfFile(); }, 0, 1},
+        {"openVcfFile of an empty text",
+         [](MyHomePageState& d) {
+             d.setFileText("");
+             d.openVcfFile();
+         },
+         2, 0},
+        {"createNewFile", [](MyHomePageState& d) { d.createNewFile(); }, 0, 1},
+        {"addCard", [](MyHomePageState& d) { d.addCard(); }, 0, 1},
+        {"deleteChecked without ticks", [](MyHomePageState& d) { d.deleteChecked(); }, -1, 1},
+        {"selectCard(1)", [](MyHomePageState& d) { d.selectCard(1); }, 1, 1},
+        {"selectCard(0)", [](MyHomePageState& d) { d.selectCard(0); }, 0, 1},
+        {"selectCard(-1)", [](MyHomePageState& d) { d.selectCard(-1); }, 2, 1},
+        {"uncheckAll", [](MyHomePageState& d) { d.uncheckAll(); }, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyHomePageState fresh;
+        fresh.openText(kThreeCards, "");
+        fresh.selectCard(2);
+        ASSERT_EQ(fresh.selectedIndex, 2);
+        int rebuilds = 0;
+        fresh.onRebuild = [&rebuilds] { ++rebuilds; };
+
+        c.run(fresh);
+
+        EXPECT_EQ(fresh.selectedIndex, c.selected);
+        EXPECT_EQ(rebuilds, c.rebuilds);
+    }
+}
+
+TEST_F(DocumentTest, CardsKeepTheirAddressesWhileTheListChanges) {
+    open(kThreeCards);
+    Svcard& second = *doc.cards[1];
+    second.checked = false;
+    doc.addCard();
+    doc.cards[0]->checked = true;  // the new blank card
+    doc.cards[1]->checked = true;  // the first card of the file
+    doc.deleteChecked();
+    doc.addCard();
+
+    ASSERT_EQ(doc.cards.size(), 3u);
+    EXPECT_EQ(doc.cards[1].get(), &second);
+    EXPECT_EQ(second.rawText(), cardMadeFrom(kCard2));
+}
+
+TEST_F(DocumentTest, ANewFileSavesAsOneBlankCard) {
+    doc.createNewFile();
+    EXPECT_EQ(buildOutputText(doc.cards),
+              "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
+              "FN:    \nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD");
+}
+
+TEST(Document, TheEmptyPieceInFrontOfTheFirstMarkerIsReportedOnce) {
+    // Every piece is built into a card, the empty front piece too: its nameless card is
+    // reported to the debug console before it is dropped.
+    log::Capture console;
+    MyHomePageState doc;
+    doc.openText("BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2, "");
+    EXPECT_EQ(doc.cards.size(), 2u);
+    EXPECT_EQ(console.lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qf

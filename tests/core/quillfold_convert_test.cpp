@@ -1,0 +1,290 @@
+// Runs the built quillfold-convert as a separate process, as batch users do.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_io.h"
+#include "log.h"
+#include "my_home_page_state.h"
+#include "save_text.h"
+
+extern char** environ;
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+const std::string kUntouched = "an OUTPUT that must survive a failed run\n";
+
+std::string get(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Quoted-printable decoding turns "=" and two hex digits into a byte at every reading, so a
+// text that still holds such a triple may change once more when it is opened again.
+bool holdsHexEscape(std::string_view text) {
+    for (std::size_t at = text.find('='); at != std::string_view::npos;
+         at = text.find('=', at + 1)) {
+        if (at + 2 < text.size() && isHexDigit(text[at + 1]) && isHexDigit(text[at + 2])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Saving the output of a first round again may only change what decodes once more: a line
+// that still holds "=" and two hex digits. Lines are never added or lost.
+void expectSecondRoundOnlyDecodes(std::string_view first, std::string_view second) {
+    if (first == second) return;
+    const std::vector<std::string_view> a = linesOf(first);
+    const std::vector<std::string_view> b = linesOf(second);
+    ASSERT_EQ(a.size(), b.size()) << "the second round changed the number of lines";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            EXPECT_TRUE(holdsHexEscape(a[i])) << a[i] << "\nbecame\n" << b[i];
+        }
+    }
+}
+
+// What the save button would write after the window opened the file as vCard text.
+std::string savedTextOf(const std::string& path) {
+    log::Capture quiet;
+    FileResult text = readUtf8File(path);
+    EXPECT_TRUE(text.ok) << text.error;
+    MyHomePageState doc;
+    doc.openText(std::move(text.data), path);
+    return buildOutputText(doc.cards);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class ConvertTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillfold-convert-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path path(const std::string& name) const { return dir_ / name; }
+
+    // Runs quillfold-convert with the arguments and collects its exit code and output.
+    Outcome convert(const std::vector<std::string>& args) const {
+        const std::string outPath = (dir_ / ".stdout").string();
+        const std::string errPath = (dir_ / ".stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<std::string> all = {QUILLFOLD_CONVERT_EXE};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        Outcome run;
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, QUILLFOLD_CONVERT_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << "cannot start " << QUILLFOLD_CONVERT_EXE;
+        if (spawned != 0) return run;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = get(outPath);
+        run.err = get(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return run;
+    }
+
+    // A failed run: non-zero exit, one line on standard error, nothing on standard output.
+    static void expectCleanFailure(const Outcome& run) {
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_GT(run.exitCode, 0) << "the tool crashed";
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.back(), '\n');
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ConvertTest, EveryCorpusFileConvertsOrFailsCleanlyAndASecondRoundChangesNothing) {
+    const fs::path corpus = fs::path(QUILLFOLD_CORPUS_DIR) / "vcf";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing; set QUILLFOLD_CORPUS_DIR";
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        inputs.push_back(entry.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+
+    const fs::path first = path("first.vcf");
+    const fs::path second = path("second.vcf");
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        put(first, kUntouched);
+        const Outcome run = convert({input.string(), first.string()});
+
+        std::string bytes = get(input);
+        if (bytes.starts_with(kBom)) bytes.erase(0, kBom.size());
+        if (!isValidUtf8(bytes)) {
+            expectCleanFailure(run);
+            EXPECT_EQ(get(first), kUntouched);
+            continue;
+        }
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string output = get(first);
+        EXPECT_EQ(output, savedTextOf(input.string()));
+        EXPECT_FALSE(output.starts_with(kBom));
+        EXPECT_FALSE(output.ends_with('\n'));
+        EXPECT_TRUE(isValidUtf8(output));
+
+        const Outcome again = convert({first.string(), second.string()});
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        expectSecondRoundOnlyDecodes(output, get(second));
+    }
+}
+
+TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n";
+    put(path("bom.vcf"), std::string(kBom) + card);
+    put(path("plain.vcf"), card);
+
+    const Outcome withBom = convert({path("bom.vcf").string(), path("a.vcf").string()});
+    const Outcome without = convert({path("plain.vcf").string(), path("b.vcf").string()});
+    ASSERT_EQ(withBom.exitCode, 0) << withBom.err;
+    ASSERT_EQ(without.exitCode, 0) << without.err;
+    EXPECT_EQ(get(path("a.vcf")), "BEGIN:VCARD\nVERSION:3.0\nTEL:555\nEND:VCARD");
+    EXPECT_EQ(get(path("a.vcf")), get(path("b.vcf")));
+}
+
+TEST_F(ConvertTest, DashWritesToStandardOutput) {
+    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
+    const Outcome run = convert({path("in.vcf").string(), "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "BEGIN:VCARD\nTEL:1\nBEGIN:VCARD\nTEL:2");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ConvertTest, EmptyInputGivesAnEmptyOutput) {
+    put(path("empty.vcf"), "");
+    put(path("out.vcf"), kUntouched);
+    const Outcome run = convert({path("empty.vcf").string(), path("out.vcf").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(get(path("out.vcf")), "");
+}
+
+TEST_F(ConvertTest, BadInputFailsCleanlyAndLeavesOutputAlone) {
+    put(path("latin1.vcf"), "BEGIN:VCARD\nN:caf\xE9;;;;\nEND:VCARD\n");
+    fs::create_directory(path("folder.vcf"));
+    for (const fs::path& input : {path("missing.vcf"), path("latin1.vcf"), path("folder.vcf")}) {
+        SCOPED_TRACE(input.filename().string());
+        put(path("out.vcf"), kUntouched);
+        const Outcome run = convert({input.string(), path("out.vcf").string()});
+        expectCleanFailure(run);
+        EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
+        EXPECT_EQ(get(path("out.vcf")), kUntouched);
+    }
+    const Outcome missing = convert({path("missing.vcf").string(), path("new.vcf").string()});
+    expectCleanFailure(missing);
+    EXPECT_FALSE(fs::exists(path("new.vcf")));
+}
+
+TEST_F(ConvertTest, UnwritableOutputFailsCleanly) {
+    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
+    fs::create_directory(path("folder"));
+    put(path("folder/kept.vcf"), kUntouched);
+    put(path("plain-file"), kUntouched);
+    for (const fs::path& output :
+         {path("folder"), path("plain-file/out.vcf"), path("no-such-folder/out.vcf")}) {
+        SCOPED_TRACE(output.string());
+        const Outcome run = convert({path("in.vcf").string(), output.string()});
+        expectCleanFailure(run);
+        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_directory(path("folder")));
+    EXPECT_EQ(get(path("folder/kept.vcf")), kUntouched);
+    EXPECT_EQ(get(path("plain-file")), kUntouched);
+}
+
+TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"in.vcf"},
+          std::vector<std::string>{"in.vcf", "out.vcf", "extra"}}) {
+        expectCleanFailure(convert(args));
+    }
+}
+
+TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
+    // vCard text under a spreadsheet name is handed to the import, which cannot read it.
+    const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
+    for (const char* name : {"people.csv", "people.xls", "people.xlsx", "people.csv.vcf"}) {
+        SCOPED_TRACE(name);
+        put(path(name), vcard);
+        put(path("out.vcf"), kUntouched);
+        const Outcome run = convert({path(name).string(), path("out.vcf").string()});
+        expectCleanFailure(run);
+        EXPECT_EQ(get(path("out.vcf")), kUntouched);
+    }
+}
+
+TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
+    const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
+    fs::create_directory(path("exports.xls.d"));
+    for (const std::string name : {"list.XLSX", "exports.xls.d/people.vcf"}) {
+        SCOPED_TRACE(name);
+        put(path(name), vcard);
+        const Outcome run = convert({path(name).string(), "-"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD");
+    }
+}
+
+}  // namespace
+}  // namespace qf
