@@ -550,20 +550,31 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
     const std::optional<std::size_t> versionLine = findPrefix(logical.lines, "VERSION:");
     version_ = versionLine ? std::string(logical.lines[*versionLine].substr(8)) : "3.0";
 
+    // Every line the address could be found in starts where a raw line starts: naming only
+    // rewrites the N and FN lines and removes lines joined into N. Most cards have no
+    // address, and then the named text needs no second split.
+    const bool mayHaveAddress = std::any_of(raw.begin(), raw.end(), [&](const RawLine& line) {
+        return startsWithPrefix(lineText(rawText_, line), "ADR");
+    });
+
     bool changed = false;
     LineSource source{std::move(logical.lines), &logical.spans};
     std::string failure;
     if (std::optional<std::string> named = normaliseName(rawText_, raw, source, failure)) {
         rawText_ = std::move(*named);
-        raw = splitRawLines(rawText_);
-        source = LineSource{viewsOf(rawText_, raw), nullptr};
+        if (mayHaveAddress) {
+            raw = splitRawLines(rawText_);
+            source = LineSource{viewsOf(rawText_, raw), nullptr};
+        }
         changed = true;
     } else {
         log::write("Svcard: name normalisation failed: " + failure);
     }
-    if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
-        rawText_ = std::move(*addressed);
-        changed = true;
+    if (mayHaveAddress) {
+        if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
+            rawText_ = std::move(*addressed);
+            changed = true;
+        }
     }
     // A normalised text is read as a plain split, an untouched one as cleaned and joined.
     pendingLines_ = changed ? PendingLines::split : PendingLines::cleanedAndJoined;
