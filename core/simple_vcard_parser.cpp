@@ -136,8 +136,8 @@ std::optional<std::string_view> valueOf(std::string_view text) {
     while (colon != std::string_view::npos) {
         const std::size_t start = colon + 1;
         if (start < text.size() && text[start] != '\n' && text[start] != '\r') {
-            const std::size_t end = text.find_first_of("\r\n", start);
-            return text.substr(start, end == std::string_view::npos ? end : end - start);
+            const char* end = findLineBreak(text.data() + start, text.data() + text.size());
+            return text.substr(start, static_cast<std::size_t>(end - text.data()) - start);
         }
         colon = text.find(':', start);
     }
@@ -338,7 +338,7 @@ struct LineSource {
 };
 
 bool holdsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return findLineBreak(text.data(), text.data() + text.size()) != text.data() + text.size();
 }
 
 // Name normalisation: N recombined into its given-name piece and FN rewritten from it.
@@ -783,7 +783,7 @@ void Svcard::setRawTextFromLines() {
         if (i > 0) text += '\n';
         starts.push_back(text.size());
         text += lines_[i];
-        breaksInside = breaksInside || lines_[i].find_first_of("\r\n") != std::string::npos;
+        breaksInside = breaksInside || holdsLineBreak(lines_[i]);
     }
     const std::size_t joinedSize = text.size();
     if (text.find(kEndMarker) == std::string::npos) text += "\nEND:VCARD";
