@@ -462,6 +462,17 @@ std::optional<std::string> charactersAsBytes(std::string_view text) {
     return bytes;
 }
 
+// True for ASCII text without line breaks that does not end in a space, a tab or "=": the
+// text that the character, blank and soft-line-break passes would leave as it is.
+bool isPlainAsciiLine(std::string_view text) {
+    if (text.empty()) return true;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || isLineBreak(c)) return false;
+    }
+    const char last = text.back();
+    return last != ' ' && last != '\t' && last != '=';
+}
+
 // Drops the last character of every line when it is a space or a tab (one per line).
 void removeOneTrailingBlankPerLine(std::string& s) {
     std::size_t w = 0;
@@ -632,6 +643,14 @@ std::optional<std::string> Svcard::_strip(const std::optional<std::string>& text
 
 std::string Svcard::decodeQuotedPrintable(std::string_view text) {
     if (text.find('=') == std::string_view::npos) return std::string(text);
+    if (isPlainAsciiLine(text)) {
+        // Taking characters as bytes changes nothing here, no line ends in a blank and there
+        // is no soft line break: only the escapes remain to decode.
+        std::string plain(text);
+        decodeHexEscapes(plain);
+        if (!isValidUtf8(plain)) return std::string(text);
+        return plain;
+    }
     std::optional<std::string> bytes = charactersAsBytes(text);
     if (!bytes) return std::string(text);
     removeOneTrailingBlankPerLine(*bytes);
