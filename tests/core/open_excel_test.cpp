@@ -1,0 +1,339 @@
+// The spreadsheet import of the contact document: rows of "Sheet1" to cards.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "excel_to_json.h"
+#include "log.h"
+#include "my_home_page_state.h"
+#include "save_text.h"
+#include "workbook_fixtures.h"
+
+namespace qf {
+namespace {
+
+using namespace qf::testing_fixtures;
+
+const Value E;
+Value S(const char* text) { return std::string(text); }
+Value N(double number) { return number; }
+
+constexpr std::string_view kBareCard =
+    "BEGIN:VCARD\n"
+    "VERSION:2.1\n"
+    "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
+    "FN:   , \n"
+    "TEL;CELL:\n"
+    "TEL;WORK:\n"
+    "TEL;HOME:\n"
+    "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\n"
+    "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;;;\n"
+    "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\n"
+    "END:VCARD\n";
+
+// The bare card with some of its lines replaced: {old line, new line}.
+std::string card(std::initializer_list<std::pair<std::string_view, std::string>> changes) {
+    std::string text(kBareCard);
+    for (const auto& [from, to] : changes) {
+        const std::size_t at = text.find(std::string(from) + "\n");
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+constexpr std::string_view kN = "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;";
+constexpr std::string_view kFN = "FN:   , ";
+constexpr std::string_view kCell = "TEL;CELL:";
+constexpr std::string_view kWork = "TEL;WORK:";
+constexpr std::string_view kHome = "TEL;HOME:";
+constexpr std::string_view kNote = "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+
+std::string nameLine(const std::string& name) {
+    return "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;" + name + ";;;";
+}
+
+TEST(OpenExcel, FullRowFillsEveryLine) {
+    MyHomePageState document;
+    int rebuilds = 0;
+    document.onRebuild = [&] { ++rebuilds; };
+    const std::string bytes = xlsxSheet1({
+        {S("名字"), S("手機"), S("公司"), S("住家"), S("備註")},
+        {S("王小明"), S("0912345678"), S("02-1234"), N(33334444), S("朋友")},
+        {S("B")},
+    });
+    ASSERT_TRUE(document.openExcel(bytes).ok);
+    EXPECT_EQ(document.fileText(), card({{kN, nameLine("王小明")},
+                                         {kFN, "FN:王小明   , "},
+                                         {kCell, "TEL;CELL:0912345678"},
+                                         {kWork, "TEL;WORK:02-1234"},
+                                         {kHome, "TEL;HOME:33334444"},
+                                         {kNote, std::string(kNote) + "朋友"}}) +
+                                       card({{kN, nameLine("B")}, {kFN, "FN:B   , "}}));
+    ASSERT_EQ(document.cards.size(), 2u);
+    EXPECT_EQ(document.selectedIndex, 0);
+    EXPECT_EQ(rebuilds, 1);
+}
+
+TEST(OpenExcel, KeywordRules) {
+    struct Case {
+        const char* what;
+        Rows rows;  // title row and one data row
+        std::string expected;
+    } cases[] = {
+        {"a keyword inside a longer title counts",
+         {{S("手機號碼"), S("公司電話")}, {S("1"), S("2")}},
+         card({{kCell, "TEL;CELL:1"}, {kWork, "TEL;WORK:2"}})},
+        {"a title with two keywords counts for the first in rule order",
+         {{S("手機名字")}, {S("A")}},
+         card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
+        {"simplified script matches nothing", {{S("手机"), S("备注")}, {S("1"), S("2")}}, card({})},
+        {"a row without keyword titles gives the bare card",
+         {{S("x"), S("y")}, {S("1"), S("2")}},
+         card({})},
+        {"an empty row gives the bare card",
+         {{S("名字")}, {}, {S("A")}},
+         card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
+        {"a second mobile column goes in front of the first",
+         {{S("手機1"), S("手機2")}, {S("111"), S("222")}},
+         card({{kCell, "TEL;CELL:222111"}})},
+        {"once a name is in, a later name column changes nothing",
+         {{S("名字"), S("英文名字")}, {S("甲"), S("A")}},
+         card({{kN, nameLine("甲")}, {kFN, "FN:甲   , "}})},
+        {"a value holding a later pattern is changed by the later rule",
+         {{S("名字"), S("住家")}, {S("x TEL;HOME:"), S("5")}},
+         card({{kN, nameLine("x TEL;HOME:5")},
+               {kFN, "FN:x TEL;HOME:5   , "},
+               {kHome, "TEL;HOME:5"}})},
+        {"values are put in unchanged, without encoding",
+         {{S("備註")}, {S("a=b;c\\d")}},
+         card({{kNote, std::string(kNote) + "a=b;c\\d"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyHomePageState document;
+        ASSERT_TRUE(document.openExcel(xlsxSheet1(c.rows)).ok);
+        EXPECT_EQ(document.fileText(), c.expected);
+    }
+}
+
+TEST(OpenExcel, TextFormsOfValues) {
+    struct Case {
+        const char* what;
+        std::string cell;  // the stored cell of A2, under the title 手機
+        const char* expected;
+    } cases[] = {
+        {"an integer in decimal", R"(<c r="A2"><v>912345678</v></c>)", "912345678"},
+        {"a whole real with .0", R"(<c r="A2"><v>9.12345678E+8</v></c>)", "912345678.0"},
+        {"a real in its shortest form", R"(<c r="A2"><v>0.30000000000000004</v></c>)",
+         "0.30000000000000004"},
+        {"a boolean", R"(<c r="A2" t="b"><v>1</v></c>)", "true"},
+        {"the text false", R"(<c r="A2" t="inlineStr"><is><t>false</t></is></c>)", "false"},
+        {"a formula", R"(<c r="A2"><f>A1*2</f><v>0</v></c>)", "A1*2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandWorkbook book;
+        book.sheetData = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>手機</t></is></c></row>)"
+                         "<row r=\"2\">" +
+                         c.cell + "</row>";
+        MyHomePageState document;
+        ASSERT_TRUE(document.openExcel(book.bytes()).ok);
+        EXPECT_EQ(document.fileText(), card({{kCell, std::string("TEL;CELL:") + c.expected}}));
+    }
+}
+
+TEST(OpenExcel, OnlySheet1IsImported) {
+    const std::string bytes = xlsxWithSheets({
+        {"Other", {{S("名字")}, {S("X")}}},
+        {"Sheet1", {{S("名字")}, {S("A")}}},
+    });
+    MyHomePageState document;
+    ASSERT_TRUE(document.openExcel(bytes).ok);
+    EXPECT_EQ(document.fileText(), card({{kN, nameLine("A")}, {kFN, "FN:A   , "}}));
+}
+
+// A document holding one card before the import, to see what the import leaves.
+void loadOneCard(MyHomePageState& document) {
+    document.openText("BEGIN:VCARD\nVERSION:2.1\nFN:Old\nEND:VCARD\n", "old.vcf");
+    ASSERT_EQ(document.cards.size(), 1u);
+}
+
+TEST(OpenExcel, FailureTable) {
+    const std::string noSheet1 = xlsxWithSheets({{"工作表1", {{S("名字")}, {S("A")}}}});
+    const std::string noSheet1Text = R"({"工作表1":[{"名字":"A"}]})";
+    const std::string headerOnly = xlsxSheet1({{S("名字"), S("手機")}});
+    const std::string damaged = [] {
+        HandWorkbook book;
+        auto parts = book.parts();
+        const std::string sheet = R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/>)";
+        parts[0].second.erase(parts[0].second.find(sheet), sheet.size());
+        return zipEntries(parts);
+    }();
+
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;
+        bool ok;
+        std::string fileText;
+        const char* logged;  // nullptr: nothing is written to the debug console
+    } cases[] = {
+        {"no file chosen", std::nullopt, true, "", nullptr},
+        {"a comma-separated text", std::string("名字,手機\nA,1\n"), false, "",
+         "Not a zip-based workbook"},
+        {"a workbook without sheets", damaged, false, "",
+         "\nDamaged Excel file: Corrupted Excel file.\n"},
+        {"no sheet named Sheet1", noSheet1, false, noSheet1Text, "no member \"Sheet1\""},
+        {"Sheet1 with a header row only", headerOnly, true, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyHomePageState document;
+        loadOneCard(document);
+        const Svcard* before = document.cards.front().get();
+        int rebuilds = 0;
+        document.onRebuild = [&] { ++rebuilds; };
+        log::Capture capture;
+        const Status status = c.bytes ? document.openExcel(std::string_view(*c.bytes))
+                                      : document.openExcel(std::nullopt);
+        EXPECT_EQ(status.ok, c.ok) << status.message;
+        EXPECT_EQ(document.fileText(), c.fileText);
+        ASSERT_EQ(document.cards.size(), 1u);
+        EXPECT_EQ(document.cards.front().get(), before);
+        EXPECT_EQ(document.filePath, "old.vcf");
+        EXPECT_EQ(rebuilds, 0);
+        // (Cards built from a text write their own notes; none is built in these cases.)
+        if (c.logged) {
+            EXPECT_TRUE(capture.contains(c.logged));
+            EXPECT_NE(status.message.find(c.logged), std::string::npos) << status.message;
+        } else {
+            EXPECT_TRUE(capture.lines().empty());
+        }
+    }
+}
+
+TEST(OpenExcel, DamagedFileMessageIsExact) {
+    HandWorkbook book;
+    auto parts = book.parts();
+    const std::string sheet = R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/>)";
+    parts[0].second.erase(parts[0].second.find(sheet), sheet.size());
+    MyHomePageState document;
+    log::Capture capture;
+    const Status status = document.openExcel(zipEntries(parts));
+    EXPECT_EQ(status.message, "\nDamaged Excel file: Corrupted Excel file.\n");
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"\nDamaged Excel file: Corrupted Excel file.\n"});
+}
+
+TEST(OpenExcel, SuccessReplacesTheCards) {
+    MyHomePageState document;
+    loadOneCard(document);
+    ASSERT_TRUE(document.openExcel(xlsxSheet1({{S("名字")}, {S("A")}, {S("B")}})).ok);
+    ASSERT_EQ(document.cards.size(), 2u);
+    EXPECT_EQ(document.selectedIndex, 0);
+    // The import leaves the path of the vCard file opened last alone.
+    EXPECT_EQ(document.filePath, "old.vcf");
+}
+
+// A value that holds a later rule's pattern many times takes that rule's value at every
+// place: a small workbook could ask for more card text than any machine holds.
+TEST(OpenExcel, CardTextBeyondTheLimitFails) {
+    std::string name;
+    for (int i = 0; i < 100'000; ++i) name += "TEL;HOME:";
+    const std::string home(6'000, '5');
+    MyHomePageState document;
+    loadOneCard(document);
+    log::Capture capture;
+    // Beyond what a writer accepts in one cell, so the part is made by hand.
+    HandWorkbook book;
+    book.sharedStrings = "<si><t>名字</t></si><si><t>住家</t></si><si><t>" + name +
+                         "</t></si><si><t>" + home + "</t></si>";
+    book.sheetData = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                     R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)";
+    const Status status = document.openExcel(book.bytes());
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("would pass"), std::string::npos) << status.message;
+    EXPECT_TRUE(capture.contains("would pass"));
+    EXPECT_EQ(document.cards.size(), 1u);
+}
+
+// quillfold-convert writes for a workbook what the save button writes after the import.
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ToolRun runConvert(const std::filesystem::path& input) {
+    const std::filesystem::path errors = uniqueTempPath(".err");
+    const std::string command = std::string("'") + QUILLFOLD_CONVERT_EXE + "' '" + input.string() +
+                                "' - 2>'" + errors.string() + "'";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        run.out.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.exitCode != 0) run.out = readWholeFile(errors);
+    std::filesystem::remove(errors);
+    return run;
+}
+
+std::filesystem::path writeTemp(const std::string& bytes, const std::string& extension) {
+    const std::filesystem::path path = uniqueTempPath(extension);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(OpenExcel, ConvertToolWritesTheImportedCards) {
+    const std::string bytes = xlsxSheet1({
+        {S("名字"), S("手機"), S("備註")},
+        {S("王小明"), N(912345678), S("朋友")},
+        {S("B"), S("0987")},
+    });
+    MyHomePageState document;
+    ASSERT_TRUE(document.openExcel(bytes).ok);
+    const std::string expected = buildOutputText(document.cards);
+    ASSERT_FALSE(expected.empty());
+
+    const std::filesystem::path input = writeTemp(bytes, ".xlsx");
+    const ToolRun run = runConvert(input);
+    std::filesystem::remove(input);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST(OpenExcel, ConvertToolOnWorkbooksThatImportNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* extension;
+        int exitCode;
+        const char* output;  // standard output on success, a part of standard error otherwise
+    } cases[] = {
+        {"a header row only", xlsxSheet1({{S("名字")}}), ".xlsx", 0, ""},
+        {"a comma-separated text", "名字,手機\nA,1\n", ".csv", 1, "Not a zip-based workbook"},
+        {"no sheet named Sheet1", xlsxWithSheets({{"Data", {{S("名字")}, {S("A")}}}}), ".xlsx", 1,
+         "no member \"Sheet1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path input = writeTemp(c.bytes, c.extension);
+        const ToolRun run = runConvert(input);
+        std::filesystem::remove(input);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(run.out, c.output);
+        } else {
+            EXPECT_NE(run.out.find(c.output), std::string::npos) << run.out;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qf
