@@ -30,14 +30,14 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 // Writes into an existing special file (a device, a pipe) in place.
-FileResult writeInPlace(const std::string& path, std::string_view data) {
+FileResult writeInPlace(const std::string& path, const ContentWriter& content) {
     FileResult result;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         result.error = describe("Cannot write", path);
         return result;
     }
-    const bool written = writeAll(fd, data);
+    const bool written = content([fd](std::string_view piece) { return writeAll(fd, piece); });
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : savedErrno;
@@ -102,6 +102,11 @@ FileResult readUtf8File(const std::string& path) {
 }
 
 FileResult writeFileAtomically(const std::string& path, std::string_view data) {
+    return writeFileAtomicallyFrom(
+        path, [data](const std::function<bool(std::string_view)>& write) { return write(data); });
+}
+
+FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter& content) {
     FileResult result;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -112,7 +117,7 @@ FileResult writeFileAtomically(const std::string& path, std::string_view data) {
         }
         // A device or a pipe holds no content to protect, and renaming over it would replace
         // the special file itself (for root even /dev/null).
-        return writeInPlace(path, data);
+        return writeInPlace(path, content);
     }
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -130,7 +135,8 @@ FileResult writeFileAtomically(const std::string& path, std::string_view data) {
         mode &= ~mask;
     }
     ::fchmod(fd, mode);
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    const bool written =
+        content([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : savedErrno;

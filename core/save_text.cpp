@@ -39,6 +39,25 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
     return out;
 }
 
+bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                     const std::function<bool(std::string_view)>& write) {
+    constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(kPieceSize + (kPieceSize >> 2));
+    bool first = true;
+    for (const auto& card : cards) {
+        if (!first) out += '\n';
+        first = false;
+        out += "BEGIN:VCARD";
+        appendLines(out, card->rawText());
+        if (out.size() >= kPieceSize) {
+            if (!write(out)) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || write(out);
+}
+
 std::string proposedFileName(const LocalDateTime& when) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "contacts-%d-%02d-%02d-%02d-%02d-%02d.vcf", when.year,
