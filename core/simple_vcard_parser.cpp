@@ -267,8 +267,9 @@ bool overlaps(const Edit& a, const Edit& b) { return a.begin < b.end && b.begin 
 std::string applyEdits(std::string_view text, std::vector<Edit>& edits) {
     std::sort(edits.begin(), edits.end(),
               [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    // The exact size: the record keeps this text, and every card's spare room adds up.
     std::size_t size = text.size();
-    for (const Edit& edit : edits) size += edit.text.size();
+    for (const Edit& edit : edits) size += edit.text.size() - (edit.end - edit.begin);
     std::string out;
     out.reserve(size);
     std::size_t at = 0;
