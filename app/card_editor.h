@@ -5,11 +5,18 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include "simple_vcard_parser.h"
 
+class QLabel;
+
 namespace qf {
+
+class EditorLineEdit;
+class InfoEditorCell;
+class PhoneEditorCell;
 
 class CardEditor : public QWidget {
     Q_OBJECT
@@ -17,17 +24,22 @@ class CardEditor : public QWidget {
   public:
     using ChangedCallback = std::function<void(bool)>;
 
+    // The panel shows at most this many telephone rows.
+    static constexpr int maxPhoneRows = 4;
+
     // A newly shown panel: the name field stays empty for 150 ms, then shows the card's name.
     // The telephone rows and the note row are filled at once.
     CardEditor(Svcard* card, ChangedCallback onChanged, QWidget* parent = nullptr);
     ~CardEditor() override;
 
     // Hands the panel a card at a later drawing of the window (the same card or another):
-    // refreshes at once, without the delay.
+    // refreshes at once, without the delay. Text the user typed into a field and has not
+    // yet written goes into the card the panel held before, first.
     void setCard(Svcard* card, ChangedCallback onChanged);
     Svcard* card() const { return card_; }
 
-    // Reloads the name field from the card and redraws the rows.
+    // Reloads the name field from the card and redraws the rows. Text the user typed and has
+    // not yet written is written into the card first.
     void refreshData();
 
     // Writes the text of the panel's focused field into the card as a loss of focus would,
@@ -35,12 +47,25 @@ class CardEditor : public QWidget {
     // saving by shortcut). Returns true when something was written.
     bool commitFocusedField();
 
+    // The number of telephone rows shown.
+    int phoneRowCount() const;
+
   protected:
     void changeEvent(QEvent* event) override;
 
   private:
+    void writeName(const std::string& name);
+    void loadName();
+    void reloadRows();
+    void writeUnwrittenEdits();
+    std::vector<EditorLineEdit*> fields() const;
+
     Svcard* card_;
     ChangedCallback onChanged_;
+    QLabel* nameLabel_;
+    EditorLineEdit* nameField_;
+    std::array<PhoneEditorCell*, maxPhoneRows> phoneRows_{};
+    InfoEditorCell* infoRow_;
 };
 
 }  // namespace qf

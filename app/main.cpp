@@ -1,11 +1,12 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "desktop_platform.h"
+#include "my_app.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quillfold"));
-    window.resize(900, 640);
-    window.show();
+    qf::DesktopPlatform platform;
+    qf::MyApp myApp(platform);
+    myApp.show();
     return app.exec();
 }

@@ -1,0 +1,71 @@
+// The document's cards as a Qt list model: one row per card, in the document's order. The
+// model reads the cards live; whoever changes the list of cards announces it through the
+// begin/end calls below, so views and assistive technology follow every change.
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <memory>
+#include <vector>
+
+#include "simple_vcard_parser.h"
+
+namespace qf {
+
+class CardListModel : public QAbstractListModel {
+    Q_OBJECT
+
+  public:
+    enum Role {
+        NumberRole = Qt::UserRole + 1,  // int: the row number from 1
+        NameRole,                       // QString: the name line
+        PhoneRole,                      // QString: the first-telephone line
+        SelectedRole,                   // bool: the row is the selected card
+    };
+
+    explicit CardListModel(std::vector<std::unique_ptr<Svcard>>& cards, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    Svcard* card(int row) const;
+
+    // The highlighted row; -1 for none. Redraws the rows that change.
+    int selectedIndex() const { return selected_; }
+    void setSelectedIndex(int row);
+
+    // Number of ticked cards, kept up to date without scanning the cards.
+    int checkedCount() const { return checkedCount_; }
+    // Ticks or unticks one card and announces it.
+    void setChecked(int row, bool checked);
+
+    // Announcements of changes made to the cards by the document.
+    void beginReplaceAll();  // the whole list changes
+    void endReplaceAll();    // counts the ticks of the new list
+    void beginInsertAtTop();
+    void endInsertAtTop();
+    void endUncheckAll();  // after every tick was cleared
+
+    // Announces that what row shows has changed (its card was edited).
+    void refreshRow(int row);
+    // Announces that every row may show something else (the language changed). Views handle
+    // a range in time proportional to the rows, so this is kept for operations that are.
+    void refreshAll();
+
+    // The line text for a card: its name, or the "empty" text.
+    static QString nameLine(const Svcard& card, const QString& emptyText);
+    // Its first telephone number, or the "empty" text. Reading the telephones may add an empty
+    // cell-phone line to a card without any.
+    static QString phoneLine(Svcard& card, const QString& emptyText);
+
+  private:
+    QString emptyText() const;
+
+    std::vector<std::unique_ptr<Svcard>>& cards_;
+    int selected_ = -1;
+    int checkedCount_ = 0;
+};
+
+}  // namespace qf

@@ -1,0 +1,25 @@
+// The platform of a desktop session: Qt's file dialogs, the system clock and toasts.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include "platform.h"
+#include "toast.h"
+
+namespace qf {
+
+class DesktopPlatform : public Platform {
+  public:
+    std::optional<QString> openFileName(QWidget* parent, const QStringList& extensions) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& title,
+                                        const QString& proposedName, const QString& start) override;
+    QDateTime now() override;
+    void dismissNotices() override;
+    void showNotice(QWidget* over, const QString& text, int ms) override;
+
+  private:
+    QList<QPointer<Toast>> toasts_;
+};
+
+}  // namespace qf

@@ -1,0 +1,79 @@
+#include "editor_line_edit.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace qf {
+
+EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
+    setFixedSize(220, 50);
+    setFrame(true);
+    // An outlined field: a thin border that turns blue and thicker while the field has focus.
+    setStyleSheet(QStringLiteral(
+        "qf--EditorLineEdit { border: 1px solid #8a8a8a; border-radius: 4px; padding: 0 10px; "
+        "font-size: 16px; }"
+        "qf--EditorLineEdit:focus { border: 2px solid #2196f3; padding: 0 9px; }"));
+    connect(this, &QLineEdit::textEdited, this, &EditorLineEdit::reduceUserEdit);
+}
+
+void EditorLineEdit::reduceUserEdit() {
+    edited_ = true;
+    const QString current = text();
+    QString kept;
+    kept.reserve(current.size());
+    int cursor = cursorPosition();
+    const int oldCursor = cursor;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (keep_(current[i]))
+            kept.append(current[i]);
+        else if (i < oldCursor)
+            --cursor;  // the cursor stays after the same kept characters
+    }
+    if (kept.size() == current.size()) return;
+    setText(kept);
+    setCursorPosition(cursor);
+}
+
+void EditorLineEdit::load(const QString& text) {
+    setText(text);
+    edited_ = false;
+}
+
+bool EditorLineEdit::write() {
+    const QString value = text();
+    if (value.isEmpty() || !writer_) return false;
+    edited_ = false;
+    // The writer may reach the window (the list redraws); keep it alive while it runs even
+    // if the field is handed another writer meanwhile.
+    const Writer writer = writer_;
+    writer(value.toStdString());
+    return true;
+}
+
+bool EditorLineEdit::writeIfEdited() { return edited_ && write(); }
+
+void EditorLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (writesOnFocusOut_) write();
+}
+
+void layOutEditorRow(QWidget* row, QLabel* label, EditorLineEdit* field, int spaceAbove) {
+    row->setFixedSize(400, 50 + spaceAbove);
+    label->setFixedWidth(80);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->setFont(font);
+    label->setBuddy(field);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, spaceAbove, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    layout->addSpacing(8);
+    layout->addStretch(1);
+}
+
+}  // namespace qf

@@ -1,0 +1,64 @@
+// The single-line field of the card editor's rows. It writes its text into the card when it
+// loses keyboard focus with a non-empty text, and remembers whether the user has typed
+// since the text was last loaded or written, so that a redraw can save such text first.
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+
+namespace qf {
+
+class EditorLineEdit : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    using Writer = std::function<void(const std::string&)>;
+    using CharFilter = std::function<bool(QChar)>;
+
+    explicit EditorLineEdit(QWidget* parent = nullptr);
+
+    // The write run at every loss of focus with a non-empty text. An empty writer (also
+    // after detach) makes the field write nothing.
+    void setWriter(Writer writer) { writer_ = std::move(writer); }
+    void detach() { writer_ = nullptr; }
+
+    // While false, a loss of focus writes nothing (used while the panel reloads its rows,
+    // when hiding a row can move the focus).
+    void setWritesOnFocusOut(bool on) { writesOnFocusOut_ = on; }
+
+    // The characters the field keeps. At every change by the user the whole text is reduced
+    // to them; a loaded text is shown as it is until then. By default every character but
+    // CR and LF: the field holds one line, as the card line it is written into does.
+    void setCharFilter(CharFilter keep) { keep_ = std::move(keep); }
+    static bool isOnOneLine(QChar c) { return c != u'\n' && c != u'\r'; }
+
+    // Shows a text read from the card; the field then has no unwritten edit.
+    void load(const QString& text);
+
+    // Writes the text as a loss of focus would: nothing when it is empty. True when written.
+    bool write();
+    // Writes only when the user changed the text since it was last loaded or written.
+    bool writeIfEdited();
+    bool hasUnwrittenEdit() const { return edited_; }
+
+  protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    void reduceUserEdit();
+
+    Writer writer_;
+    CharFilter keep_ = &EditorLineEdit::isOnOneLine;
+    bool edited_ = false;
+    bool writesOnFocusOut_ = true;
+};
+
+// Lays out one row of the card editor, 400 wide: spaceAbove units of space, then the label
+// centred in a column 80 wide, the field (220 by 50) and 8 units of space.
+void layOutEditorRow(QWidget* row, QLabel* label, EditorLineEdit* field, int spaceAbove);
+
+}  // namespace qf

@@ -1,0 +1,58 @@
+// The last row of the card editor: a labelled free-text field for one text property of the
+// card, chosen by the row's kind. The one kind is the note, shown decoded from
+// quoted-printable and written back through modifyInfo when the field loses keyboard focus.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "simple_vcard_parser.h"
+
+class QLabel;
+
+namespace qf {
+
+class EditorLineEdit;
+
+// The kinds of info row.
+enum class InfoType { note };
+
+// "InfoType." followed by the kind's name, e.g. "InfoType.note".
+std::string toString(InfoType type);
+
+class InfoEditorCell : public QWidget {
+    Q_OBJECT
+
+  public:
+    using ChangedCallback = std::function<void(bool)>;
+
+    InfoEditorCell(Svcard* card, ChangedCallback onChanged, InfoType infoType = InfoType::note,
+                   QWidget* parent = nullptr);
+    ~InfoEditorCell() override;
+
+    // Gives the row another card (or the same one) and loads it.
+    void setCard(Svcard* card, ChangedCallback onChanged);
+    // Reads the label in the current language and loads the field from the card.
+    void reload();
+    // Loads the field: the note decoded from quoted-printable, empty when the card has none.
+    void setTextEditing();
+    // The label text of the row's kind in the current language (for the note, "Note").
+    QString getTitle() const;
+
+    InfoType infoType() const { return infoType_; }
+    EditorLineEdit* field() const { return field_; }
+
+  private:
+    void writeInfo(const std::string& text);
+
+    Svcard* card_;
+    ChangedCallback onChanged_;
+    InfoType infoType_;
+    QLabel* label_;
+    EditorLineEdit* field_;
+};
+
+}  // namespace qf

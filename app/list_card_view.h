@@ -1,0 +1,66 @@
+// The contact list: one row per card of the document, built only as rows come into view.
+// A tap on a row's text block selects the card; a tap on its tick box ticks or unticks it
+// and keeps the selection. Both are reported through onSelected (the row, or -1 after a tick).
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+
+#include <functional>
+
+#include "card_list_model.h"
+
+class QPropertyAnimation;
+
+namespace qf {
+
+class ListCardDelegate;
+
+class ListCardView : public QListView {
+    Q_OBJECT
+
+  public:
+    explicit ListCardView(CardListModel* model, QWidget* parent = nullptr);
+
+    // Called with the tapped row, or with -1 after a tick changed.
+    std::function<void(int)> onSelected;
+    // Called before the list changes a card, so that the page can first write pending edits.
+    std::function<void()> beforeChange;
+
+    CardListModel* cardModel() const { return model_; }
+
+    // Draws the rows in view again from their cards, and nothing else. (Rows out of view are
+    // read from their cards when they come into view.)
+    void foo();
+    // Scrolls to the top in 100 ms with a bouncing start.
+    void scrollToTopAnimated();
+    // Ticks or unticks row as a tap on its tick box does.
+    void toggleTick(int row);
+
+    // Where the parts of a row lie, for taps and tests (viewport coordinates).
+    QRect textBlockRect(int row) const;
+    QRect tickRect(int row) const;
+    QRect numberRect(int row) const;
+
+  protected:
+    // Every row has the same size whatever it shows, so a change of data only redraws the
+    // rows in view; the list view's own handling would lay out all rows again.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QRect partRect(int row, int area) const;
+
+    CardListModel* model_;
+    ListCardDelegate* delegate_;
+    QPointer<QPropertyAnimation> scroll_;
+    int pressedRow_ = -1;
+    int pressedArea_ = 0;
+};
+
+}  // namespace qf

@@ -1,0 +1,36 @@
+// The facilities of the desktop that tests cannot drive: the open and save dialogs, the
+// clock and the short notices over the window. The window receives one; the application
+// hands it the desktop implementation and tests hand it a fake that queues answers.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace qf {
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // Asks for one file to open, offering the given extensions (without dots) in order.
+    // nullopt: the dialog was cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QStringList& extensions) = 0;
+    // Asks for the path to save to. start is the path of the file opened last (empty when
+    // none); the dialog asks before an existing file is chosen. nullopt: cancelled.
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title,
+                                                const QString& proposedName,
+                                                const QString& start) = 0;
+    // The local date and time.
+    virtual QDateTime now() = 0;
+    // Removes every notice that is still showing.
+    virtual void dismissNotices() = 0;
+    // Shows text over the widget for ms milliseconds.
+    virtual void showNotice(QWidget* over, const QString& text, int ms) = 0;
+};
+
+}  // namespace qf

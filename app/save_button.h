@@ -1,0 +1,23 @@
+// The circular blue button with a white save icon that floats in the lower right corner
+// of the loaded window. It sinks and darkens while pressed and acts on release.
+#pragma once
+
+#include <QAbstractButton>
+
+namespace qf {
+
+class SaveButton : public QAbstractButton {
+    Q_OBJECT
+
+  public:
+    static constexpr int kDiameter = 56;
+
+    explicit SaveButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+};
+
+}  // namespace qf

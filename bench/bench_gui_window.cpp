@@ -1,0 +1,147 @@
+// The real window, offscreen, with a generated file of 100,000 cards open: the time of one
+// user action until the contact list has been drawn again. Selecting, ticking, adding and
+// scrolling must stay immediate however long the document is.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "../tests/app/window_test_support.h"
+#include "generate_cards.h"
+#include "list_card_view.h"
+#include "log.h"
+
+namespace {
+
+using namespace qf;
+using namespace qf::testing;
+
+constexpr int kCards = 100000;
+
+// One window for the whole run, opened on the generated file.
+struct OpenWindow {
+    QTemporaryDir dir;
+    QString path;
+    AppFixture app;
+
+    OpenWindow() {
+        path = dir.filePath(QStringLiteral("contacts.vcf"));
+        writeAll(path, QByteArray::fromStdString(bench::generateCards(kCards)));
+        app.start();
+        if (!QTest::qWaitForWindowExposed(app.app->frame())) qFatal("the window never showed");
+        open();
+    }
+    void open() { FileDrag(app.find("dropArea"), {path}).enterAndDrop(); }
+    ListCardView* list() const { return app.page->list(); }
+    void click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
+    void click(const char* button) {
+        auto* widget = app.find<QPushButton>(button);
+        click(widget, widget->rect().center());
+    }
+    // Runs what the action left queued and draws the list, as the next frame would.
+    void draw() {
+        QCoreApplication::processEvents();
+        list()->viewport()->repaint();
+    }
+};
+
+OpenWindow& window() {
+    static OpenWindow w;
+    return w;
+}
+
+void BM_DropOpen(benchmark::State& state) {
+    OpenWindow& w = window();
+    for (auto _ : state) {
+        w.open();
+        w.draw();
+    }
+    state.counters["cards"] = static_cast<double>(w.app.page->state().cards.size());
+}
+BENCHMARK(BM_DropOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SelectByTap(benchmark::State& state) {
+    OpenWindow& w = window();
+    int row = 0;
+    for (auto _ : state) {
+        w.click(w.list()->viewport(), w.list()->textBlockRect(row).center());
+        w.draw();
+        row = (row + 1) % 5;
+    }
+}
+BENCHMARK(BM_SelectByTap)->Unit(benchmark::kMicrosecond);
+
+void BM_TickByTap(benchmark::State& state) {
+    OpenWindow& w = window();
+    for (auto _ : state) {
+        w.click(w.list()->viewport(), w.list()->tickRect(1).center());
+        w.draw();
+    }
+}
+BENCHMARK(BM_TickByTap)->Unit(benchmark::kMicrosecond);
+
+void BM_Scroll(benchmark::State& state) {
+    OpenWindow& w = window();
+    QScrollBar* bar = w.list()->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue(
+            static_cast<int>((static_cast<long long>(step) * 7919 * 97) % (bar->maximum() + 1)));
+        w.draw();
+        ++step;
+    }
+    bar->setValue(0);
+}
+BENCHMARK(BM_Scroll)->Unit(benchmark::kMicrosecond);
+
+void BM_Add(benchmark::State& state) {
+    OpenWindow& w = window();
+    for (auto _ : state) {
+        w.click("addButton");
+        w.draw();
+    }
+    state.counters["cards"] = static_cast<double>(w.app.page->state().cards.size());
+}
+BENCHMARK(BM_Add)->Unit(benchmark::kMicrosecond);
+
+void BM_LanguageChange(benchmark::State& state) {
+    OpenWindow& w = window();
+    QWidget* label = w.app.find("languageLabel");
+    for (auto _ : state) {
+        w.click(label, label->rect().center());
+        w.draw();
+    }
+}
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteOneTicked(benchmark::State& state) {
+    OpenWindow& w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.list()->toggleTick(2);
+        state.ResumeTiming();
+        w.click("deleteButton");
+        w.click("dialogDeleteButton");
+        w.draw();
+    }
+    state.counters["cards"] = static_cast<double>(w.app.page->state().cards.size());
+}
+BENCHMARK(BM_DeleteOneTicked)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qf::log::Capture quiet;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

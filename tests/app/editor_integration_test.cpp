@@ -1,0 +1,191 @@
+// The card editor inside the real window: text typed into a field reaches the card before
+// any other action of the window (a click on another card, a tick, Add, the language label,
+// saving by button or shortcut, a drop) runs.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include "card_editor.h"
+#include "card_list_model.h"
+#include "editor_line_edit.h"
+#include "list_card_view.h"
+#include "window_test_support.h"
+
+using namespace qf;
+using namespace qf::testing;
+
+namespace {
+
+const QByteArray kTwoCards =
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Ann;;;\r\nFN:Ann\r\nTEL;CELL:555-0100\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Bob;;;\r\nTEL;TYPE=WORK:555-0200\r\nNOTE:old\r\n"
+    "END:VCARD\r\n";
+
+}  // namespace
+
+class EditorIntegrationTest : public QObject {
+    Q_OBJECT
+
+  private:
+    AppFixture f;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    ListCardView* list() const { return f.page->list(); }
+    CardListModel* model() const { return list()->cardModel(); }
+    Svcard& card(int i) const { return *f.page->state().cards.at(static_cast<std::size_t>(i)); }
+    EditorLineEdit* field(const char* name) const {
+        CardEditor* editor = f.page->editor();
+        return editor ? editor->findChild<EditorLineEdit*>(QLatin1String(name)) : nullptr;
+    }
+    QString listName(int row) const {
+        return model()->index(row).data(CardListModel::NameRole).toString();
+    }
+
+    void clickText(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(row).center());
+    }
+    void clickTick(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->tickRect(row).center());
+    }
+    void click(const char* objectName) {
+        auto* widget = f.find<QWidget>(objectName);
+        QVERIFY2(widget && widget->isVisible(), objectName);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // Opens the two-card file by a drop and waits until the editor shows the first card.
+    void openTwoCards() {
+        const QString path = dir->filePath(QStringLiteral("two.vcf"));
+        QVERIFY(writeAll(path, kTwoCards));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QVERIFY(f.page->editor());
+        QTRY_COMPARE(field("nameField")->text(), QStringLiteral("Ann"));
+    }
+
+    // Clicks into the field and replaces its text by typing; the focus stays in the field.
+    void typeInto(const char* name, const QString& text) {
+        EditorLineEdit* f = field(name);
+        QVERIFY2(f, name);
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rect().center());
+        QVERIFY2(f->hasFocus(), name);
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClicks(f, text);
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        f.start();
+        QVERIFY(QTest::qWaitForWindowActive(f.app->frame()));
+    }
+    void cleanup() {
+        f.stop();
+        dir.reset();
+    }
+
+    void nameTypedThenAnotherCardClickedGoesIntoTheCardLeft() {
+        openTwoCards();
+        typeInto("nameField", "Zed");
+        QCOMPARE(listName(0), QStringLiteral("Ann"));  // nothing written while typing
+
+        clickText(1);
+        QCOMPARE(card(0).name1(), std::string("Zed"));
+        QCOMPARE(card(1).name1(), std::string("Bob"));
+        QCOMPARE(f.page->editor()->card(), &card(1));
+        QCOMPARE(field("nameField")->text(), QStringLiteral("Bob"));  // shown at once
+        QCOMPARE(field("phoneField0")->text(), QStringLiteral("555-0200"));
+        QCOMPARE(field("noteField")->text(), QStringLiteral("old"));
+        QCOMPARE(listName(0), QStringLiteral("Zed"));
+        QVERIFY(model()->index(1).data(CardListModel::SelectedRole).toBool());
+
+        // Leaving the field now writes the name shown, into the card shown.
+        click("addButton");
+        QCOMPARE(card(1).name1(), std::string("Zed"));
+        QCOMPARE(card(2).name1(), std::string("Bob"));
+    }
+
+    void phoneAndNoteTypedThenAnotherCardClicked() {
+        openTwoCards();
+        typeInto("phoneField0", "+886 912");
+        clickText(1);
+        QCOMPARE(card(0).typedTelephone().at(0).number, std::string("+886912"));
+        QCOMPARE(model()->index(0).data(CardListModel::PhoneRole).toString(),
+                 QStringLiteral("+886912"));
+
+        typeInto("noteField", "new note");
+        clickText(0);
+        QCOMPARE(card(1).note(), std::optional<std::string>("new note"));
+        QCOMPARE(field("noteField")->text(), QString());
+    }
+
+    void savingRightAfterTypingSavesTheTypedValue_data() {
+        QTest::addColumn<bool>("byShortcut");
+        QTest::newRow("save button") << false;
+        QTest::newRow("shortcut") << true;
+    }
+    void savingRightAfterTypingSavesTheTypedValue() {
+        QFETCH(bool, byShortcut);
+        openTwoCards();
+        typeInto("nameField", "Zed Lee");
+        const QString out = dir->filePath(QStringLiteral("out.vcf"));
+        f.platform().setNextSaveName(out);
+        if (byShortcut)
+            QTest::keyClick(field("nameField"), Qt::Key_S, Qt::ControlModifier);
+        else
+            click("saveButton");
+        QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
+        const QByteArray saved = readAll(out);
+        QVERIFY2(saved.contains("\nN:;Zed Lee;;;\n"), saved.constData());
+        QCOMPARE(field("nameField")->text(), QStringLiteral("Zed Lee"));
+    }
+
+    void tickingABoxKeepsTypedText() {
+        openTwoCards();
+        typeInto("phoneField0", "123");
+        clickTick(1);
+        QVERIFY(card(1).checked);
+        QCOMPARE(card(0).typedTelephone().at(0).number, std::string("123"));
+        QCOMPARE(f.page->editor()->card(), &card(0));
+        QCOMPARE(field("phoneField0")->text(), QStringLiteral("123"));
+    }
+
+    void tappingTheLanguageLabelKeepsTypedText() {
+        openTwoCards();
+        typeInto("noteField", "typed note");
+        click("languageLabel");  // Traditional Chinese to English
+        QCOMPARE(f.find<QLabel>("languageLabel")->text(), QStringLiteral("English"));
+        QCOMPARE(card(0).note(), std::optional<std::string>("typed note"));
+        QCOMPARE(field("noteField")->text(), QStringLiteral("typed note"));
+        CardEditor* editor = f.page->editor();
+        QCOMPARE(editor->findChild<QLabel*>("noteLabel")->text(), QStringLiteral("Note "));
+        QCOMPARE(editor->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("First name  "));
+        QCOMPARE(editor->findChild<QLabel*>("phoneLabel0")->text(), QStringLiteral("Phone  "));
+    }
+
+    void addKeepsTypedTextInTheCardLeft() {
+        openTwoCards();
+        Svcard* ann = &card(0);
+        typeInto("nameField", "Zed");
+        click("addButton");
+        QCOMPARE(&card(1), ann);
+        QCOMPARE(ann->name1(), std::string("Zed"));
+        QCOMPARE(listName(1), QStringLiteral("Zed"));
+    }
+
+    void droppingAFileWhileEditingOpensIt() {
+        openTwoCards();
+        typeInto("nameField", "Zed");
+        const QString other = dir->filePath(QStringLiteral("other.vcf"));
+        QVERIFY(writeAll(other, "BEGIN:VCARD\nVERSION:3.0\nN:;Cy;;;\nEND:VCARD\n"));
+        FileDrag(f.find("dropArea"), {other}).enterAndDrop();
+        QCOMPARE(f.page->state().cards.size(), std::size_t{1});
+        QCOMPARE(field("nameField")->text(), QStringLiteral("Cy"));
+        QCOMPARE(card(0).name1(), std::string("Cy"));
+    }
+};
+
+QTEST_MAIN(EditorIntegrationTest)
+#include "editor_integration_test.moc"

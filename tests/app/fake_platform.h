@@ -1,0 +1,78 @@
+// A platform for widget tests: the dialogs answer from queues filled by the test, the clock
+// stands still at a set time, and notices are recorded instead of shown.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform.h"
+
+namespace qf {
+
+class FakePlatform : public Platform {
+  public:
+    struct SaveRequest {
+        QString title;
+        QString proposedName;
+        QString start;
+    };
+    struct Notice {
+        QString text;
+        int ms = 0;
+    };
+
+    // The next open dialog returns path, or is cancelled.
+    void setNextFileName(const QString& path) { openAnswers_.push_back(path); }
+    void cancelNextOpen() { openAnswers_.push_back(QString()); }
+    // The next save dialog returns path, or is cancelled.
+    void setNextSaveName(const QString& path) { saveAnswers_.push_back(path); }
+    void cancelNextSave() { saveAnswers_.push_back(QString()); }
+    void setNow(const QDateTime& now) { now_ = now; }
+
+    std::vector<QStringList> openRequests;
+    std::vector<SaveRequest> saveRequests;
+    std::vector<Notice> notices;  // every notice shown, in order
+    int dismissals = 0;           // calls of dismissNotices
+    // Notices showing now: those shown since the last dismissal.
+    std::vector<Notice> showing;
+
+    std::optional<QString> openFileName(QWidget*, const QStringList& extensions) override {
+        openRequests.push_back(extensions);
+        return take(openAnswers_);
+    }
+    std::optional<QString> saveFileName(QWidget*, const QString& title, const QString& proposedName,
+                                        const QString& start) override {
+        saveRequests.push_back({title, proposedName, start});
+        return take(saveAnswers_);
+    }
+    QDateTime now() override { return now_; }
+    void dismissNotices() override {
+        ++dismissals;
+        showing.clear();
+    }
+    void showNotice(QWidget*, const QString& text, int ms) override {
+        notices.push_back({text, ms});
+        showing.push_back({text, ms});
+    }
+
+  private:
+    // A null string in the queue stands for Cancel; so does an empty queue.
+    static std::optional<QString> take(std::deque<QString>& answers) {
+        if (answers.empty()) return std::nullopt;
+        const QString answer = answers.front();
+        answers.pop_front();
+        if (answer.isNull()) return std::nullopt;
+        return answer;
+    }
+
+    std::deque<QString> openAnswers_;
+    std::deque<QString> saveAnswers_;
+    QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
+};
+
+}  // namespace qf

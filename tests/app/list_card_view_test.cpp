@@ -1,0 +1,172 @@
+// The contact list over the document: the model's announcements checked by Qt's model
+// tester through every document operation, lazy rows, keyboard use and focus.
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "card_list_model.h"
+#include "l10n_qt.h"
+#include "list_card_view.h"
+#include "window_test_support.h"
+
+using namespace qf;
+using namespace qf::testing;
+
+namespace {
+
+// n cards, each with a name and no telephone line.
+QByteArray cardsWithoutTelephone(int n) {
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += "BEGIN:VCARD\nVERSION:3.0\nN:;Person " + QByteArray::number(i) + ";;;\nEND:VCARD\n";
+    return text;
+}
+
+}  // namespace
+
+class ListCardViewTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<MyHomePage> page;
+
+    QString file(const char* name, const QByteArray& bytes) {
+        const QString path = dir->filePath(QLatin1String(name));
+        writeAll(path, bytes);
+        return path;
+    }
+    ListCardView* list() const { return page->list(); }
+    CardListModel* model() const { return list()->cardModel(); }
+
+  private slots:
+    void initTestCase() { installS(S::load(supportedLocales().at(2))); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        platform = std::make_unique<FakePlatform>();
+        page = std::make_unique<MyHomePage>(nullptr, *platform);
+        page->resize(900, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void cleanup() {
+        page.reset();
+        platform.reset();
+        dir.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void modelAnnouncesEveryDocumentChange() {
+        QAbstractItemModelTester tester(model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto inStep = [this] {
+            QCOMPARE(model()->rowCount(), static_cast<int>(page->state().cards.size()));
+            QCOMPARE(model()->selectedIndex(), page->state().selectedIndex);
+        };
+        page->createNewFile();
+        inStep();
+        page->openDropped({file("a.vcf", cardsWithoutTelephone(5))});
+        inStep();
+        page->addCard();
+        page->addCard();
+        inStep();
+        QCOMPARE(model()->rowCount(), 7);
+        list()->toggleTick(1);
+        list()->toggleTick(3);
+        QCOMPARE(model()->checkedCount(), 2);
+        page->selectCard(4);
+        inStep();
+        page->uncheckAll();
+        QCOMPARE(model()->checkedCount(), 0);
+        list()->toggleTick(0);
+        list()->toggleTick(6);
+        page->deleteChecked();
+        inStep();
+        QCOMPARE(model()->rowCount(), 5);
+        QCOMPARE(model()->checkedCount(), 0);
+        QCOMPARE(model()->selectedIndex(), -1);
+        page->openDropped({file("b.vcf", cardsWithoutTelephone(2))});
+        inStep();
+    }
+
+    void tickCountFollowsTicks() {
+        page->openDropped({file("a.vcf", cardsWithoutTelephone(4))});
+        QVERIFY(model()->setData(model()->index(2), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(model()->checkedCount(), 1);
+        // The tick has two states: a partial tick clears it.
+        QVERIFY(model()->setData(model()->index(2), Qt::PartiallyChecked, Qt::CheckStateRole));
+        QVERIFY(!page->state().cards[2]->checked);
+        QCOMPARE(model()->checkedCount(), 0);
+        QCOMPARE(model()->index(2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    }
+
+    void redrawAfterEditTouchesTheListAlone() {
+        page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
+        page->selectCard(1);
+        QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+        // The editor reports an edit of the selected card.
+        page->cardChanged(false);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
+        QCOMPARE(changed[0][1].value<QModelIndex>().row(), 1);
+        QCOMPARE(reset.size(), 0);
+    }
+
+    void onlyRowsInViewAreBuilt() {
+        page->openDropped({file("many.vcf", cardsWithoutTelephone(2000))});
+        list()->viewport()->repaint();
+        const auto& cards = page->state().cards;
+        // Drawing a row reads the card's telephones, which gives a card without any an empty
+        // cell-phone line; cards far below the view have not been read.
+        QVERIFY(cards[0]->rawText().find("TEL;CELL:") != std::string::npos);
+        QVERIFY(cards[1999]->rawText().find("TEL;CELL:") == std::string::npos);
+        QVERIFY(cards[500]->rawText().find("TEL;CELL:") == std::string::npos);
+    }
+
+    void tickTakesNoFocusFromAField() {
+        page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
+        auto* field = new QLineEdit(page.get());
+        field->move(600, 300);
+        field->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->tickRect(1).center());
+        QVERIFY(page->state().cards[1]->checked);
+        QVERIFY(field->hasFocus());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(2).center());
+        QCOMPARE(page->state().selectedIndex, 2);
+        QVERIFY(field->hasFocus());
+    }
+
+    void keyboardTicksAndSelects() {
+        page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
+        list()->setFocus();
+        list()->setCurrentIndex(model()->index(1));
+        QTest::keyClick(list(), Qt::Key_Space);
+        QVERIFY(page->state().cards[1]->checked);
+        QCOMPARE(page->state().selectedIndex, 0);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(page->state().selectedIndex, 2);
+    }
+
+    void pressAndReleaseOnDifferentPartsDoNothing() {
+        page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
+        QWidget* viewport = list()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, list()->tickRect(1).center());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, list()->textBlockRect(1).center());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, list()->textBlockRect(1).center());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, list()->textBlockRect(2).center());
+        QVERIFY(!page->state().cards[1]->checked);
+        QCOMPARE(page->state().selectedIndex, 0);
+    }
+};
+
+QTEST_MAIN(ListCardViewTest)
+#include "list_card_view_test.moc"

@@ -1,0 +1,656 @@
+// Drives the real window through a fake platform: language, New, drops, ticks, deletion,
+// Add, opening and saving.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
+
+#include "card_editor.h"
+#include "card_list_model.h"
+#include "delete_confirmation.h"
+#include "list_card_view.h"
+#include "log.h"
+#include "save_text.h"
+#include "side_panel.h"
+#include "window_test_support.h"
+
+using namespace qf;
+using namespace qf::testing;
+
+namespace {
+
+// Three cards: a name and a number; neither (the number line is empty, a later one is not);
+// a name without any telephone line. Lines end in CR LF and a blank line follows each card.
+const QByteArray kThreeCards =
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Jane Doe;;;\r\nFN:Jane Doe\r\nTEL;CELL:555-0100\r\n"
+    "END:VCARD\r\n\r\n"
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;;;;\r\nTEL;CELL:\r\nTEL;WORK:555-0101\r\nEND:VCARD\r\n\r\n"
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Nobody Phone;;;\r\nFN:Nobody Phone\r\nEND:VCARD\r\n";
+
+const QByteArray kTwoOtherCards =
+    "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:555-0200\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nEND:VCARD\n";
+
+std::vector<Svcard*> addresses(const MyHomePageState& state) {
+    std::vector<Svcard*> out;
+    for (const auto& card : state.cards) out.push_back(card.get());
+    return out;
+}
+
+std::vector<bool> ticks(const MyHomePageState& state) {
+    std::vector<bool> out;
+    for (const auto& card : state.cards) out.push_back(card->checked);
+    return out;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    AppFixture f;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString file(const QString& relative, const QByteArray& bytes) {
+        const QString path = dir->filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!writeAll(path, bytes)) qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    ListCardView* list() const { return f.page->list(); }
+    CardListModel* model() const { return list()->cardModel(); }
+    void clickText(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(row).center());
+    }
+    void clickTick(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->tickRect(row).center());
+    }
+    void click(const char* objectName) {
+        auto* button = f.find<QAbstractButton>(objectName);
+        QVERIFY2(button, objectName);
+        QVERIFY2(button->isVisible(), objectName);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    // Opens the three-card fixture by a drop onto the window.
+    QString openThreeCards() {
+        const QString path = file(QStringLiteral("three.vcf"), kThreeCards);
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        return path;
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        f.start();
+        QVERIFY(QTest::qWaitForWindowExposed(f.app->frame()));
+    }
+    void cleanup() {
+        f.stop();
+        dir.reset();
+    }
+
+    void startsEmptyInTraditionalChinese() {
+        QCOMPARE(f.app->localeIndex(), 2);
+        QCOMPARE(f.app->frame()->windowTitle(), QStringLiteral("Quillfold"));
+        QCOMPARE(f.find<QLabel>("titleLabel")->text(), QStringLiteral("Quillfold(ver_01)"));
+        auto* language = f.find<QLabel>("languageLabel");
+        QCOMPARE(language->text(), QStringLiteral("繁體中文"));
+        QCOMPARE(language->height(), 80);
+        QCOMPARE(language->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f.find<QPushButton>("newButton")->text(), QStringLiteral("新建"));
+        QCOMPARE(f.find<QPushButton>("openButton")->text(), QStringLiteral("打開"));
+        auto* hint = f.find<QLabel>("dragHint");
+        QCOMPARE(hint->text(), QStringLiteral("拖動VCF或Excel文件到這裡"));
+        QCOMPARE(hint->font().pixelSize(), 25);
+        QVERIFY(f.find("emptyLayout")->isVisible());
+        QVERIFY(!f.find("loadedLayout")->isVisible());
+        QVERIFY(!f.find("saveButton")->isVisible());
+        QVERIFY(!f.page->editor());
+        // Qt's own controls speak the language too, where Qt's texts are installed.
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                          QStringLiteral("/qtbase_zh_TW.qm")))
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                     QStringLiteral("取消"));
+    }
+
+    void languageLabelCyclesAndKeepsDocument() {
+        openThreeCards();
+        clickText(1);
+        clickTick(0);
+        clickTick(2);
+        const auto cards = addresses(f.page->state());
+        const auto ticked = ticks(f.page->state());
+        QCOMPARE(ticked, (std::vector<bool>{true, false, true}));
+        CardEditor* editor = f.page->editor();
+        QVERIFY(editor);
+
+        struct Step {
+            int index;
+            QString language, add, empty, save;
+        } steps[] = {{0, "English", "Add", "Empty", "Save"},
+                     {1, "简体中文", "新增", "空的", "保存"},
+                     {2, "繁體中文", "新增", "空的", "保存"}};
+        auto* label = f.find<QLabel>("languageLabel");
+        for (const Step& step : steps) {
+            QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+            QCOMPARE(f.app->localeIndex(), step.index);
+            QCOMPARE(label->text(), step.language);
+            QCOMPARE(f.find<QPushButton>("addButton")->text(), step.add);
+            QCOMPARE(model()->index(1).data(CardListModel::NameRole).toString(), step.empty);
+            QCOMPARE(f.find("saveButton")->accessibleName(), step.save);
+            QCOMPARE(f.find<QLabel>("titleLabel")->text(), QStringLiteral("Quillfold(ver_01)"));
+            QCOMPARE(addresses(f.page->state()), cards);
+            QCOMPARE(ticks(f.page->state()), ticked);
+            QCOMPARE(f.page->state().selectedIndex, 1);
+            QCOMPARE(f.page->editor(), editor);
+            QCOMPARE(editor->card(), cards[1]);
+            QVERIFY(f.find<SidePanel>("sidePanel")->isOpen());
+        }
+    }
+
+    void buttonsSinkWhilePressedAndActOnRelease() {
+        auto* button = f.find<QPushButton>("newButton");
+        const QImage up = button->grab().toImage();
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY(button->isDown());
+        QVERIFY(button->grab().toImage() != up);
+        QVERIFY(!f.page->state().isLoaded());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY(f.page->state().isLoaded());
+
+        // The save button too.
+        auto* save = f.find<QAbstractButton>("saveButton");
+        const QImage saveUp = save->grab().toImage();
+        QTest::mousePress(save, Qt::LeftButton, {}, save->rect().center());
+        QVERIFY(save->grab().toImage() != saveUp);
+        QVERIFY(f.platform().saveRequests.empty());
+        QTest::mouseRelease(save, Qt::LeftButton, {}, save->rect().center());
+        QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
+    }
+
+    void newStartsOneBlankCard() {
+        click("newButton");
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), std::size_t{1});
+        QCOMPARE(state.selectedIndex, 0);
+        QVERIFY(state.filePath.empty());
+        QVERIFY(f.find("loadedLayout")->isVisible());
+        QVERIFY(!f.find("emptyLayout")->isVisible());
+        QVERIFY(f.find("saveButton")->isVisible());
+        QVERIFY(f.page->editor());
+        QCOMPARE(f.page->editor()->card(), state.cards[0].get());
+        QCOMPARE(model()->rowCount(), 1);
+        QCOMPARE(model()->index(0).data(CardListModel::NameRole).toString(),
+                 QStringLiteral("空的"));
+        QCOMPARE(model()->index(0).data(CardListModel::PhoneRole).toString(),
+                 QStringLiteral("空的"));
+    }
+
+    void dragTintsEmptyLayoutAndDropOpensFile() {
+        const QString path = file(QStringLiteral("three.vcf"), kThreeCards);
+        QWidget* emptyLayout = f.find("emptyLayout");
+        const QPoint probe(5, 5);
+        const QColor plain = emptyLayout->grab().toImage().pixelColor(probe);
+
+        FileDrag drag(f.find("dropArea"), {path});
+        QVERIFY(drag.enter());
+        QVERIFY(f.page->state().dragging);
+        const QColor tinted = emptyLayout->grab().toImage().pixelColor(probe);
+        QVERIFY2(tinted.blue() - tinted.red() > 60, qPrintable(tinted.name()));
+        drag.leave();
+        QVERIFY(!f.page->state().dragging);
+        QCOMPARE(emptyLayout->grab().toImage().pixelColor(probe), plain);
+        QVERIFY(f.page->state().cards.empty());
+
+        QVERIFY(drag.enter());
+        QVERIFY(drag.drop());
+        QVERIFY(!f.page->state().dragging);
+        QVERIFY(f.find("loadedLayout")->isVisible());
+        QCOMPARE(f.page->state().filePath, path.toStdString());
+        QCOMPARE(f.page->state().cards.size(), std::size_t{3});
+        QCOMPARE(f.page->state().selectedIndex, 0);
+        QVERIFY(model()->index(0).data(CardListModel::SelectedRole).toBool());
+    }
+
+    void rowsShowNumbersNamesAndEmptyRules() {
+        openThreeCards();
+        struct Row {
+            int number;
+            QString name, phone;
+        } expected[] = {{1, "Jane Doe", "555-0100"},
+                        {2, "空的", "空的"},  // the first TEL line has no number
+                        {3, "Nobody Phone", "空的"}};
+        QCOMPARE(model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex index = model()->index(row);
+            QCOMPARE(index.data(CardListModel::NumberRole).toInt(), expected[row].number);
+            QCOMPARE(index.data(CardListModel::NameRole).toString(), expected[row].name);
+            QCOMPARE(index.data(CardListModel::PhoneRole).toString(), expected[row].phone);
+        }
+        // A card shown without any telephone line has gained an empty cell-phone line.
+        QVERIFY(f.page->state().cards[2]->rawText().find("TEL;CELL:") != std::string::npos);
+        // The rows are drawn: the numbers in blue over the white list.
+        const QImage shot = list()->viewport()->grab().toImage();
+        const QRect number = list()->numberRect(0);
+        bool blue = false;
+        for (int x = number.left(); x <= number.right() && !blue; ++x)
+            for (int y = number.top(); y <= number.bottom() && !blue; ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                blue = c.blue() > 200 && c.red() < 150;
+            }
+        QVERIFY(blue);
+    }
+
+    void dropOntoLoadedWindowReplacesDocument() {
+        openThreeCards();
+        clickText(2);
+        clickTick(1);
+        const QString other = file(QStringLiteral("other.vcf"), kTwoOtherCards);
+        // Dropped onto the list, inside the body.
+        QVERIFY(FileDrag(list()->viewport(), {other}).enterAndDrop());
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), std::size_t{2});
+        QCOMPARE(state.filePath, other.toStdString());
+        QCOMPARE(state.selectedIndex, 0);
+        QCOMPARE(ticks(state), (std::vector<bool>{false, false}));
+        QCOMPARE(model()->rowCount(), 2);
+        QVERIFY(!f.find<SidePanel>("sidePanel")->isOpen());
+        QCOMPARE(f.page->editor()->card(), state.cards[0].get());
+    }
+
+    void dropOntoEditorFieldOpensTheFile() {
+        openThreeCards();
+        QTRY_VERIFY(f.page->editor()->findChild<QLineEdit*>());
+        // The editor may replace its rows when the document changes.
+        QPointer<QLineEdit> field = f.page->editor()->findChild<QLineEdit*>();
+        const QString other = file(QStringLiteral("other.vcf"), kTwoOtherCards);
+        QVERIFY(FileDrag(field, {other}).enterAndDrop());
+        QCOMPARE(f.page->state().filePath, other.toStdString());
+        QCOMPARE(f.page->state().cards.size(), std::size_t{2});
+        if (field) QVERIFY(!field->text().contains(QStringLiteral("file:")));
+    }
+
+    void dropOpensOnlyFirstFile() {
+        const QString first = file(QStringLiteral("other.vcf"), kTwoOtherCards);
+        const QString second = file(QStringLiteral("three.vcf"), kThreeCards);
+        QVERIFY(FileDrag(f.find("dropArea"), {first, second, second}).enterAndDrop());
+        QCOMPARE(f.page->state().cards.size(), std::size_t{2});
+        QCOMPARE(f.page->state().filePath, first.toStdString());
+    }
+
+    void tickOpensSidePanelAndCancelUnticks() {
+        openThreeCards();
+        clickText(2);
+        auto* panel = f.find<SidePanel>("sidePanel");
+        QCOMPARE(panel->width(), 0);
+
+        // The number and the tick box do not select.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->numberRect(0).center());
+        QCOMPARE(f.page->state().selectedIndex, 2);
+        QVERIFY(!f.page->state().cards[0]->checked);
+
+        clickTick(0);
+        QVERIFY(f.page->state().cards[0]->checked);
+        QCOMPARE(f.page->state().selectedIndex, 2);
+        QVERIFY(panel->isOpen());
+        QTRY_COMPARE(panel->width(), SidePanel::kOpenWidth);
+        auto* remove = f.find<QPushButton>("deleteButton");
+        auto* cancel = f.find<QPushButton>("cancelButton");
+        QVERIFY(remove->isVisible() && cancel->isVisible());
+        QVERIFY(remove->mapTo(panel, QPoint()).y() < cancel->mapTo(panel, QPoint()).y());
+        QCOMPARE(remove->text(), QStringLiteral("刪除"));
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+
+        clickTick(0);
+        QVERIFY(!f.page->state().cards[0]->checked);
+        QVERIFY(!panel->isOpen());
+        QTRY_COMPARE(panel->width(), 0);
+
+        clickTick(0);
+        clickTick(1);
+        QTRY_COMPARE(panel->width(), SidePanel::kOpenWidth);
+        click("cancelButton");
+        QCOMPARE(ticks(f.page->state()), (std::vector<bool>{false, false, false}));
+        QCOMPARE(f.page->state().selectedIndex, 2);
+        QVERIFY(!panel->isOpen());
+        QTRY_COMPARE(panel->width(), 0);
+    }
+
+    void deleteConfirmationCanBeLeftWithoutDeleting() {
+        openThreeCards();
+        clickText(1);
+        clickTick(0);
+        clickTick(2);
+        const auto cards = addresses(f.page->state());
+        auto* dialog = f.find<DeleteConfirmation>("deleteConfirmation");
+        QTRY_COMPARE(f.find<SidePanel>("sidePanel")->width(), SidePanel::kOpenWidth);
+
+        click("deleteButton");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(f.find<QLabel>("deleteConfirmationTitle")->text(), QStringLiteral("刪除聯絡人"));
+        QCOMPARE(f.find<QLabel>("deleteConfirmationHint")->text(),
+                 QStringLiteral("即將刪除選中的聯絡人"));
+        auto* cancel = f.find<QPushButton>("dialogCancelButton");
+        auto* remove = f.find<QPushButton>("dialogDeleteButton");
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        QCOMPARE(remove->text(), QStringLiteral("刪除"));
+        QVERIFY(cancel->mapTo(dialog, QPoint()).x() < remove->mapTo(dialog, QPoint()).x());
+        click("dialogCancelButton");
+        QVERIFY(!dialog->isVisible());
+
+        // A click inside the dialog keeps it; a click outside closes it.
+        click("deleteButton");
+        QTest::mouseClick(f.find("deleteConfirmationTitle"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!dialog->isVisible());
+
+        // Escape closes it too.
+        click("deleteButton");
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+
+        QCOMPARE(addresses(f.page->state()), cards);
+        QCOMPARE(ticks(f.page->state()), (std::vector<bool>{true, false, true}));
+        QCOMPARE(f.page->state().selectedIndex, 1);
+    }
+
+    void deleteConfirmationDeletesTickedCards() {
+        openThreeCards();
+        clickText(0);
+        clickTick(0);
+        clickTick(2);
+        Svcard* kept = f.page->state().cards[1].get();
+        click("deleteButton");
+        click("dialogDeleteButton");
+        QVERIFY(!f.find("deleteConfirmation")->isVisible());
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(addresses(state), std::vector<Svcard*>{kept});
+        QCOMPARE(state.selectedIndex, -1);
+        QVERIFY(!f.page->editor());
+        QCOMPARE(model()->rowCount(), 1);
+        QVERIFY(!model()->index(0).data(CardListModel::SelectedRole).toBool());
+        QVERIFY(!f.find<SidePanel>("sidePanel")->isOpen());
+        QVERIFY(f.find("loadedLayout")->isVisible());
+        QVERIFY(f.find("saveButton")->isVisible());
+
+        // Deleting the last card keeps the loaded window, where Add still works.
+        clickTick(0);
+        click("deleteButton");
+        click("dialogDeleteButton");
+        QVERIFY(state.cards.empty());
+        QVERIFY(f.find("loadedLayout")->isVisible());
+        click("addButton");
+        QCOMPARE(state.cards.size(), std::size_t{1});
+        QCOMPARE(state.selectedIndex, 0);
+        QVERIFY(f.page->editor());
+    }
+
+    void addPutsBlankCardOnTopSelected() {
+        const QString path = corpus("qt_contacts30_21cards_lf.vcf");
+        QVERIFY(FileDrag(f.find("dropArea"), {path}).enterAndDrop());
+        const std::size_t before = f.page->state().cards.size();
+        QVERIFY(before > 10);
+        clickText(3);
+        QScrollBar* bar = list()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        CardEditor* editor = f.page->editor();
+
+        click("addButton");
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), before + 1);
+        QCOMPARE(state.cards[0]->rawText(),
+                 Svcard(std::string(MyHomePageState::newCardTemplate)).rawText());
+        QCOMPARE(state.selectedIndex, 0);
+        QCOMPARE(f.page->editor(), editor);
+        QCOMPARE(editor->card(), state.cards[0].get());
+        QCOMPARE(model()->rowCount(), static_cast<int>(before + 1));
+        QVERIFY(model()->index(0).data(CardListModel::SelectedRole).toBool());
+        QVERIFY(!model()->index(4).data(CardListModel::SelectedRole).toBool());
+        auto* animation = list()->findChild<QPropertyAnimation*>();
+        QVERIFY(animation);
+        QCOMPARE(animation->duration(), 100);
+        QCOMPARE(animation->easingCurve().type(), QEasingCurve::InBounce);
+        QCOMPARE(animation->endValue().toInt(), 0);
+        QTRY_COMPARE(bar->value(), 0);
+    }
+
+    void saveWritesExactBytesAndShowsNotice() {
+        const QString opened = openThreeCards();
+        clickTick(1);  // ticks are not saved
+        const QString out = dir->filePath(QStringLiteral("out.vcf"));
+        f.platform().setNow(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1)));
+        f.platform().setNextSaveName(out);
+        click("saveButton");
+
+        QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
+        const FakePlatform::SaveRequest request = f.platform().saveRequests[0];
+        QCOMPARE(request.title, QStringLiteral("請選擇保存文件:"));
+        QCOMPARE(request.proposedName, QStringLiteral("contacts-2024-03-07-09-05-01.vcf"));
+        QCOMPARE(request.start, opened);
+
+        const QByteArray written = readAll(out);
+        QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
+        QCOMPARE(written.count("BEGIN:VCARD\n"), 3);
+        QVERIFY(written.startsWith("BEGIN:VCARD\nVERSION:2.1\n"));
+        QVERIFY(!written.contains('\r'));
+        QVERIFY(!written.contains("\n\n"));
+        QVERIFY(written.endsWith("END:VCARD"));
+
+        QCOMPARE(f.platform().dismissals, 1);
+        QCOMPARE(f.platform().notices.size(), std::size_t{1});
+        QCOMPARE(f.platform().notices[0].text, QStringLiteral("保存文件成功!"));
+        QCOMPARE(f.platform().notices[0].ms, 2000);
+
+        // A second save within the same second proposes the same name and replaces the
+        // first notice.
+        f.platform().setNextSaveName(out);
+        click("saveButton");
+        QCOMPARE(f.platform().saveRequests[1].proposedName, request.proposedName);
+        QCOMPARE(f.platform().dismissals, 2);
+        QCOMPARE(f.platform().showing.size(), std::size_t{1});
+        QCOMPARE(f.page->state().filePath, opened.toStdString());
+    }
+
+    void saveByShortcutAndFromNewFile() {
+        click("newButton");
+        f.platform().setNow(QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)));
+        const QString out = dir->filePath(QStringLiteral("new.vcf"));
+        f.platform().setNextSaveName(out);
+        QVERIFY(QTest::qWaitForWindowActive(f.app->frame()));
+        QTest::keyClick(f.app->frame(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
+        QCOMPARE(f.platform().saveRequests[0].start, QString());
+        QCOMPARE(f.platform().saveRequests[0].proposedName,
+                 QStringLiteral("contacts-2025-01-01-00-00-00.vcf"));
+        // The blank card, written without a final line break.
+        const QByteArray written = readAll(out);
+        QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
+        QVERIFY(written.startsWith(
+            "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"));
+        QVERIFY(written.endsWith("\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD"));
+    }
+
+    void cancelledSaveWritesNothing() {
+        openThreeCards();
+        f.platform().cancelNextSave();
+        click("saveButton");
+        QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"three.vcf"});
+        QVERIFY(f.platform().notices.empty());
+        QCOMPARE(f.platform().dismissals, 0);
+    }
+
+    void failedWriteKeepsWhatWasThere() {
+        openThreeCards();
+        const auto cards = addresses(f.page->state());
+        const QString folder = dir->filePath(QStringLiteral("taken.vcf"));
+        file(QStringLiteral("taken.vcf/inside.txt"), "kept");
+        QStringList targets = {dir->filePath(QStringLiteral("missing/out.vcf")), folder};
+        QString readOnlyFile;
+        if (::geteuid() != 0) {  // permissions do not stop the superuser
+            readOnlyFile = file(QStringLiteral("locked/old.vcf"), "old contents");
+            QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            targets << readOnlyFile;
+        }
+        for (const QString& target : targets) {
+            log::Capture capture;
+            f.platform().setNextSaveName(target);
+            click("saveButton");
+            QVERIFY2(!capture.lines().empty(), qPrintable(target));
+        }
+        QVERIFY(f.platform().notices.empty());
+        QCOMPARE(readAll(folder + QStringLiteral("/inside.txt")), QByteArray("kept"));
+        if (!readOnlyFile.isEmpty()) {
+            QCOMPARE(readAll(readOnlyFile), QByteArray("old contents"));
+            QFile::setPermissions(
+                dir->filePath(QStringLiteral("locked")),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("missing"))));
+        QCOMPARE(addresses(f.page->state()), cards);
+    }
+
+    void spreadsheetNamesGoToImport_data() {
+        QTest::addColumn<bool>("byDialog");
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("dialog .xlsx") << true << "list.xlsx" << true;
+        QTest::newRow("dialog .csv") << true << "people.csv" << true;
+        QTest::newRow("dialog .xls") << true << "people.xls" << true;
+        QTest::newRow("dialog folder .xls") << true << "a.xls.d/people.vcf" << true;
+        QTest::newRow("dialog upper case") << true << "list.XLSX" << false;
+        QTest::newRow("drop .csv inside name") << false << "people.csv.vcf" << true;
+        QTest::newRow("drop folder .xls") << false << "a.xls.d/people.vcf" << false;
+        QTest::newRow("drop upper case") << false << "list.XLSX" << false;
+    }
+
+    void spreadsheetNamesGoToImport() {
+        QFETCH(bool, byDialog);
+        QFETCH(QString, relativePath);
+        QFETCH(bool, imported);
+        // vCard text under every name: read as text it opens; imported it is no workbook.
+        const QString path = file(relativePath, kThreeCards);
+        log::Capture capture;
+        if (byDialog) {
+            f.platform().setNextFileName(path);
+            click("openButton");
+        } else {
+            QVERIFY(FileDrag(f.find("dropArea"), {path}).enterAndDrop());
+        }
+        const MyHomePageState& state = f.page->state();
+        if (imported) {
+            QVERIFY(!state.isLoaded());
+            QVERIFY(state.filePath.empty());
+            QVERIFY(!capture.lines().empty());
+            QVERIFY(f.find("emptyLayout")->isVisible());
+        } else {
+            QCOMPARE(state.cards.size(), std::size_t{3});
+            QCOMPARE(state.filePath, path.toStdString());
+        }
+    }
+
+    void workbookOpensAsCardsAndKeepsPath() {
+        const QString vcf = openThreeCards();
+        // Sheet1 of this workbook has four rows under its title row.
+        const QString workbook =
+            QStringLiteral(QUILLFOLD_CORPUS_DIR "/xlsx/wps_office_chinese_sparse_rows.xlsx");
+        QVERIFY(FileDrag(list()->viewport(), {workbook}).enterAndDrop());
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), std::size_t{4});
+        QCOMPARE(model()->rowCount(), 4);
+        QCOMPARE(state.selectedIndex, 0);
+        QCOMPARE(state.filePath, vcf.toStdString());
+        QVERIFY(f.page->editor());
+    }
+
+    void openDialogOffersFourExtensions() {
+        f.platform().cancelNextOpen();
+        click("openButton");
+        QCOMPARE(f.platform().openRequests.size(), std::size_t{1});
+        QCOMPARE(f.platform().openRequests[0], (QStringList{"vcf", "xlsx", "csv", "xls"}));
+        QVERIFY(f.find("emptyLayout")->isVisible());
+        QVERIFY(!f.page->state().isLoaded());
+
+        const QString path = file(QStringLiteral("bom.vcf"), "\xEF\xBB\xBF" + kTwoOtherCards);
+        f.platform().setNextFileName(path);
+        click("openButton");
+        QCOMPARE(f.page->state().fileText(), kTwoOtherCards.toStdString());
+        QCOMPARE(f.page->state().filePath, path.toStdString());
+    }
+
+    void unreadableFilesChangeNothing_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("byDialog");
+        QTest::newRow("cp1251 drop") << corpus("cp1251_21.vcf") << false;
+        QTest::newRow("shift-jis drop") << corpus("japanese21_sjis_8bit.vcf") << false;
+        QTest::newRow("cp1252 dialog") << corpus("cp1252_21.vcf") << true;
+        QTest::newRow("missing drop") << QStringLiteral("/nonexistent/people.vcf") << false;
+        QTest::newRow("missing dialog") << QStringLiteral("/nonexistent/people.vcf") << true;
+        QTest::newRow("missing spreadsheet") << QStringLiteral("/nonexistent/list.xlsx") << false;
+        QTest::newRow("folder drop") << QStringLiteral(QUILLFOLD_CORPUS_DIR) << false;
+    }
+
+    void unreadableFilesChangeNothing() {
+        QFETCH(QString, path);
+        QFETCH(bool, byDialog);
+        if (byDialog) {
+            // The Open button lives in the empty window.
+            log::Capture capture;
+            f.platform().setNextFileName(path);
+            click("openButton");
+            QVERIFY(!f.page->state().isLoaded());
+            QVERIFY(f.find("emptyLayout")->isVisible());
+            QVERIFY(!capture.lines().empty());
+            return;
+        }
+        const QString opened = openThreeCards();
+        clickText(2);
+        clickTick(1);
+        const std::string text = f.page->state().fileText();
+        const auto cards = addresses(f.page->state());
+        log::Capture capture;
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        const MyHomePageState& state = f.page->state();
+        QVERIFY(!capture.lines().empty());
+        QCOMPARE(state.fileText(), text);
+        QCOMPARE(addresses(state), cards);
+        QCOMPARE(state.filePath, opened.toStdString());
+        QCOMPARE(state.selectedIndex, 2);
+        QCOMPARE(ticks(state), (std::vector<bool>{false, true, false}));
+        QVERIFY(!state.dragging);
+    }
+
+    void controlsCarryAccessibleNames() {
+        const auto check = [this] {
+            for (QAbstractButton* button : f.app->frame()->findChildren<QAbstractButton*>()) {
+                QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+                if (!button->text().isEmpty()) QCOMPARE(button->accessibleName(), button->text());
+            }
+            auto* language = f.find<QLabel>("languageLabel");
+            QCOMPARE(language->accessibleName(), language->text());
+        };
+        check();
+        openThreeCards();
+        check();
+        QCOMPARE(f.find("saveButton")->accessibleName(), QStringLiteral("保存"));
+        QCOMPARE(model()->index(0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("1 Jane Doe 555-0100"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

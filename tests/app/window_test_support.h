@@ -1,0 +1,95 @@
+// Helpers shared by the widget tests: a fresh application around a fake platform, files in a
+// temporary folder, and synthetic drags and drops of files.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+#include "fake_platform.h"
+#include "my_app.h"
+#include "my_home_page.h"
+
+namespace qf::testing {
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(bytes) == bytes.size();
+}
+
+inline QString corpus(const char* name) {
+    return QStringLiteral(QUILLFOLD_CORPUS_DIR "/vcf/") + QLatin1String(name);
+}
+
+// Drags files into target, optionally out again, or drops them, as the desktop would.
+class FileDrag {
+  public:
+    FileDrag(QWidget* target, const QStringList& paths) : target_(target) {
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        mime_.setUrls(urls);
+    }
+    bool enter() {
+        QDragEnterEvent event(center(), Qt::CopyAction, &mime_, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target_, &event);
+        return event.isAccepted();
+    }
+    void leave() {
+        QDragLeaveEvent event;
+        QCoreApplication::sendEvent(target_, &event);
+    }
+    bool drop() {
+        QDropEvent event(QPointF(center()), Qt::CopyAction, &mime_, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target_, &event);
+        return event.isAccepted();
+    }
+    // Enters and drops, as a user releasing files over the window does.
+    bool enterAndDrop() { return enter() && drop(); }
+
+  private:
+    QPoint center() const { return target_->rect().center(); }
+    QWidget* target_;
+    QMimeData mime_;
+};
+
+// A running application with its page, built anew for every test.
+struct AppFixture {
+    std::unique_ptr<FakePlatform> fake;
+    std::unique_ptr<MyApp> app;
+    MyHomePage* page = nullptr;
+
+    FakePlatform& platform() { return *fake; }
+    void start() {
+        fake = std::make_unique<FakePlatform>();
+        app = std::make_unique<MyApp>(*fake);
+        app->show();
+        page = app->homePage();
+    }
+    void stop() {
+        page = nullptr;
+        app.reset();
+        fake.reset();
+        // Let widgets scheduled for deletion go before the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <typename T = QWidget>
+    T* find(const char* objectName) const {
+        return page->window()->findChild<T*>(QLatin1String(objectName));
+    }
+};
+
+}  // namespace qf::testing
