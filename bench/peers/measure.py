@@ -228,19 +228,70 @@ def print_table(sizes, files, results):
                      results.get((small, kind, "quillfold")), limit, True)
 
 
+# The window's targets: (benchmark name prefix, label, limit in milliseconds).
+WINDOW_TARGETS = [
+    ("BM_DropOpen", "drop-open of 100,000 cards until the list is drawn", 500),
+    ("BM_SelectByTap", "select a card by a tap", 16),
+    ("BM_TickByTap", "tick a card", 16),
+    ("BM_Add", "add a card", 16),
+    ("BM_DeleteOneTicked", "delete the ticked card (with the dialog)", 16),
+    ("BM_LanguageChange", "language change", 16),
+    ("BM_Scroll", "scroll to another place in the list", 16),
+]
+
+
+def run_google_benchmark(exe, report):
+    """The benchmarks of one Google Benchmark program, offscreen, and its exit status."""
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    if os.path.exists(report):
+        os.remove(report)
+    done = subprocess.run([exe, "--benchmark_format=json", f"--benchmark_out={report}"], env=env,
+                          capture_output=True, text=True)
+    if not os.path.exists(report):
+        return None, done
+    import json
+    with open(report) as source:
+        return json.load(source)["benchmarks"], done
+
+
 def print_window(out):
-    exe = os.path.join(out, "build", "bench", "bench_gui_window")
+    build = os.path.join(out, "build", "bench")
+    timing, memory = (os.path.join(build, name) for name in ("bench_gui_window", "bench_gui_memory"))
     print()
-    if not os.path.exists(exe):
+    if not os.path.exists(timing):
         print("Window targets: not measured (bench/bench_gui_window.cpp is not in this tree).")
         return
+    print("Window targets (offscreen; each action timed until the list is drawn again)")
+    print(f"  {'target':<62}{'measured':>10}  holds")
     log("-- bench_gui_window")
-    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
-    done = subprocess.run([exe], env=env, capture_output=True, text=True)
-    print(f"Window targets (bench_gui_window, QT_QPA_PLATFORM={env['QT_QPA_PLATFORM']}):")
-    print(done.stdout.rstrip())
-    if done.returncode != 0:
+    benchmarks, done = run_google_benchmark(timing, os.path.join(out, "scratch", "window.json"))
+    if benchmarks is None:
         print(f"  bench_gui_window failed ({done.returncode}): {done.stderr.strip()[-600:]}")
+    else:
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+        for prefix, label, limit in WINDOW_TARGETS:
+            found = [b for b in benchmarks if b["name"].split("/")[0] == prefix]
+            text = f"{label} (< {limit} ms)"
+            if not found:
+                print(f"  {text:<62}{'n/a':>10}  not measured")
+                continue
+            ms = found[0]["real_time"] * scale[found[0]["time_unit"]]
+            print(f"  {text:<62}{ms:>7.1f} ms  {'yes' if ms < limit else 'NO'}")
+        if done.returncode != 0:
+            print(f"  (bench_gui_window exited with status {done.returncode} after its benchmarks)")
+    if not os.path.exists(memory):
+        return
+    log("-- bench_gui_memory")
+    benchmarks, done = run_google_benchmark(memory, os.path.join(out, "scratch", "memory.json"))
+    found = [b for b in benchmarks or [] if b["name"].startswith("BM_OpenWindowMemory")]
+    text = "memory of the open window / file size (≤ 4×)"
+    if not found:
+        print(f"  {text:<62}{'n/a':>10}  not measured ({done.returncode})")
+        return
+    ratio = found[0]["window_per_file"]
+    print(f"  {text:<62}{ratio:>9.2f}×  {'yes' if ratio <= 4 else 'NO'}")
+    print(f"    ({found[0]['window_MiB']:.0f} MiB beyond the toolkit's own "
+          f"{found[0]['toolkit_MiB']:.0f} MiB, for a file of {found[0]['file_MiB']:.1f} MiB)")
 
 
 if __name__ == "__main__":
