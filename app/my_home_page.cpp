@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -380,33 +381,22 @@ void MyHomePage::openFromDialog() {
         platform_.openFileName(this, {QStringLiteral("vcf"), QStringLiteral("xlsx"),
                                       QStringLiteral("csv"), QStringLiteral("xls")});
     if (!chosen) return;
-    const std::string path = chosen->toStdString();
     // The dialog's whole path decides whether the file is a spreadsheet.
-    if (looksLikeSpreadsheet(path)) {
-        const FileResult bytes = readFileBytes(path);
-        if (!bytes.ok) {
-            log::write(bytes.error);
-            return;
-        }
-        openSpreadsheet(bytes.data);
-        return;
-    }
-    FileResult text = readUtf8File(path);
-    if (!text.ok) {
-        log::write(text.error);
-        return;
-    }
-    openVcfText(std::move(text.data), *chosen);
+    openPath(*chosen, looksLikeSpreadsheet(chosen->toStdString()));
 }
 
 void MyHomePage::openDropped(const QStringList& files) {
     if (files.isEmpty()) return;
     beforeAction(true);
     const QString& first = files.front();
-    const std::string path = first.toStdString();
     // A drop decides by the file's name alone, not by the folders above it.
-    if (looksLikeSpreadsheet(QFileInfo(first).fileName().toStdString())) {
-        const FileResult bytes = readFileBytes(path);
+    openPath(first, looksLikeSpreadsheet(QFileInfo(first).fileName().toStdString()));
+}
+
+void MyHomePage::openPath(const QString& path, bool spreadsheet) {
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    if (spreadsheet) {
+        const FileResult bytes = readFileBytes(localPath);
         if (!bytes.ok) {
             log::write(bytes.error);
             return;
@@ -414,12 +404,12 @@ void MyHomePage::openDropped(const QStringList& files) {
         openSpreadsheet(bytes.data);
         return;
     }
-    FileResult text = readUtf8File(path);
+    FileResult text = readUtf8File(localPath);
     if (!text.ok) {
         log::write(text.error);
         return;
     }
-    openVcfText(std::move(text.data), first);
+    openVcfText(std::move(text.data), path);
 }
 
 void MyHomePage::_write() {

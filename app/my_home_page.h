@@ -84,6 +84,9 @@ class MyHomePage : public QWidget {
     void beforeAction(bool cardsMayGo = false);
     // Runs a document operation with the list announcing its change, then redraws the page.
     void change(ListChange listChange, const std::function<void()>& operation);
+    // Reads the file as workbook bytes for the import or as UTF-8 vCard text; a file that
+    // cannot be read (or is not UTF-8 text) leaves the document as it was and is logged.
+    void openPath(const QString& path, bool spreadsheet);
     void openVcfText(std::string text, const QString& path);
     void openSpreadsheet(const std::string& bytes);
 
