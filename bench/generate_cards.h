@@ -69,7 +69,9 @@ inline void appendCard21(std::string& out, Random& random) {
     for (std::uint32_t i = 0; i < phones; ++i) {
         out += "TEL;";
         out += kTelTypes[random.below(kTelTypes.size())];
-        out += ":" + phoneNumber(random) + "\r\n";
+        out += ':';
+        out += phoneNumber(random);  // appended apart: GCC 12 warns wrongly on ":" + string&&
+        out += "\r\n";
     }
     if (random.below(3) == 0) {
         out += "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" +

@@ -36,14 +36,14 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 // Writes into an existing special file (a device, a pipe) in place.
-FileResult writeInPlace(const std::string& path, std::string_view data) {
+FileResult writeInPlace(const std::string& path, const ContentWriter& content) {
     FileResult result;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         result.error = describe("Cannot write", path);
         return result;
     }
-    const bool written = writeAll(fd, data);
+    const bool written = content([fd](std::string_view piece) { return writeAll(fd, piece); });
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : savedErrno;
@@ -70,11 +70,15 @@ FileResult readFileBytes(const std::string& path) {
         ::close(fd);
         return result;
     }
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        result.data.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result: a regular file's size is known up front, and anything
+    // else (or a file that grows meanwhile) gets more room as it comes.
+    std::size_t size = 0;
+    result.data.resize(S_ISREG(st.st_mode) && st.st_size > 0
+                           ? static_cast<std::size_t>(st.st_size) + 1
+                           : std::size_t{1} << 16);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (size == result.data.size()) result.data.resize(size * 2);
+        const ssize_t n = ::read(fd, result.data.data() + size, result.data.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             result.error = describe("Cannot read", path);
@@ -83,8 +87,9 @@ FileResult readFileBytes(const std::string& path) {
             return result;
         }
         if (n == 0) break;
-        result.data.append(buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
+    result.data.resize(size);
     ::close(fd);
     result.ok = true;
     return result;
@@ -103,6 +108,11 @@ FileResult readUtf8File(const std::string& path) {
 }
 
 FileResult writeFileAtomically(const std::string& path, std::string_view data) {
+    return writeFileAtomicallyFrom(
+        path, [data](const std::function<bool(std::string_view)>& write) { return write(data); });
+}
+
+FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter& content) {
     FileResult result;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -113,7 +123,7 @@ FileResult writeFileAtomically(const std::string& path, std::string_view data) {
         }
         // A device or a pipe holds no content to protect, and renaming over it would replace
         // the special file itself (for root even /dev/null).
-        return writeInPlace(path, data);
+        return writeInPlace(path, content);
     }
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -131,7 +141,8 @@ FileResult writeFileAtomically(const std::string& path, std::string_view data) {
         mode &= ~mask;
     }
     ::fchmod(fd, mode);
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    const bool written =
+        content([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : savedErrno;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ FileResult readUtf8File(const std::string& path);
 // Writes data to a temporary file beside path and renames it over path, so that a failed
 // write never damages a file that was there. An existing device or pipe is written in place.
 FileResult writeFileAtomically(const std::string& path, std::string_view data);
+
+// Content made while it is written: it hands its pieces, in order, to write and returns false
+// as soon as write does (or when it cannot make the rest).
+using ContentWriter = std::function<bool(const std::function<bool(std::string_view)>& write)>;
+// writeFileAtomically for content that is never held whole in memory.
+FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter& content);
 
 // True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view text);

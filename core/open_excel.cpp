@@ -52,6 +52,15 @@ constexpr std::size_t kMaxCardTextSize = std::size_t{512} << 20;
 void replaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {
     std::size_t at = text.find(pattern);
     if (at == std::string::npos) return;
+    if (text.find(pattern, at + pattern.size()) == std::string::npos) {
+        // The usual case: the pattern stands once and is replaced in place.
+        if (replacement.size() > pattern.size() &&
+            replacement.size() - pattern.size() > kMaxCardTextSize - text.size()) {
+            tooLarge();
+        }
+        text.replace(at, pattern.size(), replacement);
+        return;
+    }
     std::size_t count = 0;
     for (std::size_t from = at; from != std::string::npos;
          from = text.find(pattern, from + pattern.size())) {

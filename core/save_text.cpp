@@ -3,22 +3,24 @@
 #include <cstdio>
 #include <string_view>
 
+#include "line_scan.h"
+
 namespace qf {
 namespace {
 
 // Appends the non-empty lines of text, each preceded by "\n" unless out is still empty.
+// Empty lines are dropped, so a CR LF pair needs no care of its own: the empty line between
+// its CR and its LF goes like any other.
 void appendLines(std::string& out, std::string_view text) {
-    std::size_t start = 0;
-    const std::size_t n = text.size();
-    while (start < n) {
-        std::size_t end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
-        if (end > start) {
+    const char* start = text.data();
+    const char* const end = start + text.size();
+    while (start < end) {
+        const char* stop = findLineBreak(start, end);
+        if (stop > start) {
             if (!out.empty()) out += '\n';
-            out.append(text.data() + start, end - start);
+            out.append(start, static_cast<std::size_t>(stop - start));
         }
-        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
-        start = end + 1;
+        start = stop + 1;
     }
 }
 
@@ -35,6 +37,25 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
         appendLines(out, card->rawText());
     }
     return out;
+}
+
+bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                     const std::function<bool(std::string_view)>& write) {
+    constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(kPieceSize + (kPieceSize >> 2));
+    bool first = true;
+    for (const auto& card : cards) {
+        if (!first) out += '\n';
+        first = false;
+        out += "BEGIN:VCARD";
+        appendLines(out, card->rawText());
+        if (out.size() >= kPieceSize) {
+            if (!write(out)) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || write(out);
 }
 
 std::string proposedFileName(const LocalDateTime& when) {

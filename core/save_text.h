@@ -1,8 +1,10 @@
 // The text that saving writes, and the file name the save dialog proposes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simple_vcard_parser.h"
@@ -13,6 +15,10 @@ namespace qf {
 // CR or LF). Empty lines are dropped and the rest joined with "\n", none after the last.
 // No cards give the empty text.
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards);
+// The same text handed to write in pieces of about a mebibyte, in order, so that saving a
+// large document never holds the whole text beside the cards. False as soon as write is.
+bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                     const std::function<bool(std::string_view)>& write);
 
 struct LocalDateTime {
     int year = 1970;

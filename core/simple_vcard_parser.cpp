@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "file_io.h"
+#include "line_scan.h"
 #include "log.h"
 
 namespace qf {
@@ -34,15 +35,10 @@ std::vector<RawLine> splitRawLines(std::string_view text) {
     std::vector<RawLine> lines;
     lines.reserve(text.size() / 24 + 4);
     const std::size_t n = text.size();
-    // The next LF and the next CR are each looked up once and kept until passed, so every
-    // byte is scanned about once whichever line ends the text uses.
-    std::size_t nextLf = std::min(text.find('\n'), n);
-    std::size_t nextCr = std::min(text.find('\r'), n);
     std::size_t start = 0;
     while (start < n) {
-        if (nextLf < start) nextLf = std::min(text.find('\n', start), n);
-        if (nextCr < start) nextCr = std::min(text.find('\r', start), n);
-        const std::size_t end = std::min(nextLf, nextCr);
+        const std::size_t end = static_cast<std::size_t>(
+            findLineBreak(text.data() + start, text.data() + n) - text.data());
         std::size_t next = end;
         if (next < n) {
             next += (text[next] == '\r' && next + 1 < n && text[next + 1] == '\n') ? 2 : 1;
@@ -140,8 +136,8 @@ std::optional<std::string_view> valueOf(std::string_view text) {
     while (colon != std::string_view::npos) {
         const std::size_t start = colon + 1;
         if (start < text.size() && text[start] != '\n' && text[start] != '\r') {
-            const std::size_t end = text.find_first_of("\r\n", start);
-            return text.substr(start, end == std::string_view::npos ? end : end - start);
+            const char* end = findLineBreak(text.data() + start, text.data() + text.size());
+            return text.substr(start, static_cast<std::size_t>(end - text.data()) - start);
         }
         colon = text.find(':', start);
     }
@@ -271,8 +267,9 @@ bool overlaps(const Edit& a, const Edit& b) { return a.begin < b.end && b.begin 
 std::string applyEdits(std::string_view text, std::vector<Edit>& edits) {
     std::sort(edits.begin(), edits.end(),
               [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    // The exact size: the record keeps this text, and every card's spare room adds up.
     std::size_t size = text.size();
-    for (const Edit& edit : edits) size += edit.text.size();
+    for (const Edit& edit : edits) size += edit.text.size() - (edit.end - edit.begin);
     std::string out;
     out.reserve(size);
     std::size_t at = 0;
@@ -342,7 +339,7 @@ struct LineSource {
 };
 
 bool holdsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return findLineBreak(text.data(), text.data() + text.size()) != text.data() + text.size();
 }
 
 // Name normalisation: N recombined into its given-name piece and FN rewritten from it.
@@ -466,6 +463,17 @@ std::optional<std::string> charactersAsBytes(std::string_view text) {
     return bytes;
 }
 
+// True for ASCII text without line breaks that does not end in a space, a tab or "=": the
+// text that the character, blank and soft-line-break passes would leave as it is.
+bool isPlainAsciiLine(std::string_view text) {
+    if (text.empty()) return true;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || isLineBreak(c)) return false;
+    }
+    const char last = text.back();
+    return last != ' ' && last != '\t' && last != '=';
+}
+
 // Drops the last character of every line when it is a space or a tab (one per line).
 void removeOneTrailingBlankPerLine(std::string& s) {
     std::size_t w = 0;
@@ -554,45 +562,70 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
     const std::optional<std::size_t> versionLine = findPrefix(logical.lines, "VERSION:");
     version_ = versionLine ? std::string(logical.lines[*versionLine].substr(8)) : "3.0";
 
+    // Every line the address could be found in starts where a raw line starts: naming only
+    // rewrites the N and FN lines and removes lines joined into N. Most cards have no
+    // address, and then the named text needs no second split.
+    const bool mayHaveAddress = std::any_of(raw.begin(), raw.end(), [&](const RawLine& line) {
+        return startsWithPrefix(lineText(rawText_, line), "ADR");
+    });
+
     bool changed = false;
     LineSource source{std::move(logical.lines), &logical.spans};
     std::string failure;
     if (std::optional<std::string> named = normaliseName(rawText_, raw, source, failure)) {
         rawText_ = std::move(*named);
-        raw = splitRawLines(rawText_);
-        source = LineSource{viewsOf(rawText_, raw), nullptr};
+        if (mayHaveAddress) {
+            raw = splitRawLines(rawText_);
+            source = LineSource{viewsOf(rawText_, raw), nullptr};
+        }
         changed = true;
     } else {
         log::write("Svcard: name normalisation failed: " + failure);
     }
-    if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
-        rawText_ = std::move(*addressed);
-        raw = splitRawLines(rawText_);
-        changed = true;
+    if (mayHaveAddress) {
+        if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
+            rawText_ = std::move(*addressed);
+            changed = true;
+        }
     }
+    // A normalised text is read as a plain split, an untouched one as cleaned and joined.
+    pendingLines_ = changed ? PendingLines::split : PendingLines::cleanedAndJoined;
+}
 
-    if (changed) {
+void Svcard::makeLines() const {
+    if (pendingLines_ == PendingLines::none) return;
+    const std::vector<RawLine> raw = splitRawLines(rawText_);
+    if (pendingLines_ == PendingLines::split) {
         lines_ = stringsOf(rawText_, raw);
+        spans_.clear();
         linesAreSplitOfRawText_ = true;
-        return;
+    } else {
+        LogicalLines logical;
+        buildLogicalLines(rawText_, raw, logical);
+        lines_.clear();
+        lines_.reserve(logical.lines.size());
+        for (std::string_view line : logical.lines) lines_.emplace_back(line);
+        spans_.clear();
+        if (logical.spans.size() != raw.size()) spans_ = std::move(logical.spans);
+        linesAreSplitOfRawText_ = spans_.empty();
     }
-    lines_.reserve(source.lines.size());
-    for (std::string_view line : source.lines) lines_.emplace_back(line);
-    if (logical.spans.size() != raw.size()) spans_ = std::move(logical.spans);
-    linesAreSplitOfRawText_ = spans_.empty();
+    pendingLines_ = PendingLines::none;
 }
 
 std::optional<std::string> Svcard::getWordOfPrefix(std::string_view prefix) const {
+    makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, prefix);
     if (!index) return std::nullopt;
     return lines_[*index].substr(prefix.size());
 }
 
 std::optional<std::size_t> Svcard::getLineIndexOfPrefix(std::string_view prefix) const {
+    makeLines();
     return findPrefix(lines_, prefix);
 }
 
 std::vector<std::pair<int, std::string>> Svcard::getWordsOfPrefix(std::string_view prefix) const {
+    makeLines();
     std::vector<std::pair<int, std::string>> words;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (startsWithPrefix(lines_[i], prefix)) {
@@ -611,6 +644,14 @@ std::optional<std::string> Svcard::_strip(const std::optional<std::string>& text
 
 std::string Svcard::decodeQuotedPrintable(std::string_view text) {
     if (text.find('=') == std::string_view::npos) return std::string(text);
+    if (isPlainAsciiLine(text)) {
+        // Taking characters as bytes changes nothing here, no line ends in a blank and there
+        // is no soft line break: only the escapes remain to decode.
+        std::string plain(text);
+        decodeHexEscapes(plain);
+        if (!isValidUtf8(plain)) return std::string(text);
+        return plain;
+    }
     std::optional<std::string> bytes = charactersAsBytes(text);
     if (!bytes) return std::string(text);
     removeOneTrailingBlankPerLine(*bytes);
@@ -621,6 +662,7 @@ std::string Svcard::decodeQuotedPrintable(std::string_view text) {
 }
 
 std::string Svcard::name1() const {
+    makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, "N");
     if (!index) return {};
     const std::optional<std::string_view> value =
@@ -637,6 +679,7 @@ std::string Svcard::name1() const {
 std::optional<std::string> Svcard::note() const { return _strip(getWordOfPrefix("NOTE")); }
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
+    makeLines();
     if (!findPrefix(lines_, "TEL") && rawText_.find(kEndMarker) != std::string::npos) {
         rawText_ = replaceAll(rawText_, kEndMarker, "TEL;CELL:\nEND:VCARD");
         linesAreSplitOfRawText_ = false;
@@ -672,6 +715,7 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
 }
 
 void Svcard::modifyName(const std::string& name) {
+    makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, "N");
     if (!index) return;
     const std::string_view value =
@@ -705,6 +749,7 @@ void Svcard::modifyName(const std::string& name) {
 }
 
 bool Svcard::modifyPhone(int index, const std::string& number) {
+    makeLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) return false;
     std::string& line = lines_[static_cast<std::size_t>(index)];
     line.resize(std::min(line.find(':'), line.size()));
@@ -715,6 +760,7 @@ bool Svcard::modifyPhone(int index, const std::string& number) {
 }
 
 void Svcard::modifyInfo(const std::string& text) {
+    makeLines();
     std::optional<std::size_t> index = findPrefix(lines_, "NOTE");
     if (!index) {
         // The empty NOTE line goes before the END line; a text whose only "END:VCARD" stands
@@ -739,6 +785,7 @@ void Svcard::setLinesFromRawText() {
     lines_ = splitLines(rawText_);
     spans_.clear();
     linesAreSplitOfRawText_ = true;
+    pendingLines_ = PendingLines::none;
 }
 
 // Joins lines_ with line feeds and makes sure the text has an END line. lines_ keeps its
@@ -756,7 +803,7 @@ void Svcard::setRawTextFromLines() {
         if (i > 0) text += '\n';
         starts.push_back(text.size());
         text += lines_[i];
-        breaksInside = breaksInside || lines_[i].find_first_of("\r\n") != std::string::npos;
+        breaksInside = breaksInside || holdsLineBreak(lines_[i]);
     }
     const std::size_t joinedSize = text.size();
     if (text.find(kEndMarker) == std::string::npos) text += "\nEND:VCARD";

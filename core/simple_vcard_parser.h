@@ -40,7 +40,12 @@ class Svcard {
     explicit Svcard(std::string text);
 
     const std::string& rawText() const { return rawText_; }
-    const std::vector<std::string>& lines() const { return lines_; }
+    // Made from rawText() when first asked for: a document of many cards builds no line
+    // strings for the cards nobody reads.
+    const std::vector<std::string>& lines() const {
+        makeLines();
+        return lines_;
+    }
     const std::string& version() const { return version_; }
 
     bool checked = false;  // the contact list's tick; the record never reads it
@@ -81,19 +86,27 @@ class Svcard {
     };
 
   private:
+    // What lines_ is still to be made from, when anything asks for it.
+    enum class PendingLines : unsigned char {
+        none,              // lines_ is up to date
+        split,             // a plain split of rawText_
+        cleanedAndJoined,  // rawText_ cleaned and joined as on construction
+    };
+    void makeLines() const;
     void setLinesFromRawText();
     void setRawTextFromLines();
     LineSpan spanOfLine(std::size_t index) const;
 
     std::string rawText_;
-    std::vector<std::string> lines_;
+    mutable std::vector<std::string> lines_;
     std::string version_;
     // For each element of lines_, the raw lines of rawText_ it stands for; empty when
     // element i is raw line i (lines_ is a plain split of rawText_ or was joined from
     // elements without line breaks).
-    std::vector<LineSpan> spans_;
+    mutable std::vector<LineSpan> spans_;
     // True while lines_ equals a fresh split of rawText_.
-    bool linesAreSplitOfRawText_ = false;
+    mutable bool linesAreSplitOfRawText_ = false;
+    mutable PendingLines pendingLines_ = PendingLines::none;
 };
 
 }  // namespace qf

@@ -1,6 +1,8 @@
 // quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
 // text that the save button would write. "-" as OUTPUT writes to standard output.
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,13 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "quillfold-convert: %s\n", message.c_str());
     return 1;
+}
+
+// Ends the process once the output is written. Everything is written and flushed by then;
+// freeing a large document card by card would only add time that ending the process saves.
+[[noreturn]] int finish() {
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace
@@ -45,15 +54,19 @@ int main(int argc, char** argv) {
         document.openText(std::move(text.data), input);
     }
 
-    const std::string out = qf::buildOutputText(document.cards);
+    // The saved text goes out in pieces as it is made, never whole beside the cards.
+    const qf::ContentWriter savedText =
+        [&document](const std::function<bool(std::string_view)>& write) {
+            return qf::writeOutputText(document.cards, write);
+        };
     if (output == "-") {
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
-            std::fflush(stdout) != 0) {
-            return fail("Cannot write to standard output");
-        }
-        return 0;
+        const bool written = savedText([](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        });
+        if (!written || std::fflush(stdout) != 0) return fail("Cannot write to standard output");
+        return finish();
     }
-    const qf::FileResult written = qf::writeFileAtomically(output, out);
+    const qf::FileResult written = qf::writeFileAtomicallyFrom(output, savedText);
     if (!written.ok) return fail(written.error);
-    return 0;
+    return finish();
 }

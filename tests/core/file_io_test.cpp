@@ -162,6 +162,24 @@ TEST_F(FileIoTest, AtomicWriteCreatesAndReplacesAFile) {
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
 }
 
+TEST_F(FileIoTest, AtomicWriteFromPieces) {
+    const std::string target = path("out.vcf");
+    put(target, "old");
+    FileResult result = writeFileAtomicallyFrom(target, [](const auto& write) {
+        return write("BEGIN:VCARD\n") && write("") && write("TEL:1");
+    });
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(get(target), "BEGIN:VCARD\nTEL:1");
+
+    // Content that cannot be made whole leaves the file as it was, and no temporary file.
+    result = writeFileAtomicallyFrom(target,
+                                     [](const auto& write) { return write("partial") && false; });
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(get(target), "BEGIN:VCARD\nTEL:1");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
+}
+
 TEST_F(FileIoTest, AtomicWriteKeepsTheFileMode) {
     const std::string target = path("out.vcf");
     put(target, "old");

@@ -81,5 +81,44 @@ TEST(OutputText, WritesTheNormalisedCard) {
               "END:VCARD");
 }
 
+// Saving a large document hands the text over in pieces; joined they are the text itself,
+// also where a piece ends in the middle of the cards.
+TEST(OutputText, PiecesJoinToTheWholeText) {
+    log::Capture quiet;
+    std::vector<std::string> many;
+    for (int i = 0; i < 40000; ++i) {
+        many.push_back("\r\nVERSION:3.0\r\nTEL;TYPE=CELL:555-" + std::to_string(i) +
+                       "\r\n\r\nNOTE:a longer note, so that the text passes a few pieces\r\n"
+                       "END:VCARD\r\n");
+    }
+    const std::vector<std::vector<std::string>> documents = {
+        {}, {"\nTEL:1"}, {"", "\rTEL:1\rTEL:2\r\r\n"}, many};
+    for (const auto& texts : documents) {
+        const auto cards = cardsOf(texts);
+        std::string joined;
+        int pieces = 0;
+        EXPECT_TRUE(writeOutputText(cards, [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+            return true;
+        }));
+        EXPECT_EQ(joined, buildOutputText(cards)) << texts.size() << " cards";
+        if (texts.size() == many.size()) {
+            EXPECT_GT(pieces, 2);
+        }
+    }
+}
+
+TEST(OutputText, StopsAtTheFirstFailedPiece) {
+    log::Capture quiet;
+    std::vector<std::string> many(50000, "\nVERSION:3.0\nNOTE:some text to fill a piece or two\n");
+    int calls = 0;
+    EXPECT_FALSE(writeOutputText(cardsOf(many), [&](std::string_view) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace qf

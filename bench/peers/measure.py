@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+"""Runs quillfold-convert, the floor programs and the peer programs on generated files as whole
+processes and prints the medians (wall time, processor time, peak resident memory, the last two
+from /usr/bin/time) and the ratios that the performance targets are stated in. Called by
+bench/run after the builds."""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+import zipfile
+
+MIB = 1024 * 1024
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def env_int(name, default):
+    return int(os.environ.get(name, default))
+
+
+def run_once(command, stdout_path=None):
+    """(wall seconds, processor seconds, peak KiB) of one run, or None when it failed."""
+    timed = ["/usr/bin/time", "-f", "QFTIME %U %S %M"] + command
+    sink = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+    try:
+        start = time.perf_counter()
+        done = subprocess.run(timed, stdout=sink, stderr=subprocess.PIPE, text=True)
+        wall = time.perf_counter() - start
+    finally:
+        if stdout_path:
+            sink.close()
+    measured = None
+    for line in done.stderr.splitlines():
+        if line.startswith("QFTIME "):
+            user, system, peak = line.split()[1:]
+            measured = (wall, float(user) + float(system), int(peak))
+    if done.returncode != 0 or measured is None:
+        log(f"   failed ({done.returncode}): {' '.join(command)}\n{done.stderr.strip()[-600:]}")
+        return None
+    return measured
+
+
+class Result:
+    def __init__(self, runs):
+        self.runs = runs
+
+    @property
+    def ok(self):
+        return bool(self.runs)
+
+    @property
+    def seconds(self):
+        return statistics.median(r[0] for r in self.runs)
+
+    @property
+    def cpu(self):
+        return statistics.median(r[1] for r in self.runs)
+
+    @property
+    def peak_mib(self):
+        return statistics.median(r[2] for r in self.runs) / 1024
+
+
+def measure(name, command, runs, stdout_path=None):
+    log(f"-- {name} x{runs}")
+    results = []
+    for _ in range(runs):
+        one = run_once(command, stdout_path)
+        if one is None:
+            return Result([])
+        results.append(one)
+    return Result(results)
+
+
+def generate(generator, count, path):
+    if os.path.exists(path):
+        return
+    log(f"== generating {os.path.basename(path)}")
+    subprocess.run([generator, str(count), path + ".part"], check=True)
+    os.replace(path + ".part", path)
+
+
+def xml_size(workbook):
+    with zipfile.ZipFile(workbook) as archive:
+        return sum(archive.getinfo(name).file_size
+                   for name in ("xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"))
+
+
+# (kind, key, label) of every row of the table, in order.
+PROGRAMS = [
+    ("vcf", "floor", "floor: read, split, write"),
+    ("vcf", "floor-fsync", "floor + fsync of the output"),
+    ("vcf", "quillfold", "quillfold-convert open+save"),
+    ("vcf", "quillfold-stdout", "quillfold-convert to stdout"),
+    ("vcf", "kcontacts", "KContacts parse+write"),
+    ("vcf", "evolution", "Evolution EVCard parse+write"),
+    ("vcf", "vobject", "python vobject parse+write"),
+    ("xlsx", "floor", "floor: unzip -p + pugixml"),
+    ("xlsx", "quillfold", "quillfold-convert import"),
+    ("xlsx", "xlsx2csv", "xlsx2csv"),
+    ("xlsx", "openpyxl", "openpyxl read-only"),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    root, out = args.root, args.out
+    runs = env_int("RUNS", 5)
+    peer_runs_large = env_int("PEER_RUNS_LARGE", 1)
+    slow_peer_runs = env_int("SLOW_PEER_RUNS", 1)
+    sizes = [int(s) for s in os.environ.get("SIZES", "100000 1000000").split()]
+
+    convert = os.path.join(out, "build", "tools", "quillfold-convert")
+    tool = lambda name: os.path.join(out, "peers", name)  # noqa: E731
+    script = lambda name: os.path.join(root, "bench", "peers", name)  # noqa: E731
+    scratch = os.path.join(out, "scratch")
+    os.makedirs(scratch, exist_ok=True)
+    sink = lambda name: os.path.join(scratch, name)  # noqa: E731
+    python = "/usr/bin/python3"
+
+    results = {}
+    files = {}
+    for size in sizes:
+        large = size >= 1_000_000
+        vcf = os.path.join(out, f"cards-{size}.vcf")
+        xlsx = os.path.join(out, f"rows-{size}.xlsx")
+        generate(tool("generate_cards"), size, vcf)
+        generate(tool("generate_workbook"), size, xlsx)
+        files[size] = (os.path.getsize(vcf), os.path.getsize(xlsx), xml_size(xlsx))
+        peer = peer_runs_large if large else runs
+        slow = 0 if large else slow_peer_runs
+        plan = [
+            ("vcf", "floor", [tool("floor_vcf"), vcf, sink("floor.vcf")], runs, None),
+            ("vcf", "floor-fsync", [tool("floor_vcf"), vcf, sink("floor.vcf"), "--fsync"], runs,
+             None),
+            ("vcf", "quillfold", [convert, vcf, sink("quillfold.vcf")], runs, None),
+            ("vcf", "quillfold-stdout", [convert, vcf, "-"], runs, sink("quillfold-stdout.vcf")),
+            ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer, None),
+            ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer, None),
+            ("vcf", "vobject", [python, script("peer_vobject.py"), vcf, sink("vobject.vcf")], slow,
+             None),
+            ("xlsx", "floor", [tool("floor_xlsx"), xlsx], runs, None),
+            ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs, None),
+            ("xlsx", "xlsx2csv", ["xlsx2csv", xlsx, sink("xlsx2csv.csv")], peer, None),
+            ("xlsx", "openpyxl", [python, script("peer_openpyxl.py"), xlsx], slow, None),
+        ]
+        for kind, key, command, count, stdout_path in plan:
+            if count > 0:
+                results[(size, kind, key)] = measure(f"{kind} {key} {size}", command, count,
+                                                     stdout_path)
+
+    print_table(sizes, files, results)
+    print_window(out)
+
+
+def print_table(sizes, files, results):
+    print()
+    print("Medians of whole-process runs: wall time, processor time (user + system), peak")
+    print("resident memory; n = runs. Compare ratios only within one run.")
+    for size in sizes:
+        vcf_bytes, xlsx_bytes, xml_bytes = files[size]
+        print()
+        print(f"{size:,} cards: .vcf of {vcf_bytes / MIB:.1f} MiB; {size:,} rows: .xlsx of "
+              f"{xlsx_bytes / MIB:.1f} MiB holding {xml_bytes / MIB:.1f} MiB of sheet and "
+              f"shared-strings XML")
+        print(f"  {'program':<36}{'wall':>9}{'cpu':>9}{'peak':>10}{'n':>3}")
+        for kind, key, label in PROGRAMS:
+            result = results.get((size, kind, key))
+            if result is None:
+                cells = f"{'not run':>9}{'':>9}{'':>10}{0:>3}"
+            elif not result.ok:
+                cells = f"{'failed':>9}{'':>9}{'':>10}{0:>3}"
+            else:
+                cells = (f"{result.seconds:>7.2f} s{result.cpu:>7.2f} s"
+                         f"{result.peak_mib:>6.0f} MiB{len(result.runs):>3}")
+            print(f"  {kind + ' ' + label:<36}{cells}")
+
+    print()
+    print("Targets (time ratios of wall-time medians; processor-time ratio in brackets)")
+    print(f"  {'target':<54}{'measured':>9}{'(cpu)':>9}  holds")
+
+    def time_row(text, a, b, limit, at_most):
+        if not (a and a.ok and b and b.ok):
+            print(f"  {text:<54}{'n/a':>9}{'':>9}  not measured")
+            return
+        value, cpu = a.seconds / b.seconds, a.cpu / max(b.cpu, 0.005)
+        holds = value <= limit if at_most else value >= limit
+        print(f"  {text:<54}{value:>8.2f}×{f'({cpu:.2f}×)':>9}  {'yes' if holds else 'NO'}")
+
+    def memory_row(text, result, size_bytes, limit):
+        if not (result and result.ok):
+            print(f"  {text:<54}{'n/a':>9}{'':>9}  not measured")
+            return
+        value = result.peak_mib * MIB / size_bytes
+        print(f"  {text:<54}{value:>8.2f}×{'':>9}  {'yes' if value <= limit else 'NO'}")
+
+    for size in sizes:
+        vcf_bytes, _, xml_bytes = files[size]
+        get = lambda kind, key: results.get((size, kind, key))  # noqa: E731
+        tag = f"{size:,}"
+        time_row(f"{tag}: .vcf open+save / floor + fsync (≤ 2×)", get("vcf", "quillfold"),
+                 get("vcf", "floor-fsync"), 2, True)
+        time_row(f"{tag}: .vcf open+save to stdout / floor (≤ 2×)",
+                 get("vcf", "quillfold-stdout"), get("vcf", "floor"), 2, True)
+        time_row(f"{tag}: KContacts / .vcf open+save (≥ 10×)", get("vcf", "kcontacts"),
+                 get("vcf", "quillfold"), 10, False)
+        memory_row(f"{tag}: .vcf open+save peak / file size (≤ 4×)", get("vcf", "quillfold"),
+                   vcf_bytes, 4)
+        time_row(f"{tag}: import / floor (≤ 2×)", get("xlsx", "quillfold"), get("xlsx", "floor"),
+                 2, True)
+        time_row(f"{tag}: xlsx2csv / import (≥ 3×)", get("xlsx", "xlsx2csv"),
+                 get("xlsx", "quillfold"), 3, False)
+        memory_row(f"{tag}: import peak / sheet+strings XML (≤ 4×)", get("xlsx", "quillfold"),
+                   xml_bytes, 4)
+    if len(sizes) >= 2:
+        small, large = sizes[0], sizes[-1]
+        limit = large / small * 1.1
+        for kind, label in (("vcf", ".vcf open+save"), ("xlsx", "import")):
+            time_row(f"{label}: {large:,} / {small:,} (≤ {limit:.0f}×)",
+                     results.get((large, kind, "quillfold")),
+                     results.get((small, kind, "quillfold")), limit, True)
+
+
+# The window's targets: (benchmark name prefix, label, limit in milliseconds).
+WINDOW_TARGETS = [
+    ("BM_DropOpen", "drop-open of 100,000 cards until the list is drawn", 500),
+    ("BM_SelectByTap", "select a card by a tap", 16),
+    ("BM_TickByTap", "tick a card", 16),
+    ("BM_Add", "add a card", 16),
+    ("BM_DeleteOneTicked", "delete the ticked card (with the dialog)", 16),
+    ("BM_LanguageChange", "language change", 16),
+    ("BM_Scroll", "scroll to another place in the list", 16),
+]
+
+
+def run_google_benchmark(exe, report):
+    """The benchmarks of one Google Benchmark program, offscreen, and its exit status."""
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    if os.path.exists(report):
+        os.remove(report)
+    done = subprocess.run([exe, "--benchmark_format=json", f"--benchmark_out={report}"], env=env,
+                          capture_output=True, text=True)
+    if not os.path.exists(report):
+        return None, done
+    import json
+    with open(report) as source:
+        return json.load(source)["benchmarks"], done
+
+
+def print_window(out):
+    build = os.path.join(out, "build", "bench")
+    timing, memory = (os.path.join(build, name) for name in ("bench_gui_window", "bench_gui_memory"))
+    print()
+    if not os.path.exists(timing):
+        print("Window targets: not measured (bench/bench_gui_window.cpp is not in this tree).")
+        return
+    print("Window targets (offscreen; each action timed until the list is drawn again)")
+    print(f"  {'target':<62}{'measured':>10}  holds")
+    log("-- bench_gui_window")
+    benchmarks, done = run_google_benchmark(timing, os.path.join(out, "scratch", "window.json"))
+    if benchmarks is None:
+        print(f"  bench_gui_window failed ({done.returncode}): {done.stderr.strip()[-600:]}")
+    else:
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+        for prefix, label, limit in WINDOW_TARGETS:
+            found = [b for b in benchmarks if b["name"].split("/")[0] == prefix]
+            text = f"{label} (< {limit} ms)"
+            if not found:
+                print(f"  {text:<62}{'n/a':>10}  not measured")
+                continue
+            ms = found[0]["real_time"] * scale[found[0]["time_unit"]]
+            print(f"  {text:<62}{ms:>7.1f} ms  {'yes' if ms < limit else 'NO'}")
+        if done.returncode != 0:
+            print(f"  (bench_gui_window exited with status {done.returncode} after its benchmarks)")
+    if not os.path.exists(memory):
+        return
+    log("-- bench_gui_memory")
+    benchmarks, done = run_google_benchmark(memory, os.path.join(out, "scratch", "memory.json"))
+    found = [b for b in benchmarks or [] if b["name"].startswith("BM_OpenWindowMemory")]
+    text = "memory of the open window / file size (≤ 4×)"
+    if not found:
+        print(f"  {text:<62}{'n/a':>10}  not measured ({done.returncode})")
+        return
+    ratio = found[0]["window_per_file"]
+    print(f"  {text:<62}{ratio:>9.2f}×  {'yes' if ratio <= 4 else 'NO'}")
+    print(f"    ({found[0]['window_MiB']:.0f} MiB beyond the toolkit's own "
+          f"{found[0]['toolkit_MiB']:.0f} MiB, for a file of {found[0]['file_MiB']:.1f} MiB)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,28 @@
+// Finding line breaks fast: card texts are short lines ended by CR LF, CR or LF, and looking
+// for either byte in one pass beats one search per byte kind.
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qf {
+
+// The first CR or LF in [from, end), or end when there is none.
+inline const char* findLineBreak(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - from >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+        if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+        from += 16;
+    }
+#endif
+    while (from < end && *from != '\n' && *from != '\r') ++from;
+    return from;
+}
+
+}  // namespace qf
