@@ -50,9 +50,16 @@ struct OpenWindow {
     }
 };
 
-OpenWindow& window() {
-    static OpenWindow w;
+// Made at the first benchmark and taken down in main, before the application object goes:
+// widgets must not outlive it.
+std::unique_ptr<OpenWindow>& openWindow() {
+    static std::unique_ptr<OpenWindow> w;
     return w;
+}
+
+OpenWindow& window() {
+    if (!openWindow()) openWindow() = std::make_unique<OpenWindow>();
+    return *openWindow();
 }
 
 void BM_DropOpen(benchmark::State& state) {
@@ -143,5 +150,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    openWindow().reset();
     return 0;
 }
