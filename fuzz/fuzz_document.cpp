@@ -8,41 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/support/saved_text_lines.h"
 #include "log.h"
 #include "my_home_page_state.h"
 #include "save_text.h"
 
 namespace {
 
+using qf::testing::holdsHexEscape;
+using qf::testing::linesOf;
+
 void check(bool condition) {
     if (!condition) std::abort();
-}
-
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool holdsHexEscape(std::string_view line) {
-    for (std::size_t at = line.find('='); at != std::string_view::npos;
-         at = line.find('=', at + 1)) {
-        if (at + 2 < line.size() && isHexDigit(line[at + 1]) && isHexDigit(line[at + 2])) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The saved text's lines (it separates them with "\n" only).
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
-         end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/saved_text_lines.h"
 #include "file_io.h"
 #include "log.h"
 #include "my_home_page_state.h"
@@ -24,6 +25,8 @@ namespace qf {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::holdsHexEscape;
+using testing::linesOf;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 const std::string kUntouched = "an OUTPUT that must survive a failed run\n";
@@ -35,34 +38,6 @@ std::string get(const fs::path& file) {
 
 void put(const fs::path& file, std::string_view bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Quoted-printable decoding turns "=" and two hex digits into a byte at every reading, so a
-// text that still holds such a triple may change once more when it is opened again.
-bool holdsHexEscape(std::string_view text) {
-    for (std::size_t at = text.find('='); at != std::string_view::npos;
-         at = text.find('=', at + 1)) {
-        if (at + 2 < text.size() && isHexDigit(text[at + 1]) && isHexDigit(text[at + 2])) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
-         end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
 }
 
 // Saving the output of a first round again may only change what decodes once more: a line
