@@ -414,14 +414,19 @@ void MyHomePage::openPath(const QString& path, bool spreadsheet) {
 
 void MyHomePage::_write() {
     beforeAction();
-    const std::string text = buildOutputText(state_.cards);
     const QDateTime now = platform_.now();
     const LocalDateTime when{now.date().year(), now.date().month(),  now.date().day(),
                              now.time().hour(), now.time().minute(), now.time().second()};
     const std::optional<QString> path = platform_.saveFileName(
         window(), qs(S::of(this).out_file_hint()), qs(proposedFileName(when)), qs(state_.filePath));
     if (!path) return;
-    const FileResult written = writeFileAtomically(path->toStdString(), text);
+    // The save dialog locks the window, so the cards are the ones the dialog was opened for;
+    // the text goes to the file in pieces instead of being held whole beside the cards.
+    const FileResult written =
+        writeFileAtomicallyFrom(QFile::encodeName(*path).toStdString(),
+                                [this](const std::function<bool(std::string_view)>& write) {
+                                    return writeOutputText(state_.cards, write);
+                                });
     if (!written.ok) {
         log::write(written.error);
         return;
