@@ -497,6 +497,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.platform().dismissals, 0);
     }
 
+    // Every card deleted: saving over an existing file leaves it empty.
+    void saveWithoutCardsWritesAnEmptyFile() {
+        openThreeCards();
+        for (int i = 0; i < 3; ++i) clickTick(i);
+        click("deleteButton");
+        click("dialogDeleteButton");
+        QVERIFY(f.page->state().cards.empty());
+        const QString out = file(QStringLiteral("old.vcf"), "BEGIN:VCARD\nEND:VCARD");
+        f.platform().setNextSaveName(out);
+        click("saveButton");
+        QCOMPARE(readAll(out), QByteArray());
+        QCOMPARE(f.platform().notices.size(), std::size_t{1});
+    }
+
     void failedWriteKeepsWhatWasThere() {
         openThreeCards();
         const auto cards = addresses(f.page->state());
