@@ -18,6 +18,7 @@
 #include "card_editor.h"
 #include "card_list_model.h"
 #include "delete_confirmation.h"
+#include "editor_line_edit.h"
 #include "file_io.h"
 #include "generated/intl/messages_all.h"
 #include "l10n_qt.h"
@@ -311,7 +312,13 @@ void MyHomePage::beforeAction(bool cardsMayGo) {
     editor_->commitFocusedField();
     if (cardsMayGo) {
         QWidget* focused = QApplication::focusWidget();
-        if (focused && editor_->isAncestorOf(focused)) focused->clearFocus();
+        if (focused && editor_->isAncestorOf(focused)) {
+            // The text has just been written; leaving the field must not write it again.
+            auto* field = qobject_cast<EditorLineEdit*>(focused);
+            if (field) field->setWritesOnFocusOut(false);
+            focused->clearFocus();
+            if (field) field->setWritesOnFocusOut(true);
+        }
     }
 }
 
@@ -357,7 +364,10 @@ void MyHomePage::deleteChecked() {
 }
 
 void MyHomePage::selectCard(int index) {
-    beforeAction();
+    // A tap on a row takes the focus from the field being edited, as any click outside it
+    // does: the field of the card left must not stay focused over the card chosen, where a
+    // later action would write the loaded text into a card nobody edited.
+    beforeAction(index >= 0);
     change(ListChange::None, [this, index] { state_.selectCard(index); });
 }
 

@@ -79,8 +79,9 @@ class MyHomePage : public QWidget {
     void dropEditor();
 
     // Runs before every action: writes the text of the editor's focused field into its card.
-    // When the action may replace or remove cards, the focus also leaves the editor, so that
-    // no later loss of focus writes into a card that is gone.
+    // When the action may replace or remove cards, or choose another one, the focus also
+    // leaves the editor, so that no later loss of focus writes into a card that is gone or
+    // that was never edited.
     void beforeAction(bool cardsMayGo = false);
     // Runs a document operation with the list announcing its change, then redraws the page.
     void change(ListChange listChange, const std::function<void()>& operation);

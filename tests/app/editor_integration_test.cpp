@@ -107,6 +107,33 @@ class EditorIntegrationTest : public QObject {
         QCOMPARE(card(2).name1(), std::string("Bob"));
     }
 
+    // A tap on another row takes the focus from the field: the card chosen is not written
+    // by the next action (here Add), which would rewrite its FN line from its N value or
+    // its whole text with the line breaks of a telephone edit.
+    void cardChosenInTheListIsNotWrittenByTheNextAction_data() {
+        QTest::addColumn<QByteArray>("fieldName");
+        QTest::newRow("name") << QByteArray("nameField");
+        QTest::newRow("phone") << QByteArray("phoneField0");
+    }
+    void cardChosenInTheListIsNotWrittenByTheNextAction() {
+        QFETCH(QByteArray, fieldName);
+        const QString path = dir->filePath(QStringLiteral("doe.vcf"));
+        QVERIFY(writeAll(path,
+                         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Ann;;;\r\nTEL;CELL:5\r\n"
+                         "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;John;;\r\n"
+                         "FN:John Doe\r\nTEL;CELL:1 2\r\nEND:VCARD\r\n"));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QTRY_COMPARE(field("nameField")->text(), QStringLiteral("Ann"));
+        Svcard* john = &card(1);
+        const std::string before = john->rawText();
+        typeInto(fieldName.constData(), "7");
+        clickText(1);
+        QCOMPARE(f.page->editor()->card(), john);
+        QVERIFY(!field(fieldName.constData())->hasFocus());
+        click("addButton");
+        QCOMPARE(john->rawText(), before);
+    }
+
     void phoneAndNoteTypedThenAnotherCardClicked() {
         openTwoCards();
         typeInto("phoneField0", "+886 912");
