@@ -192,6 +192,25 @@ class EditorIntegrationTest : public QObject {
         QCOMPARE(editor->findChild<QLabel*>("phoneLabel0")->text(), QStringLiteral("Phone  "));
     }
 
+    // The language label takes the focus like any click: the name field, reloaded in English,
+    // shows the name that the "empty" rule hid in Chinese, and must not write it later.
+    void theLanguageLabelTakesTheFocusFromTheField() {
+        const QString path = dir->filePath(QStringLiteral("empty.vcf"));
+        QVERIFY(writeAll(path, "BEGIN:VCARD\nVERSION:2.1\nN:Doe;空的;;\nFN:x\nEND:VCARD\n"));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QVERIFY(f.page->editor());
+        QTest::qWait(200);
+        const std::string before = card(0).rawText();
+        QTest::mouseClick(field("nameField"), Qt::LeftButton);
+        QVERIFY(field("nameField")->hasFocus());
+        QCOMPARE(field("nameField")->text(), QString());
+        click("languageLabel");  // Traditional Chinese to English
+        QCOMPARE(field("nameField")->text(), QStringLiteral("空的"));
+        QVERIFY(!field("nameField")->hasFocus());
+        click("addButton");
+        QCOMPARE(card(1).rawText(), before);
+    }
+
     void addKeepsTypedTextInTheCardLeft() {
         openTwoCards();
         Svcard* ann = &card(0);
