@@ -4,10 +4,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <limits>
+
 namespace qf {
 
 EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
     setFixedSize(220, 50);
+    // A line edit cuts its text at 32767 characters by default; a long note loaded and then
+    // written back on leaving the field would lose its end.
+    setMaxLength(std::numeric_limits<int>::max());
     setFrame(true);
     // An outlined field: a thin border that turns blue and thicker while the field has focus.
     setStyleSheet(QStringLiteral(

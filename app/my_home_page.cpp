@@ -18,6 +18,7 @@
 #include "card_editor.h"
 #include "card_list_model.h"
 #include "delete_confirmation.h"
+#include "editor_line_edit.h"
 #include "file_io.h"
 #include "generated/intl/messages_all.h"
 #include "l10n_qt.h"
@@ -204,7 +205,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     list_ = new ListCardView(model_);
     list_->setFixedWidth(kListWidth);
     list_->onSelected = [this](int index) { selectCard(index); };
-    list_->beforeChange = [this] { beforeAction(); };
+    list_->beforeChange = [this] { beforeAction(true); };
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -306,12 +307,18 @@ void MyHomePage::cardChanged(bool rebuildAll) {
     }
 }
 
-void MyHomePage::beforeAction(bool cardsMayGo) {
+void MyHomePage::beforeAction(bool leaveEditor) {
     if (!editor_) return;
     editor_->commitFocusedField();
-    if (cardsMayGo) {
+    if (leaveEditor) {
         QWidget* focused = QApplication::focusWidget();
-        if (focused && editor_->isAncestorOf(focused)) focused->clearFocus();
+        if (focused && editor_->isAncestorOf(focused)) {
+            // The text has just been written; leaving the field must not write it again.
+            auto* field = qobject_cast<EditorLineEdit*>(focused);
+            if (field) field->setWritesOnFocusOut(false);
+            focused->clearFocus();
+            if (field) field->setWritesOnFocusOut(true);
+        }
     }
 }
 
@@ -357,12 +364,17 @@ void MyHomePage::deleteChecked() {
 }
 
 void MyHomePage::selectCard(int index) {
-    beforeAction();
+    // A tap on a row takes the focus from the field being edited, as any click outside it
+    // does: the field of the card left must not stay focused over the card chosen, where a
+    // later action would write the loaded text into a card nobody edited. (A tick has left
+    // the editor already.)
+    beforeAction(index >= 0);
     change(ListChange::None, [this, index] { state_.selectCard(index); });
 }
 
 void MyHomePage::tapLanguage() {
-    beforeAction();
+    // The fields reload in the new language, where the "empty" rule may show another text.
+    beforeAction(true);
     if (changeLanguage_) changeLanguage_();
 }
 

@@ -79,9 +79,10 @@ class MyHomePage : public QWidget {
     void dropEditor();
 
     // Runs before every action: writes the text of the editor's focused field into its card.
-    // When the action may replace or remove cards, the focus also leaves the editor, so that
-    // no later loss of focus writes into a card that is gone.
-    void beforeAction(bool cardsMayGo = false);
+    // With leaveEditor the focus also leaves the editor, as at a click outside the field:
+    // for actions that may replace or remove cards, choose another one or reload the fields,
+    // so that no later loss of focus writes into a card that is gone or a text nobody typed.
+    void beforeAction(bool leaveEditor = false);
     // Runs a document operation with the list announcing its change, then redraws the page.
     void change(ListChange listChange, const std::function<void()>& operation);
     // Reads the file as workbook bytes for the import or as UTF-8 vCard text; a file that

@@ -410,6 +410,18 @@ class CardEditorTest : public QObject {
         QCOMPARE(changes, std::vector<bool>{false});
     }
 
+    // A field holds any length of text: a long note shown and left unchanged is written
+    // back whole, not cut at a length limit of the field.
+    void aLongNoteIsShownAndWrittenWhole() {
+        const std::string note(40000, 'n');
+        Svcard& card = makeCard(cardText("TEL;CELL:1\nNOTE:" + note + "\n"));
+        show(&card);
+        QCOMPARE(field("noteField")->text().size(), qsizetype{40000});
+        field("noteField")->setFocus();
+        leave();
+        QCOMPARE(card.note(), std::optional<std::string>(note));
+    }
+
     void aCardWithoutNoteGainsOne() {
         Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);

@@ -107,6 +107,33 @@ class EditorIntegrationTest : public QObject {
         QCOMPARE(card(2).name1(), std::string("Bob"));
     }
 
+    // A tap on another row takes the focus from the field: the card chosen is not written
+    // by the next action (here Add), which would rewrite its FN line from its N value or
+    // its whole text with the line breaks of a telephone edit.
+    void cardChosenInTheListIsNotWrittenByTheNextAction_data() {
+        QTest::addColumn<QByteArray>("fieldName");
+        QTest::newRow("name") << QByteArray("nameField");
+        QTest::newRow("phone") << QByteArray("phoneField0");
+    }
+    void cardChosenInTheListIsNotWrittenByTheNextAction() {
+        QFETCH(QByteArray, fieldName);
+        const QString path = dir->filePath(QStringLiteral("doe.vcf"));
+        QVERIFY(writeAll(path,
+                         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Ann;;;\r\nTEL;CELL:5\r\n"
+                         "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;John;;\r\n"
+                         "FN:John Doe\r\nTEL;CELL:1 2\r\nEND:VCARD\r\n"));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QTRY_COMPARE(field("nameField")->text(), QStringLiteral("Ann"));
+        Svcard* john = &card(1);
+        const std::string before = john->rawText();
+        typeInto(fieldName.constData(), "7");
+        clickText(1);
+        QCOMPARE(f.page->editor()->card(), john);
+        QVERIFY(!field(fieldName.constData())->hasFocus());
+        click("addButton");
+        QCOMPARE(john->rawText(), before);
+    }
+
     void phoneAndNoteTypedThenAnotherCardClicked() {
         openTwoCards();
         typeInto("phoneField0", "+886 912");
@@ -163,6 +190,25 @@ class EditorIntegrationTest : public QObject {
         QCOMPARE(editor->findChild<QLabel*>("noteLabel")->text(), QStringLiteral("Note "));
         QCOMPARE(editor->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("First name  "));
         QCOMPARE(editor->findChild<QLabel*>("phoneLabel0")->text(), QStringLiteral("Phone  "));
+    }
+
+    // The language label takes the focus like any click: the name field, reloaded in English,
+    // shows the name that the "empty" rule hid in Chinese, and must not write it later.
+    void theLanguageLabelTakesTheFocusFromTheField() {
+        const QString path = dir->filePath(QStringLiteral("empty.vcf"));
+        QVERIFY(writeAll(path, "BEGIN:VCARD\nVERSION:2.1\nN:Doe;空的;;\nFN:x\nEND:VCARD\n"));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QVERIFY(f.page->editor());
+        QTest::qWait(200);
+        const std::string before = card(0).rawText();
+        QTest::mouseClick(field("nameField"), Qt::LeftButton);
+        QVERIFY(field("nameField")->hasFocus());
+        QCOMPARE(field("nameField")->text(), QString());
+        click("languageLabel");  // Traditional Chinese to English
+        QCOMPARE(field("nameField")->text(), QStringLiteral("空的"));
+        QVERIFY(!field("nameField")->hasFocus());
+        click("addButton");
+        QCOMPARE(card(1).rawText(), before);
     }
 
     void addKeepsTypedTextInTheCardLeft() {
