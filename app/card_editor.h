@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "simple_vcard_parser.h"
+#include "card/simple_vcard_parser.h"
 
 class QLabel;
 

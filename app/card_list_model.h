@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "simple_vcard_parser.h"
+#include "card/simple_vcard_parser.h"
 
 namespace qf {
 

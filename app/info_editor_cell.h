@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "simple_vcard_parser.h"
+#include "card/simple_vcard_parser.h"
 
 class QLabel;
 

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "my_home_page_state.h"
+#include "document/my_home_page_state.h"
 
 class QLabel;
 class QPushButton;

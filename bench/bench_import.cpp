@@ -14,8 +14,8 @@
 #include <iterator>
 #include <string>
 
-#include "excel_to_json.h"
-#include "my_home_page_state.h"
+#include "document/my_home_page_state.h"
+#include "spreadsheet/excel_to_json.h"
 
 namespace {
 

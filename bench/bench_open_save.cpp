@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "generate_cards.h"
 #include "log.h"
-#include "my_home_page_state.h"
-#include "save_text.h"
+#include "platform/file_io.h"
 
 extern char** environ;
 

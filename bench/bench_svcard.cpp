@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "card/simple_vcard_parser.h"
 #include "generate_cards.h"
 #include "log.h"
-#include "simple_vcard_parser.h"
 
 namespace {
 

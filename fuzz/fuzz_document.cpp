@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../tests/support/saved_text_lines.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "log.h"
-#include "my_home_page_state.h"
-#include "save_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_io.h"
-#include "simple_vcard_parser.h"
+#include "card/simple_vcard_parser.h"
+#include "platform/file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "card/simple_vcard_parser.h"
 #include "log.h"
-#include "simple_vcard_parser.h"
 
 namespace {
 

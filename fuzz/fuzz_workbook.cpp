@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "log.h"
-#include "my_home_page_state.h"
-#include "save_text.h"
-#include "xlsx_reader.h"
+#include "spreadsheet/xlsx_reader.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "file_io.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "log.h"
-#include "my_home_page_state.h"
-#include "save_text.h"
+#include "platform/file_io.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "card_editor.h"
 #include "card_list_model.h"
 #include "delete_confirmation.h"
-#include "file_io.h"
+#include "document/save_text.h"
 #include "list_card_view.h"
 #include "log.h"
-#include "save_text.h"
+#include "platform/file_io.h"
 #include "side_panel.h"
 #include "window_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "excel_to_json.h"
+#include "spreadsheet/excel_to_json.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "log.h"
+#include "spreadsheet/xlsx_reader.h"
 #include "workbook_fixtures.h"
-#include "xlsx_reader.h"
 
 namespace qf {
 namespace {

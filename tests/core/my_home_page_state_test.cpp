@@ -1,4 +1,4 @@
-#include "my_home_page_state.h"
+#include "document/my_home_page_state.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "document/save_text.h"
 #include "log.h"
-#include "save_text.h"
 
 namespace qf {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "excel_to_json.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "log.h"
-#include "my_home_page_state.h"
-#include "save_text.h"
+#include "spreadsheet/excel_to_json.h"
 #include "workbook_fixtures.h"
 
 namespace qf {

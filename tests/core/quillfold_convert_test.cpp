@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "../support/saved_text_lines.h"
-#include "file_io.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "log.h"
-#include "my_home_page_state.h"
-#include "save_text.h"
+#include "platform/file_io.h"
 
 extern char** environ;
 

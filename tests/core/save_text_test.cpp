@@ -1,4 +1,4 @@
-#include "save_text.h"
+#include "document/save_text.h"
 
 #include <gtest/gtest.h>
 

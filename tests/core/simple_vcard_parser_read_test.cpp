@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "card/simple_vcard_parser.h"
 #include "log.h"
-#include "simple_vcard_parser.h"
 
 namespace qf {
 namespace {

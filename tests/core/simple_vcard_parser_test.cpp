@@ -1,6 +1,6 @@
 // The card record's construction: line splitting, cleaning and joining, the version, the
 // name and address normalisation, and the lookup helpers and decoding they rest on.
-#include "simple_vcard_parser.h"
+#include "card/simple_vcard_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "xml_pull_parser.h"
+#include "spreadsheet/xml_pull_parser.h"
 
 #include <gtest/gtest.h>
 

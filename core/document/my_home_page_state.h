@@ -1,0 +1,79 @@
+// The open contact document: the text loaded last, the pieces it was cut into at every
+// "BEGIN:VCARD", the cards, the selection and the path of the vCard file opened last.
+// The window owns one and redraws from it whenever it asks for a rebuild.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card/simple_vcard_parser.h"
+#include "status.h"
+
+namespace qf {
+
+class MyHomePageState {
+  public:
+    // A blank vCard 2.1 card without its "BEGIN:VCARD" line (145 code units).
+    static constexpr std::string_view newCardTemplate =
+        "\nVERSION:2.1\n"
+        "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
+        "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\n"
+        "TEL;CELL:\n"
+        "TEL;WORK:\n"
+        "TEL;HOME:\n"
+        "END:VCARD\n"
+        "\n";
+
+    MyHomePageState();
+
+    // The whole text loaded last; the document is loaded exactly while it is not empty.
+    const std::string& fileText() const { return *fileText_; }
+    void setFileText(std::string text);
+    bool isLoaded() const { return !fileText_->empty(); }
+
+    const std::string cardTemplate{newCardTemplate};
+    // Pieces of fileText cut at every "BEGIN:VCARD" by the last openVcfFile, with the
+    // blank cards that addCard inserted. Views into text kept alive by the document.
+    const std::vector<std::string_view>& cardTexts() const { return cardTexts_; }
+
+    // The cards in display order. The document owns them; a card keeps its address while
+    // others are inserted or removed, so views may hold references to it.
+    std::vector<std::unique_ptr<Svcard>> cards;
+    int selectedIndex = -1;
+    std::string filePath;
+    bool dragging = false;
+
+    // Called whenever an operation asks for the window to be rebuilt.
+    std::function<void()> onRebuild;
+    // Called by addCard to scroll the contact list to its top.
+    std::function<void()> onScrollToTop;
+
+    void openVcfFile();
+    void createNewFile();
+    void addCard();
+    void uncheckAll();
+    void deleteChecked();
+    void selectCard(int index);
+
+    // Opens a vCard text as a file at path: fileText, openVcfFile, then filePath. An empty
+    // text leaves the cards alone but asks for a rebuild, since the document is now empty.
+    void openText(std::string text, std::string path);
+    // Imports the rows of the workbook's "Sheet1" as cards. nullopt: no file was chosen.
+    // Every failure is also written to the debug console; the returned status says whether
+    // the import failed (a sheet without data rows is no failure).
+    Status openExcel(std::optional<std::string_view> bytes);
+
+  private:
+    void rebuild();
+
+    std::shared_ptr<const std::string> fileText_;
+    // Texts that cardTexts_ views into (the text of the last openVcfFile and the template).
+    std::shared_ptr<const std::string> cardTextsSource_;
+    std::vector<std::string_view> cardTexts_;
+};
+
+}  // namespace qf

@@ -1,0 +1,35 @@
+// The text that saving writes, and the file name the save dialog proposes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card/simple_vcard_parser.h"
+
+namespace qf {
+
+// For every card, in order: a "BEGIN:VCARD" line, then the card's lines (split at CR LF,
+// CR or LF). Empty lines are dropped and the rest joined with "\n", none after the last.
+// No cards give the empty text.
+std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards);
+// The same text handed to write in pieces of about a mebibyte, in order, so that saving a
+// large document never holds the whole text beside the cards. False as soon as write is.
+bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                     const std::function<bool(std::string_view)>& write);
+
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;   // 0..23
+    int minute = 0;
+    int second = 0;
+};
+
+// "contacts-YYYY-MM-DD-hh-mm-ss.vcf"; the year with as many digits as it has.
+std::string proposedFileName(const LocalDateTime& when);
+
+}  // namespace qf

@@ -1,0 +1,216 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace qf {
+namespace {
+
+std::ptrdiff_t systemWrite(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+LowLevelWrite lowLevelWrite = systemWrite;
+
+std::string describe(std::string_view what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const std::ptrdiff_t n = lowLevelWrite(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Writes into an existing special file (a device, a pipe) in place.
+FileResult writeInPlace(const std::string& path, const ContentWriter& content) {
+    FileResult result;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    const bool written = content([fd](std::string_view piece) { return writeAll(fd, piece); });
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : savedErrno;
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+FileResult readFileBytes(const std::string& path) {
+    FileResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = describe("Cannot open", path);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) errno = EISDIR;
+        result.error = describe("Cannot read", path);
+        ::close(fd);
+        return result;
+    }
+    // Read straight into the result: a regular file's size is known up front, and anything
+    // else (or a file that grows meanwhile) gets more room as it comes.
+    std::size_t size = 0;
+    result.data.resize(S_ISREG(st.st_mode) && st.st_size > 0
+                           ? static_cast<std::size_t>(st.st_size) + 1
+                           : std::size_t{1} << 16);
+    for (;;) {
+        if (size == result.data.size()) result.data.resize(size * 2);
+        const ssize_t n = ::read(fd, result.data.data() + size, result.data.size() - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.error = describe("Cannot read", path);
+            result.data.clear();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    result.data.resize(size);
+    ::close(fd);
+    result.ok = true;
+    return result;
+}
+
+FileResult readUtf8File(const std::string& path) {
+    FileResult result = readFileBytes(path);
+    if (!result.ok) return result;
+    if (result.data.starts_with("\xEF\xBB\xBF")) result.data.erase(0, 3);
+    if (!isValidUtf8(result.data)) {
+        result.ok = false;
+        result.data.clear();
+        result.error = "Not valid UTF-8 text: " + path;
+    }
+    return result;
+}
+
+FileResult writeFileAtomically(const std::string& path, std::string_view data) {
+    return writeFileAtomicallyFrom(
+        path, [data](const std::function<bool(std::string_view)>& write) { return write(data); });
+}
+
+FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter& content) {
+    FileResult result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            result.error = describe("Cannot write", path);
+            return result;
+        }
+        // A device or a pipe holds no content to protect, and renaming over it would replace
+        // the special file itself (for root even /dev/null).
+        return writeInPlace(path, content);
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        result.error = describe("Cannot write", path);
+        return result;
+    }
+    // Keep the mode an existing file had; a new file gets the usual mode for documents.
+    mode_t mode = 0666;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    ::fchmod(fd, mode);
+    const bool written =
+        content([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : savedErrno;
+        result.error = describe("Cannot write", path);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        result.error = describe("Cannot replace", path);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        // Skip ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p >= end) break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
+    const LowLevelWrite previous = lowLevelWrite;
+    lowLevelWrite = write ? write : systemWrite;
+    return previous;
+}
+
+bool looksLikeSpreadsheet(std::string_view nameOrPath) {
+    return nameOrPath.find(".csv") != std::string_view::npos ||
+           nameOrPath.find(".xls") != std::string_view::npos ||
+           nameOrPath.find(".xlsx") != std::string_view::npos;
+}
+
+}  // namespace qf

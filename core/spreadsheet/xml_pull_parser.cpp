@@ -1,0 +1,247 @@
+#include "spreadsheet/xml_pull_parser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace qf::xlsx {
+namespace {
+
+// Workbook parts nest a handful of levels; anything far deeper is no spreadsheet.
+constexpr std::size_t kMaxDepth = 256;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool endsName(char c) { return isSpace(c) || c == '/' || c == '>' || c == '=' || c == '<'; }
+
+std::string_view withoutPrefix(std::string_view name) {
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+void appendCodePoint(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+}  // namespace
+
+XmlPullParser::XmlPullParser(std::string_view xml) : xml_(xml) {
+    if (xml_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+}
+
+void XmlPullParser::fail(const std::string& message) const {
+    throw XmlError(message + " at offset " + std::to_string(pos_));
+}
+
+XmlPullParser::Event XmlPullParser::next() {
+    if (popPending_) {
+        open_.pop_back();
+        popPending_ = false;
+    }
+    if (pendingEnd_) {
+        pendingEnd_ = false;
+        popPending_ = true;
+        return Event::endElement;
+    }
+    for (;;) {
+        if (pos_ >= xml_.size()) {
+            if (!open_.empty()) fail("Unexpected end inside <" + std::string(open_.back()) + ">");
+            if (!rootSeen_) fail("No root element");
+            return Event::end;
+        }
+        if (xml_[pos_] != '<') {
+            std::size_t lt = xml_.find('<', pos_);
+            if (lt == std::string_view::npos) lt = xml_.size();
+            const std::string_view raw = xml_.substr(pos_, lt - pos_);
+            if (open_.empty()) {
+                if (!std::all_of(raw.begin(), raw.end(), isSpace)) fail("Text outside the root");
+                pos_ = lt;
+                continue;
+            }
+            text_.clear();
+            appendDecoded(text_, raw, true);
+            pos_ = lt;
+            return Event::text;
+        }
+        const std::string_view rest = xml_.substr(pos_);
+        if (rest.starts_with("<?")) {
+            skipPast("?>", "processing instruction");
+        } else if (rest.starts_with("<!--")) {
+            skipPast("-->", "comment");
+        } else if (rest.starts_with("<![CDATA[")) {
+            if (open_.empty()) fail("CDATA outside the root");
+            const std::size_t end = xml_.find("]]>", pos_ + 9);
+            if (end == std::string_view::npos) fail("Unterminated CDATA section");
+            const std::string_view raw = xml_.substr(pos_ + 9, end - pos_ - 9);
+            text_.clear();
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '\r') {
+                    text_ += '\n';
+                    if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+                } else {
+                    text_ += raw[i];
+                }
+            }
+            pos_ = end + 3;
+            return Event::text;
+        } else if (rest.starts_with("<!")) {
+            fail("Document type declarations are not accepted");
+        } else if (rest.starts_with("</")) {
+            readEndTag();
+            popPending_ = true;
+            return Event::endElement;
+        } else {
+            readStartTag();
+            return Event::startElement;
+        }
+    }
+}
+
+void XmlPullParser::skipPast(std::string_view terminator, const char* what) {
+    const std::size_t end = xml_.find(terminator, pos_ + 2);
+    if (end == std::string_view::npos) fail(std::string("Unterminated ") + what);
+    pos_ = end + terminator.size();
+}
+
+void XmlPullParser::readStartTag() {
+    ++pos_;  // '<'
+    const std::size_t nameStart = pos_;
+    while (pos_ < xml_.size() && !endsName(xml_[pos_])) ++pos_;
+    const std::string_view name = xml_.substr(nameStart, pos_ - nameStart);
+    if (name.empty()) fail("Malformed start tag");
+    if (open_.empty() && rootSeen_) fail("A second root element");
+    attributes_.clear();
+    bool empty = false;
+    for (;;) {
+        while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
+        if (pos_ >= xml_.size()) fail("Unexpected end inside a tag");
+        if (xml_[pos_] == '>') {
+            ++pos_;
+            break;
+        }
+        if (xml_[pos_] == '/') {
+            if (pos_ + 1 >= xml_.size() || xml_[pos_ + 1] != '>') fail("Malformed empty tag");
+            pos_ += 2;
+            empty = true;
+            break;
+        }
+        const std::size_t attrStart = pos_;
+        while (pos_ < xml_.size() && !endsName(xml_[pos_])) ++pos_;
+        const std::string_view attrName = xml_.substr(attrStart, pos_ - attrStart);
+        while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
+        if (attrName.empty() || pos_ >= xml_.size() || xml_[pos_] != '=') {
+            fail("Malformed attribute");
+        }
+        ++pos_;
+        while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
+        if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\'')) {
+            fail("Unquoted attribute value");
+        }
+        const char quote = xml_[pos_];
+        const std::size_t close = xml_.find(quote, pos_ + 1);
+        if (close == std::string_view::npos) fail("Unterminated attribute value");
+        const std::string_view raw = xml_.substr(pos_ + 1, close - pos_ - 1);
+        if (raw.find('<') != std::string_view::npos) fail("'<' in an attribute value");
+        attributes_.emplace_back(withoutPrefix(attrName), raw);
+        pos_ = close + 1;
+    }
+    open_.push_back(name);
+    rootSeen_ = true;
+    if (open_.size() > kMaxDepth) fail("Elements nested too deeply");
+    localName_ = withoutPrefix(name);
+    pendingEnd_ = empty;
+}
+
+void XmlPullParser::readEndTag() {
+    pos_ += 2;  // "</"
+    const std::size_t nameStart = pos_;
+    while (pos_ < xml_.size() && !endsName(xml_[pos_])) ++pos_;
+    const std::string_view name = xml_.substr(nameStart, pos_ - nameStart);
+    while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
+    if (pos_ >= xml_.size() || xml_[pos_] != '>') fail("Malformed end tag");
+    ++pos_;
+    if (open_.empty() || open_.back() != name) {
+        fail("End tag </" + std::string(name) + "> matches no open element");
+    }
+    localName_ = withoutPrefix(name);
+}
+
+std::string XmlPullParser::attribute(std::string_view localName) const {
+    for (const auto& [name, raw] : attributes_) {
+        if (name != localName) continue;
+        std::string value;
+        appendDecoded(value, raw, false);
+        return value;
+    }
+    return {};
+}
+
+bool XmlPullParser::hasAttribute(std::string_view localName) const {
+    return std::any_of(attributes_.begin(), attributes_.end(),
+                       [localName](const auto& attr) { return attr.first == localName; });
+}
+
+void XmlPullParser::appendDecoded(std::string& out, std::string_view raw,
+                                  bool normaliseLineEnds) const {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t special = raw.find_first_of(normaliseLineEnds ? "&\r" : "&", start);
+        if (special == std::string_view::npos) {
+            out.append(raw, start);
+            return;
+        }
+        out.append(raw, start, special - start);
+        if (raw[special] == '\r') {
+            out += '\n';
+            start = special + 1;
+            if (start < raw.size() && raw[start] == '\n') ++start;
+            continue;
+        }
+        const std::size_t semicolon = raw.find(';', special);
+        if (semicolon == std::string_view::npos || semicolon - special > 12) {
+            fail("Unterminated reference");
+        }
+        const std::string_view name = raw.substr(special + 1, semicolon - special - 1);
+        if (name == "lt") {
+            out += '<';
+        } else if (name == "gt") {
+            out += '>';
+        } else if (name == "amp") {
+            out += '&';
+        } else if (name == "quot") {
+            out += '"';
+        } else if (name == "apos") {
+            out += '\'';
+        } else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            std::uint32_t code = 0;
+            const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+            if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+                code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+                fail("Invalid character reference &" + std::string(name) + ";");
+            }
+            appendCodePoint(out, code);
+        } else {
+            fail("Unknown reference &" + std::string(name) + ";");
+        }
+        start = semicolon + 1;
+    }
+}
+
+}  // namespace qf::xlsx
