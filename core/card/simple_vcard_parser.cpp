@@ -912,10 +912,11 @@ void Svcard::modifyNote(const std::string& text) {
         modifyInfo(withLineBreaksEncoded(text));
         return;
     }
-    // The note as loaded goes back exactly as the card held it; other text is escaped.
+    // The note as loaded goes back as it always has, decoded from quoted-printable but with
+    // its escapes as the card held them; other text is escaped.
     const std::optional<std::string> value = note();
     if (value && text == noteText()) {
-        modifyInfo(*value);
+        modifyInfo(withLineBreaksEncoded(decodeQuotedPrintable(*value)));
         return;
     }
     modifyInfo(escapeText(text));

@@ -91,8 +91,8 @@ class Svcard {
     // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
     // Writes the note as the editor shows it (noteText()): escaped for versions 3.0 and 4.0,
-    // where the note as loaded goes back as the card held it; for other versions with its
-    // line breaks in quoted-printable form.
+    // where the note as loaded goes back with its escapes as the card held them; line breaks
+    // that are not escaped are written in quoted-printable form.
     void modifyNote(const std::string& text);
 
     // The raw lines of rawText() that one element of lines() was made from.
