@@ -24,10 +24,9 @@ constexpr std::size_t kSampleSize = 4096;
 
 // The encodings offered when none could be decided, in the order of a tie.
 constexpr std::array<std::string_view, 18> kCommonEncodings = {
-    "BIG5",         "GB18030",      "SHIFT_JIS",    "EUC-KR",       "EUC-JP",
-    "WINDOWS-1252", "WINDOWS-1251", "WINDOWS-1250", "KOI8-R",       "ISO-8859-2",
-    "WINDOWS-1253", "WINDOWS-1254", "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257",
-    "WINDOWS-1258", "WINDOWS-874",  "ISO-8859-15",
+    "BIG5",         "GB18030",      "SHIFT_JIS",    "EUC-KR",       "EUC-JP",       "WINDOWS-1252",
+    "WINDOWS-1251", "WINDOWS-1250", "KOI8-R",       "ISO-8859-2",   "WINDOWS-1253", "WINDOWS-1254",
+    "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258", "WINDOWS-874",  "ISO-8859-15",
 };
 constexpr std::size_t kMaxCandidates = 6;
 
@@ -119,7 +118,10 @@ std::string detect(std::string_view bytes) {
 char32_t nextCodePoint(std::string_view text, std::size_t& i) {
     const auto c = static_cast<unsigned char>(text[i]);
     int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    char32_t cp = length == 1   ? c
+                  : length == 2 ? (c & 0x1F)
+                  : length == 3 ? (c & 0x0F)
+                                : (c & 0x07);
     for (int k = 1; k < length && i + k < text.size(); ++k) {
         cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
@@ -138,9 +140,10 @@ double plausibility(std::string_view utf8) {
         ++count;
         if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3040 && cp <= 0x30FF) ||
             (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x0400 && cp <= 0x045F) ||
-            (cp >= 0x0386 && cp <= 0x03CE) || (cp >= 0x00C0 && cp <= 0x017F && cp != 0xD7 &&
-                                               cp != 0xF7) || (cp >= 0x05D0 && cp <= 0x05EA) ||
-            (cp >= 0x0621 && cp <= 0x064A) || (cp >= 0x0E01 && cp <= 0x0E5B)) {
+            (cp >= 0x0386 && cp <= 0x03CE) ||
+            (cp >= 0x00C0 && cp <= 0x017F && cp != 0xD7 && cp != 0xF7) ||
+            (cp >= 0x05D0 && cp <= 0x05EA) || (cp >= 0x0621 && cp <= 0x064A) ||
+            (cp >= 0x0E01 && cp <= 0x0E5B)) {
             score += 2;
         } else if ((cp >= 0x2010 && cp <= 0x206F) || (cp >= 0x3000 && cp <= 0x303F) ||
                    (cp >= 0xFF01 && cp <= 0xFF5E)) {
@@ -154,36 +157,57 @@ double plausibility(std::string_view utf8) {
     return count == 0 ? 0.0 : static_cast<double>(score) / static_cast<double>(count);
 }
 
-// The encodings that convert the bytes, ranked: the preferred ones first (in their order),
-// then the common ones by how plausible their text looks.
-std::vector<std::string> rankCandidates(std::string_view bytes,
-                                        const std::vector<std::string>& preferred) {
-    std::vector<std::string> ranked;
+// The lines of bytes that hold a byte beyond ASCII, up to about kSampleSize * 16 bytes: what
+// tells encodings apart, cut at line ends so that no character is cut.
+std::string sampleOfEightBitLines(std::string_view bytes) {
+    std::string sample;
+    std::size_t at = 0;
+    while (at < bytes.size() && sample.size() < kSampleSize * 16) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(at, end - at);
+        for (const char c : line) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                sample += line;
+                break;
+            }
+        }
+        at = end;
+    }
+    return sample;
+}
+
+struct Candidate {
+    double score = 0;
+    std::string name;
+};
+
+// The encodings that convert the sample, the preferred ones first, then the common ones, ranked
+// by how plausible their text looks (a tie keeps that order).
+std::vector<Candidate> rankCandidates(std::string_view sample,
+                                      const std::vector<std::string>& preferred) {
+    std::vector<Candidate> ranked;
     std::vector<std::string> seen;  // by iconv name, so that BIG5 and CP950 count once
-    const auto add = [&](std::string_view name, std::vector<std::pair<double, std::string>>* out) {
+    const auto add = [&](std::string_view name) {
         const std::string n = normalEncodingName(name);
         const std::string conv = iconvName(n);
         if (n.empty() || isUtf8Name(n) || std::find(seen.begin(), seen.end(), conv) != seen.end()) {
             return;
         }
-        std::string text;
-        if (!convertToUtf8(bytes, n, text)) return;
         seen.push_back(conv);
-        if (out) {
-            out->emplace_back(plausibility(text), n);
-        } else {
-            ranked.push_back(n);
-        }
+        std::string text;
+        if (convertToUtf8(sample, n, text)) ranked.push_back({plausibility(text), n});
     };
-    for (const std::string& name : preferred) add(name, nullptr);
-    std::vector<std::pair<double, std::string>> scored;
-    for (std::string_view name : kCommonEncodings) add(name, &scored);
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [score, name] : scored) ranked.push_back(std::move(name));
-    if (ranked.size() > kMaxCandidates) ranked.resize(kMaxCandidates);
+    for (const std::string& name : preferred) add(name);
+    for (std::string_view name : kCommonEncodings) add(name);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return ranked;
 }
+
+// The detector's answer is taken when its text reads as words at least as well as any other
+// encoding's: short texts fool it (three Big5 characters pass for Latin-1 symbols).
+constexpr double kPlausibleText = 1.0;
 
 }  // namespace
 
@@ -293,13 +317,25 @@ DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding,
         if (!isUtf8Name(name) && convertNamed(view, name, result)) return result;
     }
     const std::string detected = detect(view);
-    if (!detected.empty() && !isUtf8Name(detected) && convertNamed(view, detected, result)) {
-        return result;
+    std::vector<std::string> preferred = declared;
+    if (!detected.empty() && !isUtf8Name(detected)) preferred.insert(preferred.begin(), detected);
+    const std::vector<Candidate> ranked = rankCandidates(sampleOfEightBitLines(view), preferred);
+    if (!detected.empty() && !ranked.empty()) {
+        const auto found = std::find_if(ranked.begin(), ranked.end(), [&](const Candidate& c) {
+            return c.name == normalEncodingName(detected);
+        });
+        if (found != ranked.end() && found->score >= kPlausibleText &&
+            found->score >= ranked.front().score && convertNamed(view, detected, result)) {
+            return result;
+        }
     }
     result = {};
-    std::vector<std::string> preferred = declared;
-    if (!detected.empty()) preferred.insert(preferred.begin(), detected);
-    result.candidates = rankCandidates(view, preferred);
+    for (const Candidate& candidate : ranked) {
+        if (result.candidates.size() == kMaxCandidates) break;
+        // Each candidate converts the whole text, not only the sample.
+        std::string text;
+        if (convertToUtf8(view, candidate.name, text)) result.candidates.push_back(candidate.name);
+    }
     result.problem = DecodeProblem::undecided;
     result.message = "The text encoding cannot be recognised";
     return result;

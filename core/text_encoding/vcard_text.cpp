@@ -1,6 +1,8 @@
 #include "text_encoding/vcard_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -33,6 +35,16 @@ bool containsIgnoringCase(std::string_view text, std::string_view what) {
     return false;
 }
 
+// The number of bytes a UTF-8 sequence with this first byte has; 0 for a continuation byte
+// or a byte that starts none.
+int sequenceLength(unsigned char c) {
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
 // Calls found with the value of every "CHARSET=" parameter of text (written in upper case,
 // lower case or with a capital).
 template <typename Found>
@@ -54,13 +66,71 @@ void forEachCharsetValue(std::string_view text, Found found) {
     }
 }
 
-bool declaresOtherCharset(std::string_view text) {
-    bool other = false;
-    forEachCharsetValue(text, [&other](std::string_view value) {
-        other = !isUtf8Name(value);
-        return !other;
-    });
-    return other;
+// True when the "=" at text[at] ends a "CHARSET=" parameter whose value names no UTF-8.
+bool otherCharsetAt(std::string_view text, std::size_t at) {
+    if (at < 7 || !equalsIgnoringCase(text.substr(at - 7, 7), "CHARSET")) return false;
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] != ';' && text[end] != ':' && text[end] != '\n' &&
+           text[end] != '\r') {
+        ++end;
+    }
+    return !isUtf8Name(text.substr(at + 1, end - at - 1));
+}
+
+// isValidUtf8 in the same single pass that looks for a CHARSET parameter naming another
+// character set (other tells whether one was found), so that a UTF-8 file is read once.
+bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kEquals = kOnes * '=';
+    other = false;
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = begin;
+    const auto* end = p + text.size();
+    while (p < end) {
+        // ASCII sixteen bytes at a time; a word holding "=" is looked at where it holds one.
+        while (end - p >= 16) {
+            std::uint64_t words[2];
+            std::memcpy(words, p, 16);
+            if ((words[0] | words[1]) & kHigh) break;
+            for (int w = 0; w < 2; ++w) {
+                const std::uint64_t eq = words[w] ^ kEquals;
+                // A high bit under every "=" (and maybe above one); only "T=" ends "CHARSET=".
+                for (std::uint64_t found = other ? 0 : (eq - kOnes) & ~eq & kHigh; found;
+                     found &= found - 1) {
+                    const std::size_t at =
+                        static_cast<std::size_t>(p - begin) + w * 8 + std::countr_zero(found) / 8;
+                    if (text[at] == '=' && at >= 7 && (text[at - 1] | 0x20) == 't' &&
+                        otherCharsetAt(text, at)) {
+                        other = true;
+                    }
+                }
+            }
+            p += 16;
+        }
+        if (p >= end) break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c == '=' && !other && otherCharsetAt(text, static_cast<std::size_t>(p - begin))) {
+                other = true;
+            }
+            ++p;
+            continue;
+        }
+        const int length = sequenceLength(c);
+        if (length < 2 || end - p < length) return false;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        p += length;
+    }
+    return true;
 }
 
 std::vector<std::string> declaredCharsets(std::string_view text) {
@@ -73,16 +143,6 @@ std::vector<std::string> declaredCharsets(std::string_view text) {
         return true;
     });
     return names;
-}
-
-// The number of bytes a UTF-8 sequence with this first byte has; 0 for a continuation byte
-// or a byte that starts none.
-int sequenceLength(unsigned char c) {
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    return 0;
 }
 
 // True when text ends inside a UTF-8 sequence: its last lead byte wants more bytes than follow.
@@ -241,7 +301,8 @@ Line lineAt(std::string_view text, std::size_t at) {
 std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEncoding) {
     const bool converted = !isUtf8Name(fileEncoding);
     // UTF-16 and UTF-32 files were converted whole; their quoted-printable bytes are no UTF-16.
-    const bool qpInFileEncoding = converted && !normalEncodingName(fileEncoding).starts_with("UTF-");
+    const bool qpInFileEncoding =
+        converted && !normalEncodingName(fileEncoding).starts_with("UTF-");
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     std::size_t at = 0;
@@ -300,6 +361,18 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
     if (!forcedEncoding.empty()) {
         result = decodeToUtf8(std::move(bytes), forcedEncoding);
     } else {
+        // The usual case first: UTF-8 (with or without mark), read in one pass and not copied.
+        const bool mark = bytes.starts_with("\xEF\xBB\xBF");
+        const std::string_view body = std::string_view(bytes).substr(mark ? 3 : 0);
+        bool other = false;
+        if (body.substr(0, 64).find('\0') == std::string_view::npos &&
+            isValidUtf8NotingCharsets(body, other)) {
+            if (mark) bytes.erase(0, 3);
+            result.ok = true;
+            result.encoding = "UTF-8";
+            result.text = other ? rewriteValuesAsUtf8(bytes, "UTF-8") : std::move(bytes);
+            return result;
+        }
         result = decodeUnambiguous(bytes);
         if (!result.ok) {
             if (std::optional<std::string> joined = joinFoldsInsideCharacters(bytes);
@@ -322,10 +395,9 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
     }
     if (!result.ok) return result;
     if (result.encoding == "UTF-8") {
-        // The usual case: nothing to rewrite, and the text is not copied.
-        if (declaresOtherCharset(result.text)) {
-            result.text = rewriteValuesAsUtf8(result.text, result.encoding);
-        }
+        bool other = false;
+        isValidUtf8NotingCharsets(result.text, other);
+        if (other) result.text = rewriteValuesAsUtf8(result.text, result.encoding);
         return result;
     }
     if (!containsIgnoringCase(result.text, kMarker)) {
@@ -348,13 +420,12 @@ std::vector<std::string> previewNames(std::string_view bytes, std::string_view e
     if (!decoded.ok) return names;
     const std::string_view text = decoded.text;
     std::size_t at = text.find(kMarker);
-    for (std::size_t read = 0; at != std::string_view::npos && read < kPreviewCardsRead &&
-                               names.size() < count;
-         ++read) {
+    for (std::size_t read = 0;
+         at != std::string_view::npos && read < kPreviewCardsRead && names.size() < count; ++read) {
         const std::size_t start = at + kMarker.size();
         at = text.find(kMarker, start);
-        const Svcard card{std::string(
-            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start))};
+        const Svcard card{std::string(text.substr(
+            start, at == std::string_view::npos ? std::string_view::npos : at - start))};
         std::string name = card.name1();
         if (!name.empty()) names.push_back(std::move(name));
     }
