@@ -291,8 +291,11 @@ DecodedText decodeUnambiguous(std::string& bytes) {
     return result;
 }
 
-DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding,
-                         const std::vector<std::string>& declared) {
+namespace {
+
+// decodeToUtf8, taking the bytes only when it succeeds.
+DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
+                   const std::vector<std::string>& declared) {
     DecodedText result;
     if (!forcedEncoding.empty()) {
         if (!isKnownEncoding(forcedEncoding)) {
@@ -338,6 +341,15 @@ DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding,
     }
     result.problem = DecodeProblem::undecided;
     result.message = "The text encoding cannot be recognised";
+    return result;
+}
+
+}  // namespace
+
+DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding,
+                         const std::vector<std::string>& declared) {
+    DecodedText result = decide(bytes, forcedEncoding, declared);
+    if (result.problem == DecodeProblem::undecided) result.text = std::move(bytes);
     return result;
 }
 

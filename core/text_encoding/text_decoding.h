@@ -22,7 +22,10 @@ enum class DecodeProblem {
 struct DecodedText {
     bool ok = false;
     DecodeProblem problem = DecodeProblem::none;
-    std::string text;      // on success: the text in UTF-8, without byte-order mark
+    // On success: the text in UTF-8, without byte-order mark. When the encoding is undecided:
+    // the bytes as they were given, so that the caller can decode them again with the encoding
+    // the user picks without reading the file twice.
+    std::string text;
     std::string encoding;  // on success: the encoding read, e.g. "UTF-8", "UTF-16LE", "BIG5"
     // On failure to decide: the likely encodings, most likely first (each converts the bytes
     // without error). Empty when none does.
