@@ -660,8 +660,7 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("byDialog");
         QTest::addColumn<QString>("name");
-        QTest::newRow("cp1251 drop")
-            << corpus("cp1251_21.vcf") << false << QStringLiteral("Иван");
+        QTest::newRow("cp1251 drop") << corpus("cp1251_21.vcf") << false << QStringLiteral("Иван");
         QTest::newRow("shift-jis drop")
             << corpus("japanese21_sjis_8bit.vcf") << false << QStringLiteral("安藤ロイド");
         QTest::newRow("cp1252 dialog") << corpus("cp1252_21.vcf") << true << QStringLiteral("Doë");
