@@ -29,6 +29,8 @@ class EncodingQuestion : public QDialog {
     QListWidget* list() const { return list_; }
 
   private:
+    void paintRows();
+
     QLabel* hint_ = nullptr;
     QListWidget* list_ = nullptr;
     QPushButton* openButton_ = nullptr;

@@ -1,6 +1,9 @@
 #include "toast.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -9,6 +12,7 @@ namespace {
 
 constexpr int kBottomMargin = 48;
 constexpr int kSideMargin = 40;
+constexpr int kPadding = 22;  // left and right, as the style sheet says
 
 }  // namespace
 
@@ -35,8 +39,16 @@ Toast::Toast(const QString& text, bool error, QWidget* parent) : QLabel(parent),
 Toast* Toast::show(QWidget* over, const QString& text, int ms) {
     QWidget* host = over->window();
     auto* toast = new Toast(text, ms <= 0, host);
-    if (toast->error_) toast->setMaximumWidth(std::max(200, host->width() - 2 * kSideMargin));
-    toast->adjustSize();
+    if (toast->error_) {
+        // One line when it fits the window, wrapped at the window's width otherwise.
+        toast->ensurePolished();
+        const int natural =
+            toast->fontMetrics().horizontalAdvance(toast->text()) + 2 * kPadding + 8;
+        const int width = std::min(natural, std::max(200, host->width() - 2 * kSideMargin));
+        toast->resize(width, toast->heightForWidth(width));
+    } else {
+        toast->adjustSize();
+    }
     toast->place();
     toast->QLabel::show();
     toast->raise();

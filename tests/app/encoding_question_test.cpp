@@ -61,8 +61,10 @@ class EncodingQuestionTest : public QObject {
         QListWidget* list = question.list();
         QCOMPARE(list->objectName(), QStringLiteral("encodingList"));
         QCOMPARE(list->count(), 3);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("BIG5\n王小明 · 陳大文"));
-        QCOMPARE(list->item(2)->text(), QStringLiteral("KOI8-R\n") + noNames);
+        QCOMPARE(list->item(0)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("BIG5\n王小明 · 陳大文"));
+        QCOMPARE(list->item(2)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("KOI8-R\n") + noNames);
         QCOMPARE(question.chosenEncoding(), QStringLiteral("BIG5"));
     }
 
