@@ -7,6 +7,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "card/simple_vcard_parser.h"
 #include "log.h"
 #include "platform/file_io.h"
@@ -80,34 +84,57 @@ bool otherCharsetAt(std::string_view text, std::size_t at) {
 // isValidUtf8 in the same single pass that looks for a CHARSET parameter naming another
 // character set (other tells whether one was found), so that a UTF-8 file is read once.
 bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
+#if !defined(__SSE2__)
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     constexpr std::uint64_t kEquals = kOnes * '=';
+#endif
     other = false;
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* p = begin;
     const auto* end = p + text.size();
     while (p < end) {
-        // ASCII sixteen bytes at a time; a word holding "=" is looked at where it holds one.
+#if defined(__SSE2__)
+        // ASCII sixteen bytes at a time. Only "T=" (or "t=") can end "CHARSET=": the "=" whose
+        // byte before is a "T" (that byte may end the block before) are looked at.
+        const __m128i equalsSign = _mm_set1_epi8('=');
+        const __m128i lowerT = _mm_set1_epi8('t');
+        const __m128i caseBit = _mm_set1_epi8(0x20);
         while (end - p >= 16) {
-            std::uint64_t words[2];
-            std::memcpy(words, p, 16);
-            if ((words[0] | words[1]) & kHigh) break;
-            for (int w = 0; w < 2; ++w) {
-                const std::uint64_t eq = words[w] ^ kEquals;
-                // A high bit under every "=" (and maybe above one); only "T=" ends "CHARSET=".
-                for (std::uint64_t found = other ? 0 : (eq - kOnes) & ~eq & kHigh; found;
-                     found &= found - 1) {
-                    const std::size_t at =
-                        static_cast<std::size_t>(p - begin) + w * 8 + std::countr_zero(found) / 8;
-                    if (text[at] == '=' && at >= 7 && (text[at - 1] | 0x20) == 't' &&
-                        otherCharsetAt(text, at)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(block) != 0) break;
+            const unsigned equals =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalsSign)));
+            if (equals != 0 && !other) {
+                const unsigned ts = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), lowerT)));
+                const unsigned before = p > begin && (p[-1] | 0x20) == 't' ? 1u : 0u;
+                for (unsigned found = equals & ((ts << 1) | before); found; found &= found - 1) {
+                    if (otherCharsetAt(text,
+                                       static_cast<std::size_t>(p - begin) +
+                                           static_cast<std::size_t>(std::countr_zero(found)))) {
                         other = true;
                     }
                 }
             }
             p += 16;
         }
+#else
+        // ASCII eight bytes at a time; a word holding "=" is looked at where it holds one.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & kHigh) break;
+            const std::uint64_t eq = word ^ kEquals;
+            for (std::uint64_t found = other ? 0 : (eq - kOnes) & ~eq & kHigh; found;
+                 found &= found - 1) {
+                const std::size_t at =
+                    static_cast<std::size_t>(p - begin) + std::countr_zero(found) / 8;
+                if (text[at] == '=' && otherCharsetAt(text, at)) other = true;
+            }
+            p += 8;
+        }
+#endif
         if (p >= end) break;
         const unsigned char c = *p;
         if (c < 0x80) {

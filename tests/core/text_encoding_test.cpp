@@ -120,6 +120,27 @@ TEST(VcardTextTest, Utf8CorpusFilesComeBackUnchanged) {
     EXPECT_GT(utf8Files, 0);
 }
 
+// The pass that validates UTF-8 finds a declared character set at any position, whether the
+// "T=" falls inside a block of bytes read together or across two of them, in any case.
+TEST(VcardTextTest, DeclaredCharsetIsFoundAtEveryOffset) {
+    for (const std::string head : {"N;CHARSET=BIG5", "N;charset=big5", "N;Charset=Big5"}) {
+        for (std::size_t pad = 0; pad < 40; ++pad) {
+            SCOPED_TRACE(head + " after " + std::to_string(pad) + " bytes");
+            const std::string text = "BEGIN:VCARD\n" + std::string(pad, 'x') + "\n" + head +
+                                     ";ENCODING=QUOTED-PRINTABLE:=A4=FD;;;;\nEND:VCARD\n";
+            const DecodedText decoded = decodeVcardText(text);
+            ASSERT_TRUE(decoded.ok);
+            EXPECT_NE(decoded.text.find("=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;;;;\n"),
+                      std::string::npos)
+                << decoded.text;
+        }
+    }
+    // With a byte beyond ASCII just before, too.
+    const DecodedText after =
+        decodeVcardText("NOTE:\xC3\xA9\nN;CHARSET=BIG5;ENCODING=QUOTED-PRINTABLE:=A4=FD\n");
+    EXPECT_EQ(after.text, "NOTE:\xC3\xA9\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B\n");
+}
+
 TEST(VcardTextTest, FailuresSayWhy) {
     const DecodedText binary = decodeVcardText(fixture("not_a_vcard.vcf"));
     EXPECT_FALSE(binary.ok);
