@@ -1,7 +1,8 @@
-// quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
-// text that the save button would write. "-" as OUTPUT writes to standard output.
-// quillfold-convert --list INPUT: prints each card as the window shows it, one JSON object
-// per line.
+// quillfold-convert [--encoding NAME] INPUT OUTPUT: opens INPUT as the window's opening does
+// and writes the text that the save button would write. "-" as OUTPUT writes to standard
+// output. --encoding reads a vCard INPUT in the named encoding instead of deciding it.
+// quillfold-convert [--encoding NAME] --list INPUT: prints each card as the window shows it,
+// one JSON object per line.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "document/save_text.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/vcard_text.h"
 
 namespace {
 
@@ -29,21 +31,48 @@ int fail(const std::string& message) {
     std::_Exit(0);
 }
 
+// The message for a vCard INPUT that could not be decoded; an undecided encoding names the
+// option that decides it.
+std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
+    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
+    std::string message = "Cannot recognise the text encoding of " + input;
+    if (!decoded.candidates.empty()) {
+        message += " (likely ";
+        for (std::size_t i = 0; i < decoded.candidates.size(); ++i) {
+            message += (i == 0 ? "" : ", ") + decoded.candidates[i];
+        }
+        message += ")";
+    }
+    return message + "; name it with --encoding NAME";
+}
+
 // The command line: options (each starting with "--") in any place, then the paths.
 struct Options {
-    bool list = false;  // --list: print the cards instead of writing a file
+    bool list = false;     // --list: print the cards instead of writing a file
+    std::string encoding;  // --encoding NAME: the encoding of a vCard INPUT, not decided
     std::vector<std::string> paths;
 };
 
 constexpr const char* kUsage =
-    "usage: quillfold-convert INPUT OUTPUT | quillfold-convert --list INPUT\n";
+    "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT | quillfold-convert [--encoding "
+    "NAME] --list INPUT\n";
 
-// False for an option it does not know.
-bool parseArguments(int argc, char** argv, Options& options) {
+// False when the command line cannot be read: error then holds the message, or stays empty
+// when the usage line says what is wrong (an option it does not know).
+bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--list") {
             options.list = true;
+        } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+            const std::string_view name = argument == "--encoding"
+                                              ? (i + 1 < argc ? std::string_view(argv[++i]) : "")
+                                              : argument.substr(argument.find('=') + 1);
+            if (name.empty()) {
+                error = "--encoding needs a NAME, such as BIG5";
+                return false;
+            }
+            options.encoding = name;
         } else if (argument.starts_with("--")) {
             return false;
         } else {
@@ -53,20 +82,22 @@ bool parseArguments(int argc, char** argv, Options& options) {
     return true;
 }
 
-// Opens INPUT into the document as the window would; an error message when it cannot.
-std::string openInput(qf::MyHomePageState& document, const std::string& input) {
+// Opens INPUT into the document as the window would (a vCard INPUT in the given encoding,
+// when one is given); an error message when it cannot.
+std::string openInput(qf::MyHomePageState& document, const std::string& input,
+                      const std::string& encoding) {
     // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
     const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    qf::FileResult bytes = qf::readFileBytes(input);
+    if (!bytes.ok) return bytes.error;
     if (qf::looksLikeSpreadsheet(name)) {
-        const qf::FileResult bytes = qf::readFileBytes(input);
-        if (!bytes.ok) return bytes.error;
         const qf::Status imported = document.openExcel(std::string_view(bytes.data));
         if (!imported) return imported.message;
         return {};
     }
-    qf::FileResult text = qf::readUtf8File(input);
-    if (!text.ok) return text.error;
-    document.openText(std::move(text.data), input);
+    qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
+    if (!text.ok) return decodingFailure(input, text);
+    document.openText(std::move(text.text), input);
     return {};
 }
 
@@ -85,9 +116,15 @@ int listCards(const qf::MyHomePageState& document) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseArguments(argc, argv, options) || options.paths.size() != (options.list ? 1U : 2U)) {
+    std::string error;
+    const bool parsed = parseArguments(argc, argv, options, error);
+    if (!error.empty()) return fail(error);
+    if (!parsed || options.paths.size() != (options.list ? 1U : 2U)) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (!options.encoding.empty() && !qf::isKnownEncoding(options.encoding)) {
+        return fail("Unknown encoding " + options.encoding + " given with --encoding");
     }
     const std::string& input = options.paths[0];
 
@@ -96,7 +133,10 @@ int main(int argc, char** argv) {
     qf::log::setSink([](std::string_view) {});
 
     qf::MyHomePageState document;
-    if (const std::string error = openInput(document, input); !error.empty()) return fail(error);
+    if (const std::string failure = openInput(document, input, options.encoding);
+        !failure.empty()) {
+        return fail(failure);
+    }
     if (options.list) return listCards(document);
     const std::string& output = options.paths[1];
 
