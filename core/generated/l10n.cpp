@@ -1,5 +1,7 @@
 #include "l10n.h"
 
+#include <utility>
+
 #include "intl/messages_all.h"
 #include "l10n_testing.h"
 
@@ -69,6 +71,17 @@ std::string S::out_file_hint() const {
 }
 std::string S::phone() const { return text("phone", "Phone"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
+std::string S::search() const { return text("search", "Search"); }
+std::string S::search_clear() const { return text("search_clear", "Clear search"); }
+std::string S::search_count(std::string_view shown, std::string_view total) const {
+    std::string out = text("search_count", "{shown} of {total}");
+    for (const auto& [field, value] : {std::pair{std::string_view("{shown}"), shown},
+                                       std::pair{std::string_view("{total}"), total}}) {
+        const std::size_t at = out.find(field);
+        if (at != std::string::npos) out.replace(at, field.size(), value);
+    }
+    return out;
+}
 std::string S::title() const { return text("title", "Quillfold"); }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale) const {

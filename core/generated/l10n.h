@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QObject;  // S::of and S::maybeOf are defined by the application layer
@@ -46,6 +47,10 @@ class S {
     std::string out_file_hint() const;
     std::string phone() const;
     std::string save_Success() const;
+    std::string search() const;
+    std::string search_clear() const;
+    // "N of M" for a search that shows `shown` of `total` cards, both already written out.
+    std::string search_count(std::string_view shown, std::string_view total) const;
     std::string title() const;
 };
 

@@ -34,6 +34,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"phone", "Phone"},
         {"save", "Save"},
         {"save_Success", "Save Success!"},
+        {"search", "Search"},
+        {"search_clear", "Clear search"},
+        {"search_count", "{shown} of {total}"},
         {"title", "Quillfold"},
     };
 }

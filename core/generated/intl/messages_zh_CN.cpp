@@ -34,6 +34,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"phone", "手机"},
         {"save", "保存"},
         {"save_Success", "保存成功!"},
+        {"search", "搜索"},
+        {"search_clear", "清除搜索"},
+        {"search_count", "符合 {shown} 条，共 {total} 条"},
         {"title", "Quillfold"},
     };
 }
