@@ -1,6 +1,9 @@
 #include "document/card_search.h"
 
+#include <string.h>  // memmem
+
 #include <algorithm>
+#include <cstring>
 
 namespace qf {
 namespace {
@@ -86,6 +89,17 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// The text holds part. The GNU C library's search is several times faster than the standard
+// library's on the short texts of keys; other C libraries may not have it.
+bool holds(std::string_view text, std::string_view part) {
+#if defined(__GLIBC__)
+    return part.size() <= text.size() &&
+           memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+#else
+    return text.find(part) != std::string_view::npos;
+#endif
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -251,14 +265,16 @@ std::string searchKeyOf(const Svcard& card) {
 
 bool keyMatches(std::string_view key, const SearchQuery& query) {
     if (query.empty()) return true;
-    // A text made of digits alone that is found among the numbers is a number match too,
-    // so the whole key can be searched for the text.
-    if (key.find(query.text) != std::string_view::npos) return true;
-    if (query.digits.empty()) return false;
-    // The numbers come first: the first place the digits stand is among them exactly when
-    // the end of the numbers follows it.
-    const std::size_t at = key.find(query.digits);
-    return at != std::string_view::npos && key.find(kEndOfNumbers, at) != std::string_view::npos;
+    const char* const begin = key.data();
+    const char* const end = begin + key.size();
+    const auto* split = static_cast<const char*>(std::memchr(begin, kEndOfNumbers, key.size()));
+    if (!split) return false;
+    if (!query.digits.empty() &&
+        holds(std::string_view(begin, static_cast<std::size_t>(split - begin)), query.digits)) {
+        return true;
+    }
+    return holds(std::string_view(split + 1, static_cast<std::size_t>(end - split - 1)),
+                 query.text);
 }
 
 // ---------------------------------------------------------------------------------------
