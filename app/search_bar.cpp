@@ -23,6 +23,7 @@ SearchBar::SearchBar(ListCardView* list, QWidget* parent)
     setObjectName(QStringLiteral("searchBar"));
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setClearButtonEnabled(true);
+    field_->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 6px; font-size: 14px; }"));
     field_->installEventFilter(this);
     count_->setObjectName(QStringLiteral("searchCount"));
     count_->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));

@@ -297,6 +297,17 @@ class SearchTest : public QObject {
         QCOMPARE(count()->text(), QStringLiteral("符合 3,000 筆，共 3,001 筆"));
     }
 
+    // The number is laid out by its own width: "120" is not cut to the width of a row's "1".
+    void aRowIsLaidOutForItsCardsNumber() {
+        log::Capture quiet;
+        open(manyCards(120));
+        const int widthOfOne = list()->numberRect(0).width();
+        search(QStringLiteral("person 119"));
+        QCOMPARE(shownNumbers(), QList<int>{120});
+        QVERIFY2(list()->numberRect(0).width() > 2 * widthOfOne,
+                 qPrintable(QString::number(list()->numberRect(0).width())));
+    }
+
     void openingAnotherFileSearchesItsCards() {
         open(kFiveCards);
         search(QStringLiteral("0912"));
