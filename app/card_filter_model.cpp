@@ -10,6 +10,8 @@ namespace {
 
 // Cards looked at between two looks at the clock.
 constexpr std::size_t kCardsBetweenClockReads = 512;
+// How often a running search adds what it found to the list.
+constexpr qint64 kShowEveryMs = 150;
 
 }  // namespace
 
@@ -56,7 +58,9 @@ int CardFilterModel::rowOfSource(int sourceRow) const {
 }
 
 QModelIndex CardFilterModel::index(int row, int column, const QModelIndex& parent) const {
-    if (!hasIndex(row, column, parent)) return {};
+    // The list view asks for every row when it lays them out: no virtual calls here.
+    const int rows = filtered_ ? static_cast<int>(rows_.size()) : cards_->CardListModel::rowCount();
+    if (parent.isValid() || column != 0 || row < 0 || row >= rows) return {};
     return createIndex(row, column);
 }
 
@@ -138,6 +142,7 @@ void CardFilterModel::startSearch(bool narrow) {
         // Only the matches so far and what the running search still has to look at.
         std::vector<int> candidates = std::move(rows_);
         if (scanning_) {
+            candidates.insert(candidates.end(), pending_.begin(), pending_.end());
             candidates.insert(candidates.end(),
                               candidates_.begin() + static_cast<std::ptrdiff_t>(candidate_),
                               candidates_.end());
@@ -153,6 +158,7 @@ void CardFilterModel::startSearch(bool narrow) {
     }
     candidate_ = 0;
     rows_.clear();
+    pending_.clear();
     filtered_ = true;
     scanning_ = true;
     runSlice(true);
@@ -199,11 +205,17 @@ void CardFilterModel::runSlice(bool firstSlice) {
     if (firstSlice) {
         // Inside the reset the caller began.
         rows_.insert(rows_.end(), found.begin(), found.end());
-    } else if (!found.empty()) {
-        const int first = static_cast<int>(rows_.size());
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(found.size()) - 1);
-        rows_.insert(rows_.end(), found.begin(), found.end());
-        endInsertRows();
+        sinceShown_.start();
+    } else {
+        pending_.insert(pending_.end(), found.begin(), found.end());
+        if (!pending_.empty() && (!scanning_ || sinceShown_.elapsed() >= kShowEveryMs)) {
+            const int first = static_cast<int>(rows_.size());
+            beginInsertRows(QModelIndex(), first, first + static_cast<int>(pending_.size()) - 1);
+            rows_.insert(rows_.end(), pending_.begin(), pending_.end());
+            pending_.clear();
+            endInsertRows();
+            sinceShown_.start();
+        }
     }
     if (!firstSlice) {
         if (scanning_) {
@@ -225,6 +237,7 @@ void CardFilterModel::finishSearch() {
 void CardFilterModel::stopSearch() {
     slice_.stop();
     scanning_ = false;
+    pending_.clear();
     std::vector<int>().swap(candidates_);
     candidate_ = 0;
     scanAll_ = false;

@@ -3,13 +3,15 @@
 // search text it shows every card and keeps no table of rows.
 //
 // A search never holds the window for long: it looks at the cards in slices of a few
-// milliseconds and adds the matches of each slice as it goes. A query that extends the one
+// milliseconds between events, shows what the first slice found at once and adds what the
+// later ones find every 150 ms and at the end. A query that extends the one
 // before (one more letter typed) looks only at that one's matches; a query seen before in
 // this chain of typing (a backspace) takes back its kept result. The cards' search keys are
 // made as a search first reads them and kept until the card changes.
 #pragma once
 
 #include <QAbstractProxyModel>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <vector>
@@ -103,6 +105,10 @@ class CardFilterModel : public QAbstractProxyModel {
     int next_ = 0;
     // False once a card that is not shown changed: its new text may match a narrower query.
     bool narrowable_ = true;
+    // Matches found by slices and not yet shown: the list takes them in a few larger steps,
+    // since every step lays out its rows again.
+    std::vector<int> pending_;
+    QElapsedTimer sinceShown_;
     std::vector<Kept> kept_;
     int sliceMs_ = 12;
     QTimer slice_;
