@@ -48,6 +48,8 @@ class Svcard {
         return lines_;
     }
     const std::string& version() const { return version_; }
+    // True when a VERSION line says 3.0 or 4.0: the card's text values then carry escapes.
+    bool textEscapes() const { return textEscapes_; }
     // Calls visit with every element that lines() holds or would hold, in order, and keeps
     // nothing it made for that: a search may read every card of a long document without
     // every card building its line strings.
