@@ -1,6 +1,8 @@
 // The contact list: one row per card of the document, built only as rows come into view.
 // A tap on a row's text block selects the card; a tap on its tick box ticks or unticks it
-// and keeps the selection. Both are reported through onSelected (the row, or -1 after a tick).
+// and keeps the selection. With the keyboard focus, the arrow keys select the row they move
+// to, Space ticks the selected row and Return selects it again. Both are reported through
+// onSelected (the row, or -1 after a tick).
 #pragma once
 
 #include <QListView>

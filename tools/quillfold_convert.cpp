@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,34 @@ int fail(const std::string& message) {
     std::_Exit(0);
 }
 
+constexpr const char* kUsage =
+    "usage: quillfold-convert INPUT OUTPUT\n"
+    "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
+    "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n";
+
+// --help and --version answer alone, whatever else is on the line; nullopt: neither asked.
+std::optional<int> answerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (arg == "--version" || arg == "-v") {
+            std::printf("quillfold-convert %s\n", QUILLFOLD_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
     if (argc != 3) {
         std::fprintf(stderr, "usage: quillfold-convert INPUT OUTPUT\n");
         return 2;

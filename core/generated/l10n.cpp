@@ -49,6 +49,12 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::cli_description() const {
+    return text("cli_description", "Edits contact cards kept in vCard (.vcf) files.");
+}
+std::string S::cli_file() const {
+    return text("cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.");
+}
 std::string S::company() const { return text("company", "Company"); }
 std::string S::delete_() const { return text("delete", "Delete"); }
 std::string S::delete_contacts_hint() const {
@@ -57,6 +63,7 @@ std::string S::delete_contacts_hint() const {
 std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
+std::string S::discard() const { return text("discard", "Discard"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
@@ -64,12 +71,27 @@ std::string S::language() const { return text("language", "English"); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
 std::string S::open() const { return text("open", "Open"); }
+std::string S::open_filter_all() const { return text("open_filter_all", "All files (*)"); }
+std::string S::open_filter_contacts() const {
+    return text("open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)");
+}
 std::string S::out_file_hint() const {
     return text("out_file_hint", "Please select an output file:");
 }
 std::string S::phone() const { return text("phone", "Phone"); }
+std::string S::phone_home() const { return text("phone_home", "Home"); }
+std::string S::phone_work() const { return text("phone_work", "Work"); }
+std::string S::save() const { return text("save", "Save"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
 std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::unsaved_changes_hint() const {
+    return text("unsaved_changes_hint",
+                "“{file}” has changes that are not saved. Save them before going on?");
+}
+std::string S::unsaved_changes_title() const {
+    return text("unsaved_changes_title", "Unsaved changes");
+}
+std::string S::untitled() const { return text("untitled", "Untitled"); }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale) const {
     for (const Locale& supported : supportedLocales()) {

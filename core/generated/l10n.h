@@ -32,10 +32,13 @@ class S {
     std::string add() const;
     std::string address() const;
     std::string cancel() const;
+    std::string cli_description() const;
+    std::string cli_file() const;
     std::string company() const;
     std::string delete_() const;
     std::string delete_contacts_hint() const;
     std::string delete_contacts_title() const;
+    std::string discard() const;
     std::string dragHint() const;
     std::string empty() const;
     std::string first_name() const;
@@ -43,10 +46,18 @@ class S {
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
+    std::string open_filter_all() const;
+    std::string open_filter_contacts() const;
     std::string out_file_hint() const;
     std::string phone() const;
+    std::string phone_home() const;
+    std::string phone_work() const;
+    std::string save() const;
     std::string save_Success() const;
     std::string title() const;
+    std::string unsaved_changes_hint() const;
+    std::string unsaved_changes_title() const;
+    std::string untitled() const;
 };
 
 class AppLocalizationDelegate {
