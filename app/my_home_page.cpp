@@ -72,6 +72,17 @@ QWidget* makeLine(QWidget* parent) {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// Whether the editor shows the same name, telephone numbers and note for both cards.
+bool showsTheSame(Svcard a, Svcard b) {
+    if (a.name1() != b.name1() || a.note() != b.note()) return false;
+    const std::vector<TelephoneEntry> phonesA = a.typedTelephone();
+    const std::vector<TelephoneEntry> phonesB = b.typedTelephone();
+    return std::equal(phonesA.begin(), phonesA.end(), phonesB.begin(), phonesB.end(),
+                      [](const TelephoneEntry& x, const TelephoneEntry& y) {
+                          return x.number == y.number && x.types == y.types;
+                      });
+}
+
 const QString kPageStyle = QStringLiteral(
     "QWidget#titleBar { background: #2196F3; }"
     "QLabel#titleLabel { color: white; font-size: 20px; font-weight: 500; }"
@@ -157,6 +168,10 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
 
 MyHomePage::~MyHomePage() {
     qApp->removeEventFilter(this);
+    // The steps go before the page they point to; clearing them must not redraw the page.
+    undoStack_->disconnect(this);
+    delete undoStack_;
+    undoStack_ = nullptr;
     // The editor goes while the cards it points to are still there.
     beforeAction(true);
     dropEditor();
@@ -374,6 +389,9 @@ void MyHomePage::recordCardEdit() {
     Svcard* card = editBaseCard_;
     if (!card || !editBase_ || card->rawText() == editBase_->rawText()) return;
     Svcard before = std::exchange(*editBase_, *card);
+    // A field left with the text it had still writes, which may only tidy the card's text
+    // (line ends, the form of its lines): the user changed nothing, so there is no step.
+    if (showsTheSame(before, *card)) return;
     // An undo or redo reloads the editor, which writes nothing typed (it was written before
     // the step); should it still write, the step in progress must not be followed by another.
     if (inStep_) return;
