@@ -59,6 +59,7 @@ const std::vector<Texts> kCatalogue = {
     {"phone_work", "Work", "单位", "公司"},
     {"save", "Save", "保存", "保存"},
     {"save_Success", "Save Success!", "保存成功!", "保存文件成功!"},
+    {"title", "Quillfold", "Quillfold", "Quillfold"},
     {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
      "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
     {"unsaved_changes_title", "Unsaved changes", "未保存的更改", "未保存的變更"},
