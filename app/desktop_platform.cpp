@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace qf {
 
@@ -39,6 +40,9 @@ UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQ
     cancel->setObjectName(QStringLiteral("questionCancelButton"));
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    // Return saves, Escape cancels, Ctrl+D discards: each answer has a key.
+    auto* discardKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &box);
+    QObject::connect(discardKey, &QShortcut::activated, discard, &QPushButton::click);
     box.exec();
     if (box.clickedButton() == save) return UnsavedAnswer::Save;
     if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
