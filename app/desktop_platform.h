@@ -1,5 +1,5 @@
 // The platform of a desktop session: Qt's file dialogs, a message box for the unsaved-changes
-// question, the system clock and toasts.
+// question, the system clock, toasts and the encoding question.
 #pragma once
 
 #include <QList>
@@ -19,6 +19,8 @@ class DesktopPlatform : public Platform {
     QDateTime now() override;
     void dismissNotices() override;
     void showNotice(QWidget* over, const QString& text, int ms) override;
+    std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,
+                                       const std::vector<EncodingOption>& options) override;
 
   private:
     QList<QPointer<Toast>> toasts_;

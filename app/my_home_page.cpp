@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -34,10 +35,14 @@
 #include "platform.h"
 #include "platform/file_io.h"
 #include "save_button.h"
+#include "search_bar.h"
 #include "side_panel.h"
 #include "snapshot_command.h"
 #include "tap_label.h"
+#include "text_encoding/vcard_text.h"
 #include "theme.h"
+
+#include <cerrno>
 
 namespace qf {
 namespace {
@@ -81,6 +86,31 @@ bool showsTheSame(Svcard a, Svcard b) {
                       [](const TelephoneEntry& x, const TelephoneEntry& y) {
                           return x.number == y.number && x.types == y.types;
                       });
+}
+
+// The first names of each card shown for an encoding in the encoding question.
+constexpr std::size_t kPreviewNames = 3;
+
+// The reason a read or write of path failed, from its errno, in the current language.
+std::string fileErrorReason(const S& s, int errorNumber, const QString& path, bool saving) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR:
+            // Saving creates the file, so only its folder can be missing.
+            if (saving || !QFileInfo(path).dir().exists()) return s.error_folder_missing();
+            return s.error_not_found();
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return s.error_no_permission();
+        case ENOSPC:
+        case EDQUOT:
+            return s.error_disk_full();
+        case EISDIR:
+            return s.error_is_folder();
+        default:
+            return s.error_io();
+    }
 }
 
 const QString kPageStyle = QStringLiteral(
@@ -272,6 +302,11 @@ QWidget* MyHomePage::buildLoadedLayout() {
     addRow->addWidget(loadedOpenButton_, 0, Qt::AlignLeft);
     addRow->addStretch();
     column->addLayout(addRow);
+    // The search filters the list beneath it; it comes before the list for the Tab key.
+    auto* search = new SearchBar(list_);
+    search->setFixedWidth(kListWidth);
+    column->addWidget(search);
+    searchField_ = search->field();
     column->addWidget(list_, 1);
 
     // The editor scrolls where the window is too low for it; below its last row there is
@@ -298,6 +333,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     layout->addLayout(column);
     layout->addWidget(makeLine(page));
     layout->addWidget(editorScroll_, 1);
+    QWidget::setTabOrder(search->field(), list_);
     return page;
 }
 
@@ -376,7 +412,7 @@ void MyHomePage::updateEditor() {
 void MyHomePage::setTabOrder() {
     // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
     // then the save button (which floats above the editor and was made before it).
-    std::vector<QWidget*> order{languageLabel_, addButton_, loadedOpenButton_, list_};
+    std::vector<QWidget*> order{languageLabel_, addButton_, loadedOpenButton_, searchField_, list_};
     if (editor_)
         for (EditorLineEdit* field : editor_->fields()) order.push_back(field);
     order.push_back(saveButton_);
@@ -618,11 +654,18 @@ void MyHomePage::openVcfText(std::string text, const QString& path) {
 }
 
 void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) {
-    // The import writes its own failures to the debug console.
-    Status imported;
-    change(ListChange::ReplaceAll, [&] { imported = state_.openExcel(std::string_view(bytes)); });
-    // A failed import that left the document as it was keeps its steps and its mark.
-    if (imported || !state_.isLoaded()) documentReplaced(path);
+    // The import writes its own failures to the debug console. A failed import, or one that
+    // made no card, leaves the open document as it was, its steps and its mark included.
+    MyHomePageState imported;
+    const Status status = imported.openExcel(std::string_view(bytes));
+    if (!status || !imported.isLoaded()) return;
+    change(ListChange::ReplaceAll, [&] { state_.takeDocument(std::move(imported)); });
+    documentReplaced(path);
+}
+
+void MyHomePage::showError(const QString& text) {
+    platform_.dismissNotices();
+    platform_.showNotice(this, text, 0);
 }
 
 void MyHomePage::openFromDialog() {
@@ -647,21 +690,43 @@ void MyHomePage::openDropped(const QStringList& files) {
 
 void MyHomePage::openPath(const QString& path, bool spreadsheet) {
     const std::string localPath = QFile::encodeName(path).toStdString();
+    const QString fileName = QFileInfo(path).fileName();
+    const S& s = S::of(this);
+    FileResult bytes = readFileBytes(localPath);
+    if (!bytes.ok) {
+        log::write(bytes.error);
+        showError(qs(s.open_failed(fileName.toStdString(),
+                                   fileErrorReason(s, bytes.errorNumber, path, false))));
+        return;
+    }
     if (spreadsheet) {
-        const FileResult bytes = readFileBytes(localPath);
-        if (!bytes.ok) {
-            log::write(bytes.error);
-            return;
-        }
         openSpreadsheet(bytes.data, path);
         return;
     }
-    FileResult text = readUtf8File(localPath);
+    DecodedText text = decodeVcardText(std::move(bytes.data));
+    if (text.problem == DecodeProblem::undecided && !text.candidates.empty()) {
+        // Ask, showing the first names read in each likely encoding; Cancel opens nothing.
+        std::vector<EncodingOption> options;
+        for (const std::string& encoding : text.candidates) {
+            QStringList names;
+            for (const std::string& name : previewNames(text.text, encoding, kPreviewNames)) {
+                names << qs(name);
+            }
+            options.push_back({qs(encoding), names});
+        }
+        const std::optional<QString> chosen = platform_.askEncoding(this, fileName, options);
+        if (!chosen) return;
+        text = decodeVcardText(std::move(text.text), chosen->toStdString());
+    }
     if (!text.ok) {
-        log::write(text.error);
+        log::write(text.message + ": " + localPath);
+        const std::string reason = text.problem == DecodeProblem::wrongContent
+                                       ? s.error_not_vcard()
+                                       : s.error_encoding_unknown();
+        showError(qs(s.open_failed(fileName.toStdString(), reason)));
         return;
     }
-    openVcfText(std::move(text.data), path);
+    openVcfText(std::move(text.text), path);
 }
 
 void MyHomePage::openFile(const QString& path) { openDropped({path}); }
@@ -683,6 +748,9 @@ bool MyHomePage::_write() {
                                 });
     if (!written.ok) {
         log::write(written.error);
+        const S& s = S::of(this);
+        showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
+                                   fileErrorReason(s, written.errorNumber, *path, true))));
         return false;
     }
     undoStack_->setClean();

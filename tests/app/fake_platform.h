@@ -1,5 +1,6 @@
 // A platform for widget tests: the dialogs answer from queues filled by the test, the clock
-// stands still at a set time, and notices are recorded instead of shown.
+// stands still at a set time, and notices are recorded instead of shown. The encoding question
+// answers from a queue too.
 #pragma once
 
 #include <QDateTime>
@@ -35,6 +36,15 @@ class FakePlatform : public Platform {
     void setNow(const QDateTime& now) { now_ = now; }
     // The answer to the next unsaved-changes question; Cancel once the queue is empty.
     void answerNextQuestion(UnsavedAnswer answer) { questionAnswers_.push_back(answer); }
+    // The next encoding question returns encoding, or is cancelled.
+    void setNextEncoding(const QString& encoding) { encodingAnswers_.push_back(encoding); }
+    void cancelNextEncoding() { encodingAnswers_.push_back(QString()); }
+
+    struct EncodingRequest {
+        QString fileName;
+        std::vector<EncodingOption> options;
+    };
+    std::vector<EncodingRequest> encodingRequests;
 
     std::vector<QStringList> openRequests;   // the name filters of every open dialog
     std::vector<UnsavedQuestion> questions;  // every unsaved-changes question asked
@@ -70,6 +80,12 @@ class FakePlatform : public Platform {
         showing.push_back({text, ms});
     }
 
+    std::optional<QString> askEncoding(QWidget*, const QString& fileName,
+                                       const std::vector<EncodingOption>& options) override {
+        encodingRequests.push_back({fileName, options});
+        return take(encodingAnswers_);
+    }
+
   private:
     // A null string in the queue stands for Cancel; so does an empty queue.
     static std::optional<QString> take(std::deque<QString>& answers) {
@@ -83,6 +99,7 @@ class FakePlatform : public Platform {
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
     std::deque<UnsavedAnswer> questionAnswers_;
+    std::deque<QString> encodingAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
 };
 
