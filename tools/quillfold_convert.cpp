@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,33 @@ int fail(const std::string& message) {
 [[noreturn]] int finish() {
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+constexpr const char* kHelp =
+    "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n"
+    "       quillfold-convert [--encoding NAME] --list INPUT\n"
+    "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
+    "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
+    "\n"
+    "  --encoding NAME  read a vCard INPUT in this text encoding (such as BIG5)\n"
+    "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
+    "  -h, --help       print this help and exit\n"
+    "  -v, --version    print the version and exit\n";
+
+// --help and --version answer alone, whatever else is on the line; nullopt: neither asked.
+std::optional<int> answerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (arg == "--version" || arg == "-v") {
+            std::printf("quillfold-convert %s\n", QUILLFOLD_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return std::nullopt;
 }
 
 // The message for a vCard INPUT that could not be decoded; an undecided encoding names the
@@ -115,6 +143,7 @@ int listCards(const qf::MyHomePageState& document) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
     Options options;
     std::string error;
     const bool parsed = parseArguments(argc, argv, options, error);

@@ -76,6 +76,12 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::cli_description() const {
+    return text("cli_description", "Edits contact cards kept in vCard (.vcf) files.");
+}
+std::string S::cli_file() const {
+    return text("cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.");
+}
 std::string S::close() const { return text("close", "Close"); }
 std::string S::company() const { return text("company", "Company"); }
 std::string S::delete_() const { return text("delete", "Delete"); }
@@ -85,6 +91,7 @@ std::string S::delete_contacts_hint() const {
 std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
+std::string S::discard() const { return text("discard", "Discard"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::encoding_no_names() const { return text("encoding_no_names", "(no names)"); }
@@ -124,10 +131,17 @@ std::string S::open_failed(std::string_view file, std::string_view reason) const
     return fill(text("open_failed", "Could not open \u201C{file}\u201D: {reason}."),
                 {{"file", file}, {"reason", reason}});
 }
+std::string S::open_filter_all() const { return text("open_filter_all", "All files (*)"); }
+std::string S::open_filter_contacts() const {
+    return text("open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)");
+}
 std::string S::out_file_hint() const {
     return text("out_file_hint", "Please select an output file:");
 }
 std::string S::phone() const { return text("phone", "Phone"); }
+std::string S::phone_home() const { return text("phone_home", "Home"); }
+std::string S::phone_work() const { return text("phone_work", "Work"); }
+std::string S::save() const { return text("save", "Save"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
 std::string S::save_failed(std::string_view file, std::string_view reason) const {
     return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
@@ -139,6 +153,14 @@ std::string S::search_count(std::string_view shown, std::string_view total) cons
     return fill(text("search_count", "{shown} of {total}"), {{"shown", shown}, {"total", total}});
 }
 std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::unsaved_changes_hint() const {
+    return text("unsaved_changes_hint",
+                "\u201C{file}\u201D has changes that are not saved. Save them before going on?");
+}
+std::string S::unsaved_changes_title() const {
+    return text("unsaved_changes_title", "Unsaved changes");
+}
+std::string S::untitled() const { return text("untitled", "Untitled"); }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale) const {
     for (const Locale& supported : supportedLocales()) {

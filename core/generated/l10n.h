@@ -33,11 +33,14 @@ class S {
     std::string add() const;
     std::string address() const;
     std::string cancel() const;
+    std::string cli_description() const;
+    std::string cli_file() const;
     std::string close() const;
     std::string company() const;
     std::string delete_() const;
     std::string delete_contacts_hint() const;
     std::string delete_contacts_title() const;
+    std::string discard() const;
     std::string dragHint() const;
     std::string empty() const;
     std::string encoding_no_names() const;
@@ -59,8 +62,13 @@ class S {
     std::string note() const;
     std::string open() const;
     std::string open_failed(std::string_view file, std::string_view reason) const;
+    std::string open_filter_all() const;
+    std::string open_filter_contacts() const;
     std::string out_file_hint() const;
     std::string phone() const;
+    std::string phone_home() const;
+    std::string phone_work() const;
+    std::string save() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
     std::string search() const;
@@ -68,6 +76,9 @@ class S {
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.
     std::string search_count(std::string_view shown, std::string_view total) const;
     std::string title() const;
+    std::string unsaved_changes_hint() const;
+    std::string unsaved_changes_title() const;
+    std::string untitled() const;
 };
 
 class AppLocalizationDelegate {

@@ -111,7 +111,8 @@ class MainWindowTest : public QObject {
         auto* language = f.find<QLabel>("languageLabel");
         QCOMPARE(language->text(), QStringLiteral("繁體中文"));
         QCOMPARE(language->height(), 80);
-        QCOMPARE(language->focusPolicy(), Qt::NoFocus);
+        // A tap leaves the focus where it was; the Tab key reaches the label.
+        QCOMPARE(language->focusPolicy(), Qt::TabFocus);
         QCOMPARE(f.find<QPushButton>("newButton")->text(), QStringLiteral("新建"));
         QCOMPARE(f.find<QPushButton>("openButton")->text(), QStringLiteral("打開"));
         auto* hint = f.find<QLabel>("dragHint");
@@ -640,11 +641,13 @@ class MainWindowTest : public QObject {
         QVERIFY(f.page->editor());
     }
 
-    void openDialogOffersFourExtensions() {
+    void openDialogOffersContactsAndAllFiles() {
         f.platform().cancelNextOpen();
         click("openButton");
         QCOMPARE(f.platform().openRequests.size(), std::size_t{1});
-        QCOMPARE(f.platform().openRequests[0], (QStringList{"vcf", "xlsx", "csv", "xls"}));
+        QCOMPARE(f.platform().openRequests[0],
+                 (QStringList{QStringLiteral("聯絡人 (*.vcf *.xlsx *.csv)"),
+                              QStringLiteral("所有文件 (*)")}));
         QVERIFY(f.find("emptyLayout")->isVisible());
         QVERIFY(!f.page->state().isLoaded());
 

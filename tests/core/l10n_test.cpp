@@ -27,12 +27,18 @@ const std::vector<Texts> kCatalogue = {
     {"add", "Add", "新增", "新增"},
     {"address", "Address", "地址", "住家"},
     {"cancel", "Cancel", "取消", "取消"},
+    {"cli_description", "Edits contact cards kept in vCard (.vcf) files.",
+     "编辑保存在 vCard (.vcf) 文件中的联系人。", "編輯保存在 vCard (.vcf) 文件中的聯絡人。"},
+    {"cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.",
+     "要打开的 vCard 文件或电子表格 (.xlsx, .csv)。",
+     "要打開的 vCard 文件或電子表格 (.xlsx, .csv)。"},
     {"close", "Close", "关闭", "關閉"},
     {"company", "Company", "公司", "公司"},
     {"delete", "Delete", "删除", "刪除"},
     {"delete_contacts_hint", "These contacts will be permanently deleted", "即将删除选中的联系人",
      "即將刪除選中的聯絡人"},
     {"delete_contacts_title", "Delete contacts", "删除联系人", "刪除聯絡人"},
+    {"discard", "Discard", "丢弃", "捨棄"},
     {"dragHint", "Drop a vcf file here", "拖动VCF或Excel文件到这里", "拖動VCF或Excel文件到這裡"},
     {"empty", "Empty", "空的", "空的"},
     {"encoding_no_names", "(no names)", "(没有姓名)", "(沒有姓名)"},
@@ -64,8 +70,13 @@ const std::vector<Texts> kCatalogue = {
     {"open", "Open", "打开", "打開"},
     {"open_failed", "Could not open “{file}”: {reason}.", "无法打开“{file}”:{reason}。",
      "無法打開「{file}」:{reason}。"},
+    {"open_filter_all", "All files (*)", "所有文件 (*)", "所有文件 (*)"},
+    {"open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)", "联系人 (*.vcf *.xlsx *.csv)",
+     "聯絡人 (*.vcf *.xlsx *.csv)"},
     {"out_file_hint", "Please select an output file:", "请选择保存文件:", "請選擇保存文件:"},
     {"phone", "Phone", "手机", "手機"},
+    {"phone_home", "Home", "住宅", "住家"},
+    {"phone_work", "Work", "单位", "公司"},
     {"save", "Save", "保存", "保存"},
     {"save_Success", "Save Success!", "保存成功!", "保存文件成功!"},
     {"save_failed", "Could not save “{file}”: {reason}.", "无法保存“{file}”:{reason}。",
@@ -75,6 +86,10 @@ const std::vector<Texts> kCatalogue = {
     {"search_count", "{shown} of {total}", "符合 {shown} 条，共 {total} 条",
      "符合 {shown} 筆，共 {total} 筆"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
+    {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
+     "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
+    {"unsaved_changes_title", "Unsaved changes", "未保存的更改", "未保存的變更"},
+    {"untitled", "Untitled", "未命名", "未命名"},
 };
 
 using Accessor = std::string (S::*)() const;
@@ -82,11 +97,14 @@ const std::map<std::string, Accessor> kAccessors = {
     {"add", &S::add},
     {"address", &S::address},
     {"cancel", &S::cancel},
+    {"cli_description", &S::cli_description},
+    {"cli_file", &S::cli_file},
     {"company", &S::company},
     {"delete", &S::delete_},
     {"delete_contacts_hint", &S::delete_contacts_hint},
     {"delete_contacts_title", &S::delete_contacts_title},
     {"close", &S::close},
+    {"discard", &S::discard},
     {"dragHint", &S::dragHint},
     {"encoding_no_names", &S::encoding_no_names},
     {"encoding_question_title", &S::encoding_question_title},
@@ -104,12 +122,20 @@ const std::map<std::string, Accessor> kAccessors = {
     {"new_file", &S::new_file},
     {"note", &S::note},
     {"open", &S::open},
+    {"open_filter_all", &S::open_filter_all},
+    {"open_filter_contacts", &S::open_filter_contacts},
     {"out_file_hint", &S::out_file_hint},
     {"phone", &S::phone},
+    {"phone_home", &S::phone_home},
+    {"phone_work", &S::phone_work},
+    {"save", &S::save},
     {"save_Success", &S::save_Success},
     {"search", &S::search},
     {"search_clear", &S::search_clear},
     {"title", &S::title},
+    {"unsaved_changes_hint", &S::unsaved_changes_hint},
+    {"unsaved_changes_title", &S::unsaved_changes_title},
+    {"untitled", &S::untitled},
 };
 
 const Locale kEn{"en", std::nullopt, std::nullopt};
@@ -150,8 +176,8 @@ TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
     }
 }
 
-TEST_F(L10nTest, ThirtyOneKeysHaveAnAccessor) {
-    EXPECT_EQ(kAccessors.size(), 31u);
+TEST_F(L10nTest, FortyTwoKeysHaveAnAccessor) {
+    EXPECT_EQ(kAccessors.size(), 42u);
     for (const auto& [key, accessor] : kAccessors) {
         EXPECT_TRUE(intl::messages_en::messages.lookupMessage(key).has_value()) << key;
     }
