@@ -68,7 +68,7 @@ qf_in_root() {
 # Unmounts everything, then removes the root; it removes nothing while a mount is left.
 qf_root_down() {
   [ -n "$qf_root" ] || return 0
-  local i p
+  local i p down=$SECONDS
   # Processes still running in the root (a display server, say) end first.
   for p in /proc/[0-9]*; do
     [ "$(readlink "$p/root" 2>/dev/null)" = "$qf_root" ] && kill "${p#/proc/}" 2>/dev/null
@@ -84,4 +84,5 @@ qf_root_down() {
   fi
   rm -rf --one-file-system "$qf_root"
   qf_root=""
+  echo "== root removed in $((SECONDS - down)) s"
 }
