@@ -8,6 +8,7 @@
 qf_cache="${QUILLFOLD_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillfold}"
 qf_root_tarball="$qf_cache/debian12-minbase-v1.tar"
 qf_root=""
+qf_root_tmpfs="${qf_root_tmpfs:-}"
 qf_mounts=()
 
 # The Debian mirror apt is configured with here (deb.debian.org when none is found).
@@ -38,12 +39,18 @@ qf_root_up() {
   qf_root="$(mktemp -d /var/tmp/quillfold-root.XXXXXX)"
   chmod 755 "$qf_root"
   trap qf_root_down EXIT
+  # A root that fits in memory ($qf_root_tmpfs is its size) unpacks and goes away quicker.
+  if [ -n "${qf_root_tmpfs:-}" ]; then
+    qf_mount -t tmpfs -o "size=$qf_root_tmpfs,mode=755" tmpfs "$qf_root"
+  fi
   tar -C "$qf_root" -xf "$qf_root_tarball"
   cp /etc/resolv.conf "$qf_root/etc/resolv.conf"
   local mirror
   mirror="$(qf_mirror)"
   printf 'deb %s bookworm main\ndeb %s bookworm-updates main\n' "$mirror" "$mirror" \
     >"$qf_root/etc/apt/sources.list"
+  # A root thrown away afterwards needs no sync after every unpacked file.
+  echo force-unsafe-io >"$qf_root/etc/dpkg/dpkg.cfg.d/quillfold-unsafe-io"
   # Services that packages would start stay stopped: there is no init in the root.
   printf '#!/bin/sh\nexit 101\n' >"$qf_root/usr/sbin/policy-rc.d"
   chmod +x "$qf_root/usr/sbin/policy-rc.d"
