@@ -3,6 +3,7 @@
 // where no display is reachable.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QSettings>
 
 #include <cstring>
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     describe(parser, settings);
     parser.process(app);
+    // The installed desktop entry and icon carry this id (packaging/linux/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quillfold.Quillfold"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.quillfold.Quillfold")));
     qf::DesktopPlatform platform;
     qf::MyApp myApp(platform, &settings);
     myApp.show();
