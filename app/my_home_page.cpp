@@ -39,6 +39,9 @@ constexpr int kListWidth = 200;
 constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 constexpr int kNoticeMs = 2000;
+// An import's notice holds more to read; a failure's stays until it is dismissed.
+constexpr int kImportNoticeMs = 4000;
+constexpr int kStayingNotice = Platform::kUntilDismissed;
 
 // The empty layout's background: blue at 40 % while files are dragged over the window.
 class DropHintArea : public QWidget {
@@ -382,9 +385,68 @@ void MyHomePage::openVcfText(std::string text, const QString& path) {
     change(ListChange::ReplaceAll, [&] { state_.openText(std::move(text), path.toStdString()); });
 }
 
-void MyHomePage::openSpreadsheet(const std::string& bytes) {
-    // The import writes its own failures to the debug console.
-    change(ListChange::ReplaceAll, [&] { state_.openExcel(std::string_view(bytes)); });
+void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) {
+    // The import writes its own failures to the debug console; a failure leaves the document
+    // as it was, and the notice says why.
+    const QString name = QFileInfo(path).fileName();
+    std::string cardText;
+    const ImportResult result =
+        MyHomePageState::importCards(std::string_view(bytes), name.toStdString(), cardText);
+    if (result) {
+        change(ListChange::ReplaceAll, [&] { state_.openCardText(std::move(cardText)); });
+    }
+    showImportNotice(result, name);
+}
+
+void MyHomePage::showImportNotice(const ImportResult& result, const QString& name) {
+    const S& s = S::of(this);
+    platform_.dismissNotices();
+    if (result) {
+        QString text = qs(result.skippedEmptyRows > 0 ? s.import_done_skipped() : s.import_done());
+        text.replace(QStringLiteral("{file}"), name)
+            .replace(QStringLiteral("{cards}"), QString::number(result.cards))
+            .replace(QStringLiteral("{skipped}"), QString::number(result.skippedEmptyRows));
+        platform_.showNotice(this, text, kImportNoticeMs);
+        return;
+    }
+    std::string reason;
+    switch (result.problem) {
+        case ImportProblem::oldXls:
+            reason = s.import_old_xls();
+            break;
+        case ImportProblem::notWorkbook:
+            reason = s.import_not_workbook();
+            break;
+        case ImportProblem::encrypted:
+            reason = s.import_encrypted();
+            break;
+        case ImportProblem::noKnownTitles:
+            reason = s.import_no_titles();
+            break;
+        case ImportProblem::noSheet:
+            reason = s.import_no_sheet();
+            break;
+        case ImportProblem::noRows:
+            reason = s.import_no_rows();
+            break;
+        case ImportProblem::unknownEncoding:
+            reason = s.import_encoding();
+            break;
+        case ImportProblem::tooLarge:
+            reason = s.import_too_large();
+            break;
+        case ImportProblem::unreadable:
+            reason = s.import_unreadable();
+            break;
+        case ImportProblem::damaged:
+        case ImportProblem::none:
+            reason = s.import_damaged();
+            break;
+    }
+    QString text = qs(s.import_failed());
+    // The reason goes in last, so that a "{file}" inside it stays as it is.
+    text.replace(QStringLiteral("{file}"), name).replace(QStringLiteral("{reason}"), qs(reason));
+    platform_.showNotice(this, text, kStayingNotice);
 }
 
 void MyHomePage::openFromDialog() {
@@ -411,9 +473,11 @@ void MyHomePage::openPath(const QString& path, bool spreadsheet) {
         const FileResult bytes = readFileBytes(localPath);
         if (!bytes.ok) {
             log::write(bytes.error);
+            showImportNotice(ImportResult::failure(ImportProblem::unreadable, bytes.error),
+                             QFileInfo(path).fileName());
             return;
         }
-        openSpreadsheet(bytes.data);
+        openSpreadsheet(bytes.data, path);
         return;
     }
     FileResult text = readUtf8File(localPath);

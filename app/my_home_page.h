@@ -89,7 +89,9 @@ class MyHomePage : public QWidget {
     // cannot be read (or is not UTF-8 text) leaves the document as it was and is logged.
     void openPath(const QString& path, bool spreadsheet);
     void openVcfText(std::string text, const QString& path);
-    void openSpreadsheet(const std::string& bytes);
+    void openSpreadsheet(const std::string& bytes, const QString& path);
+    // Says how an import of the named file went: the cards it made, or why it failed.
+    void showImportNotice(const ImportResult& result, const QString& name);
 
     bool handleDrag(QEvent* event);
 

@@ -9,6 +9,8 @@ Toast::Toast(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setObjectName(QStringLiteral("toast"));
     setAccessibleName(text);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWordWrap(true);
+    setMaximumWidth(qMax(240, parent->width() - 80));
     setStyleSheet(
         QStringLiteral("QLabel#toast { background: rgba(50, 50, 50, 230); color: white;"
                        " border-radius: 16px; padding: 10px 22px; font-size: 15px; }"));
@@ -22,8 +24,19 @@ Toast* Toast::show(QWidget* over, const QString& text, int ms) {
     toast->place();
     toast->QLabel::show();
     toast->raise();
-    QTimer::singleShot(ms, toast, &QObject::deleteLater);
+    if (ms > 0) {
+        QTimer::singleShot(ms, toast, &QObject::deleteLater);
+    } else {
+        // A notice that stays goes when it is clicked.
+        toast->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        toast->setCursor(Qt::PointingHandCursor);
+    }
     return toast;
+}
+
+void Toast::mousePressEvent(QMouseEvent*) {
+    hide();
+    deleteLater();
 }
 
 void Toast::place() {

@@ -9,11 +9,13 @@ class Toast : public QLabel {
     Q_OBJECT
 
   public:
-    // Shows text over the window of widget for ms milliseconds.
+    // Shows text over the window of widget for ms milliseconds; with ms 0 until it is
+    // clicked.
     static Toast* show(QWidget* over, const QString& text, int ms);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     Toast(const QString& text, QWidget* parent);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (qf::looksLikeSpreadsheet(name)) {
         const qf::FileResult bytes = qf::readFileBytes(input);
         if (!bytes.ok) return fail(bytes.error);
-        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        const qf::ImportResult imported = document.openExcel(std::string_view(bytes.data), name);
         if (!imported) return fail(imported.message);
     } else {
         qf::FileResult text = qf::readUtf8File(input);

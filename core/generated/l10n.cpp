@@ -60,6 +60,50 @@ std::string S::delete_contacts_title() const {
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
+std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
+std::string S::import_done() const {
+    return text("import_done", "{file}: {cards} contacts imported");
+}
+std::string S::import_done_skipped() const {
+    return text("import_done_skipped",
+                "{file}: {cards} contacts imported, {skipped} empty rows skipped");
+}
+std::string S::import_encoding() const {
+    return text("import_encoding", "its text encoding cannot be recognised");
+}
+std::string S::import_encrypted() const {
+    return text("import_encrypted",
+                "it is protected with a password: open it in your spreadsheet program, remove the "
+                "password and save it again");
+}
+std::string S::import_failed() const {
+    return text("import_failed", "Cannot import {file}: {reason}");
+}
+std::string S::import_no_rows() const {
+    return text("import_no_rows", "the sheet has no row with values under its title row");
+}
+std::string S::import_no_sheet() const {
+    return text("import_no_sheet", "the workbook has no sheet");
+}
+std::string S::import_no_titles() const {
+    return text("import_no_titles",
+                "no column title names a name, a telephone or a note (such as 名字, 手機, 備註, "
+                "Name, Mobile, Note)");
+}
+std::string S::import_not_workbook() const {
+    return text("import_not_workbook", "it is neither an .xlsx workbook nor a CSV file");
+}
+std::string S::import_old_xls() const {
+    return text(
+        "import_old_xls",
+        "it is an old .xls workbook: open it in your spreadsheet program and save it as .xlsx");
+}
+std::string S::import_too_large() const {
+    return text("import_too_large", "it is too large to import");
+}
+std::string S::import_unreadable() const {
+    return text("import_unreadable", "the file cannot be read");
+}
 std::string S::language() const { return text("language", "English"); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
