@@ -348,6 +348,20 @@ TEST(OpenExcel, ConvertToolWritesTheImportedCards) {
     EXPECT_EQ(run.out, expected);
 }
 
+TEST(OpenExcel, ConvertToolReadsCsvByItsName) {
+    const std::string csv = "\xEF\xBB\xBF名字,手機,備註\r\n王小明,0912345678,朋友\r\n";
+    MyHomePageState document;
+    ASSERT_TRUE(document.openExcel(csv, "people.csv").ok);
+    const std::string expected = buildOutputText(document.cards);
+    ASSERT_NE(expected.find("0912345678"), std::string::npos);
+
+    const std::filesystem::path input = writeTemp(csv, ".csv");
+    const ToolRun run = runConvert(input);
+    std::filesystem::remove(input);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, expected);
+}
+
 TEST(OpenExcel, ConvertToolOnWorkbooksThatImportNothing) {
     struct Case {
         const char* what;
