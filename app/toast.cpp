@@ -9,8 +9,6 @@ Toast::Toast(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setObjectName(QStringLiteral("toast"));
     setAccessibleName(text);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWordWrap(true);
-    setMaximumWidth(qMax(240, parent->width() - 80));
     setStyleSheet(
         QStringLiteral("QLabel#toast { background: rgba(50, 50, 50, 230); color: white;"
                        " border-radius: 16px; padding: 10px 22px; font-size: 15px; }"));
@@ -21,6 +19,13 @@ Toast* Toast::show(QWidget* over, const QString& text, int ms) {
     QWidget* host = over->window();
     auto* toast = new Toast(text, host);
     toast->adjustSize();
+    // A long text wraps within the window, clear of the save button in its corner.
+    const int widest = qMax(240, host->width() - 220);
+    if (toast->width() > widest) {
+        toast->setWordWrap(true);
+        toast->setFixedWidth(widest);
+        toast->setFixedHeight(toast->heightForWidth(widest));
+    }
     toast->place();
     toast->QLabel::show();
     toast->raise();

@@ -62,11 +62,11 @@ std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
 std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
 std::string S::import_done() const {
-    return text("import_done", "{file}: {cards} contacts imported");
+    return text("import_done", "{file}: contacts imported: {cards}");
 }
 std::string S::import_done_skipped() const {
     return text("import_done_skipped",
-                "{file}: {cards} contacts imported, {skipped} empty rows skipped");
+                "{file}: contacts imported: {cards}, empty rows skipped: {skipped}");
 }
 std::string S::import_encoding() const {
     return text("import_encoding", "its text encoding cannot be recognised");

@@ -22,8 +22,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"empty", "Empty"},
         {"first_name", "First name"},
         {"import_damaged", "the file is damaged"},
-        {"import_done", "{file}: {cards} contacts imported"},
-        {"import_done_skipped", "{file}: {cards} contacts imported, {skipped} empty rows skipped"},
+        {"import_done", "{file}: contacts imported: {cards}"},
+        {"import_done_skipped",
+         "{file}: contacts imported: {cards}, empty rows skipped: {skipped}"},
         {"import_encoding", "its text encoding cannot be recognised"},
         {"import_encrypted",
          "it is protected with a password: open it in your spreadsheet program, remove the "
