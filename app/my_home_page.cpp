@@ -39,9 +39,9 @@ constexpr int kListWidth = 200;
 constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 constexpr int kNoticeMs = 2000;
-// An import's notice holds more to read; a failure's stays until it is dismissed.
+// An import's notice holds more to read; an error notice (0) stays until it is dismissed.
 constexpr int kImportNoticeMs = 4000;
-constexpr int kStayingNotice = Platform::kUntilDismissed;
+constexpr int kErrorNotice = 0;
 
 // The empty layout's background: blue at 40 % while files are dragged over the window.
 class DropHintArea : public QWidget {
@@ -400,13 +400,14 @@ void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) 
 
 void MyHomePage::showImportNotice(const ImportResult& result, const QString& name) {
     const S& s = S::of(this);
+    const std::string file = name.toStdString();
     platform_.dismissNotices();
     if (result) {
-        QString text = qs(result.skippedEmptyRows > 0 ? s.import_done_skipped() : s.import_done());
-        text.replace(QStringLiteral("{file}"), name)
-            .replace(QStringLiteral("{cards}"), QString::number(result.cards))
-            .replace(QStringLiteral("{skipped}"), QString::number(result.skippedEmptyRows));
-        platform_.showNotice(this, text, kImportNoticeMs);
+        const std::string text =
+            result.skippedEmptyRows > 0
+                ? s.import_done_skipped(file, result.cards, result.skippedEmptyRows)
+                : s.import_done(file, result.cards);
+        platform_.showNotice(this, qs(text), kImportNoticeMs);
         return;
     }
     std::string reason;
@@ -414,20 +415,20 @@ void MyHomePage::showImportNotice(const ImportResult& result, const QString& nam
         case ImportProblem::oldXls:
             reason = s.import_old_xls();
             break;
-        case ImportProblem::notWorkbook:
-            reason = s.import_not_workbook();
-            break;
         case ImportProblem::encrypted:
             reason = s.import_encrypted();
             break;
-        case ImportProblem::noKnownTitles:
-            reason = s.import_no_titles();
+        case ImportProblem::notWorkbook:
+            reason = s.import_not_workbook();
             break;
         case ImportProblem::noSheet:
             reason = s.import_no_sheet();
             break;
         case ImportProblem::noRows:
             reason = s.import_no_rows();
+            break;
+        case ImportProblem::noKnownTitles:
+            reason = s.import_no_titles();
             break;
         case ImportProblem::unknownEncoding:
             reason = s.import_encoding();
@@ -443,10 +444,8 @@ void MyHomePage::showImportNotice(const ImportResult& result, const QString& nam
             reason = s.import_damaged();
             break;
     }
-    QString text = qs(s.import_failed());
-    // The reason goes in last, so that a "{file}" inside it stays as it is.
-    text.replace(QStringLiteral("{file}"), name).replace(QStringLiteral("{reason}"), qs(reason));
-    platform_.showNotice(this, text, kStayingNotice);
+    // An error notice stays until it is clicked or dismissed.
+    platform_.showNotice(this, qs(s.import_failed(file, reason)), kErrorNotice);
 }
 
 void MyHomePage::openFromDialog() {

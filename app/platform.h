@@ -29,9 +29,8 @@ class Platform {
     virtual QDateTime now() = 0;
     // Removes every notice that is still showing.
     virtual void dismissNotices() = 0;
-    // Shows text over the widget for ms milliseconds; kUntilDismissed: until the user
-    // clicks it or dismissNotices is called.
-    static constexpr int kUntilDismissed = 0;
+    // Shows text over the widget for ms milliseconds; with ms 0 the text is an error that
+    // stays until the user dismisses it (or dismissNotices runs).
     virtual void showNotice(QWidget* over, const QString& text, int ms) = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "l10n.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "intl/messages_all.h"
 #include "l10n_testing.h"
 
@@ -17,6 +20,30 @@ std::optional<std::string>& currentName() {
 std::string text(std::string_view key, std::string_view english) {
     std::optional<std::string> found = intl::lookupMessage(key, currentName());
     return found ? std::move(*found) : std::string(english);
+}
+
+// The text with every "{name}" replaced by its value, in one pass over the text, so that a
+// value holding a field's name is not filled again.
+std::string fill(std::string_view text,
+                 std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        bool filled = false;
+        if (text[at] == '{') {
+            for (const auto& [name, value] : values) {
+                if (text.substr(at + 1).starts_with(name) &&
+                    text.substr(at + 1 + name.size()).starts_with('}')) {
+                    out += value;
+                    at += name.size() + 2;
+                    filled = true;
+                    break;
+                }
+            }
+        }
+        if (!filled) out += text[at++];
+    }
+    return out;
 }
 
 // "en", "zh_CN", "zh_TW": the language code, then the script and country codes where
@@ -61,12 +88,16 @@ std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
 std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
-std::string S::import_done() const {
-    return text("import_done", "{file}: contacts imported: {cards}");
+std::string S::import_done(std::string_view file, std::size_t cards) const {
+    return fill(text("import_done", "“{file}”: contacts imported: {cards}"),
+                {{"file", file}, {"cards", std::to_string(cards)}});
 }
-std::string S::import_done_skipped() const {
-    return text("import_done_skipped",
-                "{file}: contacts imported: {cards}, empty rows skipped: {skipped}");
+std::string S::import_done_skipped(std::string_view file, std::size_t cards,
+                                   std::size_t skipped) const {
+    return fill(
+        text("import_done_skipped",
+             "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}"),
+        {{"file", file}, {"cards", std::to_string(cards)}, {"skipped", std::to_string(skipped)}});
 }
 std::string S::import_encoding() const {
     return text("import_encoding", "its text encoding cannot be recognised");
@@ -76,8 +107,9 @@ std::string S::import_encrypted() const {
                 "it is protected with a password: open it in your spreadsheet program, remove the "
                 "password and save it again");
 }
-std::string S::import_failed() const {
-    return text("import_failed", "Cannot import {file}: {reason}");
+std::string S::import_failed(std::string_view file, std::string_view reason) const {
+    return fill(text("import_failed", "Could not import “{file}”: {reason}."),
+                {{"file", file}, {"reason", reason}});
 }
 std::string S::import_no_rows() const {
     return text("import_no_rows", "the sheet has no row with values under its title row");

@@ -3,8 +3,10 @@
 // a language change returns the new language's texts once the new locale is loaded.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QObject;  // S::of and S::maybeOf are defined by the application layer
@@ -40,11 +42,13 @@ class S {
     std::string empty() const;
     std::string first_name() const;
     std::string import_damaged() const;
-    std::string import_done() const;
-    std::string import_done_skipped() const;
+    // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
+    std::string import_done(std::string_view file, std::size_t cards) const;
+    std::string import_done_skipped(std::string_view file, std::size_t cards,
+                                    std::size_t skipped) const;
     std::string import_encoding() const;
     std::string import_encrypted() const;
-    std::string import_failed() const;
+    std::string import_failed(std::string_view file, std::string_view reason) const;
     std::string import_no_rows() const;
     std::string import_no_sheet() const;
     std::string import_no_titles() const;

@@ -39,10 +39,10 @@ class ImportNoticeTest : public QObject {
         QTest::addColumn<int>("cards");
         QTest::addColumn<QString>("notice");
         QTest::newRow("no empty rows") << QByteArray("名字,手機\nA,1\nB,2\n") << 2
-                                       << QStringLiteral("people.csv：已匯入 2 筆聯絡人");
+                                       << QStringLiteral("「people.csv」：已匯入 2 筆聯絡人");
         QTest::newRow("trailing empty rows")
             << QByteArray("名字,手機,\nA,1,\n,,y\n,,z\n") << 1
-            << QStringLiteral("people.csv：已匯入 1 筆聯絡人，略過 2 個空白列");
+            << QStringLiteral("「people.csv」：已匯入 1 筆聯絡人，略過 2 個空白列");
     }
 
     void successCountsCardsAndSkippedRows() {
@@ -94,8 +94,9 @@ class ImportNoticeTest : public QObject {
         QCOMPARE(state.filePath, vcf.toStdString());
         QVERIFY(f.find("loadedLayout")->isVisible());
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
-        QCOMPARE(f.platform().showing[0].text, QStringLiteral("無法匯入 %1：%2").arg(name, reason));
-        QCOMPARE(f.platform().showing[0].ms, Platform::kUntilDismissed);
+        QCOMPARE(f.platform().showing[0].text,
+                 QStringLiteral("無法匯入「%1」：%2。").arg(name, reason));
+        QCOMPARE(f.platform().showing[0].ms, 0);
     }
 
     void noticeFollowsTheLanguage() {
@@ -103,18 +104,20 @@ class ImportNoticeTest : public QObject {
         drop(file(QStringLiteral("list.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)));
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
         QCOMPARE(f.platform().showing[0].text,
-                 QStringLiteral("Cannot import list.xls: it is an old .xls workbook: open it in "
-                                "your spreadsheet program and save it as .xlsx"));
+                 QStringLiteral(
+                     "Could not import \u201Clist.xls\u201D: it is an old .xls workbook: open "
+                     "it in your spreadsheet program and save it as .xlsx."));
         f.page->tapLanguage();  // to Simplified Chinese
         drop(file(QStringLiteral("people.csv"), QByteArray("姓名,手机\nA,1\n,\n")));
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
-        QCOMPARE(f.platform().showing[0].text, QStringLiteral("people.csv：已导入 1 个联系人"));
+        QCOMPARE(f.platform().showing[0].text, QStringLiteral("“people.csv”：已导入 1 个联系人"));
     }
 
     void unreadableSpreadsheetSaysSo() {
         drop(QStringLiteral("/nonexistent/list.xlsx"));
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
-        QCOMPARE(f.platform().showing[0].text, QStringLiteral("無法匯入 list.xlsx：無法讀取檔案"));
+        QCOMPARE(f.platform().showing[0].text,
+                 QStringLiteral("無法匯入「list.xlsx」：無法讀取檔案。"));
         QVERIFY(!f.page->state().isLoaded());
     }
 };

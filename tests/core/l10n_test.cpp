@@ -36,11 +36,11 @@ const std::vector<Texts> kCatalogue = {
     {"empty", "Empty", "空的", "空的"},
     {"first_name", "First name", "名字", "名字"},
     {"import_damaged", "the file is damaged", "文件已损坏", "檔案已損毀"},
-    {"import_done", "{file}: contacts imported: {cards}", "{file}：已导入 {cards} 个联系人",
-     "{file}：已匯入 {cards} 筆聯絡人"},
-    {"import_done_skipped", "{file}: contacts imported: {cards}, empty rows skipped: {skipped}",
-     "{file}：已导入 {cards} 个联系人，跳过 {skipped} 个空行",
-     "{file}：已匯入 {cards} 筆聯絡人，略過 {skipped} 個空白列"},
+    {"import_done", "“{file}”: contacts imported: {cards}", "“{file}”：已导入 {cards} 个联系人",
+     "「{file}」：已匯入 {cards} 筆聯絡人"},
+    {"import_done_skipped", "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}",
+     "“{file}”：已导入 {cards} 个联系人，跳过 {skipped} 个空行",
+     "「{file}」：已匯入 {cards} 筆聯絡人，略過 {skipped} 個空白列"},
     {"import_encoding", "its text encoding cannot be recognised", "无法识别文件的文本编码",
      "無法辨識檔案的文字編碼"},
     {"import_encrypted",
@@ -48,8 +48,8 @@ const std::vector<Texts> kCatalogue = {
      "and save it again",
      "它受密码保护：请在电子表格程序中打开，移除密码后重新保存",
      "它受密碼保護：請在試算表程式中開啟，移除密碼後重新儲存"},
-    {"import_failed", "Cannot import {file}: {reason}", "无法导入 {file}：{reason}",
-     "無法匯入 {file}：{reason}"},
+    {"import_failed", "Could not import “{file}”: {reason}.", "无法导入“{file}”：{reason}。",
+     "無法匯入「{file}」：{reason}。"},
     {"import_no_rows", "the sheet has no row with values under its title row",
      "工作表的标题行下方没有含数据的行", "工作表的標題列下方沒有含資料的列"},
     {"import_no_sheet", "the workbook has no sheet", "工作簿中没有工作表", "活頁簿中沒有工作表"},
@@ -95,11 +95,8 @@ const std::map<std::string, Accessor> kAccessors = {
     {"empty", &S::empty},
     {"first_name", &S::first_name},
     {"import_damaged", &S::import_damaged},
-    {"import_done", &S::import_done},
-    {"import_done_skipped", &S::import_done_skipped},
     {"import_encoding", &S::import_encoding},
     {"import_encrypted", &S::import_encrypted},
-    {"import_failed", &S::import_failed},
     {"import_no_rows", &S::import_no_rows},
     {"import_no_sheet", &S::import_no_sheet},
     {"import_no_titles", &S::import_no_titles},
@@ -153,6 +150,23 @@ TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
         for (const Texts& t : kCatalogue) expected.emplace(t.key, t.*table.column);
         EXPECT_EQ(table.lookup.messages(), expected);
     }
+}
+
+// The import's texts take their values in one pass: a file name holding "{cards}" or
+// "{reason}" stays as it is.
+TEST_F(L10nTest, ImportTextsFillTheirValuesOnce) {
+    const S en = S::load(kEn);
+    EXPECT_EQ(en.import_done("a{cards}.csv", 3), "“a{cards}.csv”: contacts imported: 3");
+    EXPECT_EQ(en.import_done_skipped("b.csv", 1, 2),
+              "“"
+              "b.csv”: contacts imported: 1, empty rows skipped: 2");
+    EXPECT_EQ(en.import_failed("{reason}.xls", en.import_no_sheet()),
+              "Could not import “{reason}.xls”: the workbook has no sheet.");
+    const S zhTW = S::load(kZhTW);
+    EXPECT_EQ(zhTW.import_failed("舊.xls", zhTW.import_damaged()),
+              "無法匯入「舊.xls」：檔案已損毀。");
+    const S zhCN = S::load(kZhCN);
+    EXPECT_EQ(zhCN.import_done_skipped("c.csv", 4, 5), "“c.csv”：已导入 4 个联系人，跳过 5 个空行");
 }
 
 TEST_F(L10nTest, EveryAccessorHasAKey) {
