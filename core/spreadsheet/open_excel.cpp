@@ -195,10 +195,11 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
                                           std::string_view fileName, std::string& cardText) {
     cardText.clear();
     try {
-        // A file named as CSV is read as comma-separated text, unless it is a zip-based
-        // workbook after all.
+        // A file named as CSV is read as comma-separated text, unless it is a workbook after
+        // all: a zip-based one, or an old binary one, which the workbook reader names.
         const bool csv = fileName.find(".csv") != std::string_view::npos && bytes &&
-                         !bytes->starts_with("PK\x03\x04");
+                         !bytes->starts_with("PK\x03\x04") &&
+                         !bytes->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
         ExcelToJson::Result converted = ExcelToJson().convert(
             bytes, csv ? ExcelToJson::Format::csv : ExcelToJson::Format::workbook);
         if (!converted.status) throw ImportError(converted.problem, converted.status.message);

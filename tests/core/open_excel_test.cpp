@@ -205,6 +205,8 @@ TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
          "save it as .xlsx"},
         {"an old binary workbook named .xlsx", oldXls, "list.xlsx", false, ImportProblem::oldXls,
          "save it as .xlsx"},
+        {"an old binary workbook named .csv", oldXls, "list.csv", false, ImportProblem::oldXls,
+         "save it as .xlsx"},
         {"an OpenDocument file",
          zipEntries({{"mimetype", "application/x"}, {"xl/workbook.xml", ""}}), "list.xlsx", false,
          ImportProblem::notWorkbook, "OpenDocument"},
