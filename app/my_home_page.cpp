@@ -392,7 +392,7 @@ void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) 
     std::string cardText;
     const ImportResult result =
         MyHomePageState::importCards(std::string_view(bytes), name.toStdString(), cardText);
-    if (result) {
+    if (result && result.cards > 0) {
         change(ListChange::ReplaceAll, [&] { state_.openCardText(std::move(cardText)); });
     }
     showImportNotice(result, name);
