@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -29,7 +30,10 @@
 #include "save_button.h"
 #include "side_panel.h"
 #include "tap_label.h"
+#include "text_encoding/vcard_text.h"
 #include "theme.h"
+
+#include <cerrno>
 
 namespace qf {
 namespace {
@@ -39,9 +43,8 @@ constexpr int kListWidth = 200;
 constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 constexpr int kNoticeMs = 2000;
-// An import's notice holds more to read; an error notice (0) stays until it is dismissed.
+// An import's notice holds more to read.
 constexpr int kImportNoticeMs = 4000;
-constexpr int kErrorNotice = 0;
 
 // The empty layout's background: blue at 40 % while files are dragged over the window.
 class DropHintArea : public QWidget {
@@ -66,6 +69,31 @@ QWidget* makeLine(QWidget* parent) {
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The first names of each card shown for an encoding in the encoding question.
+constexpr std::size_t kPreviewNames = 3;
+
+// The reason a read or write of path failed, from its errno, in the current language.
+std::string fileErrorReason(const S& s, int errorNumber, const QString& path, bool saving) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR:
+            // Saving creates the file, so only its folder can be missing.
+            if (saving || !QFileInfo(path).dir().exists()) return s.error_folder_missing();
+            return s.error_not_found();
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return s.error_no_permission();
+        case ENOSPC:
+        case EDQUOT:
+            return s.error_disk_full();
+        case EISDIR:
+            return s.error_is_folder();
+        default:
+            return s.error_io();
+    }
+}
 
 const QString kPageStyle = QStringLiteral(
     "QWidget#titleBar { background: #2196F3; }"
@@ -436,16 +464,17 @@ void MyHomePage::showImportNotice(const ImportResult& result, const QString& nam
         case ImportProblem::tooLarge:
             reason = s.import_too_large();
             break;
-        case ImportProblem::unreadable:
-            reason = s.import_unreadable();
-            break;
         case ImportProblem::damaged:
         case ImportProblem::none:
             reason = s.import_damaged();
             break;
     }
-    // An error notice stays until it is clicked or dismissed.
-    platform_.showNotice(this, qs(s.import_failed(file, reason)), kErrorNotice);
+    showError(qs(s.import_failed(file, reason)));
+}
+
+void MyHomePage::showError(const QString& text) {
+    platform_.dismissNotices();
+    platform_.showNotice(this, text, 0);
 }
 
 void MyHomePage::openFromDialog() {
@@ -468,23 +497,43 @@ void MyHomePage::openDropped(const QStringList& files) {
 
 void MyHomePage::openPath(const QString& path, bool spreadsheet) {
     const std::string localPath = QFile::encodeName(path).toStdString();
+    const QString fileName = QFileInfo(path).fileName();
+    const S& s = S::of(this);
+    FileResult bytes = readFileBytes(localPath);
+    if (!bytes.ok) {
+        log::write(bytes.error);
+        showError(qs(s.open_failed(fileName.toStdString(),
+                                   fileErrorReason(s, bytes.errorNumber, path, false))));
+        return;
+    }
     if (spreadsheet) {
-        const FileResult bytes = readFileBytes(localPath);
-        if (!bytes.ok) {
-            log::write(bytes.error);
-            showImportNotice(ImportResult::failure(ImportProblem::unreadable, bytes.error),
-                             QFileInfo(path).fileName());
-            return;
-        }
         openSpreadsheet(bytes.data, path);
         return;
     }
-    FileResult text = readUtf8File(localPath);
+    DecodedText text = decodeVcardText(std::move(bytes.data));
+    if (text.problem == DecodeProblem::undecided && !text.candidates.empty()) {
+        // Ask, showing the first names read in each likely encoding; Cancel opens nothing.
+        std::vector<EncodingOption> options;
+        for (const std::string& encoding : text.candidates) {
+            QStringList names;
+            for (const std::string& name : previewNames(text.text, encoding, kPreviewNames)) {
+                names << qs(name);
+            }
+            options.push_back({qs(encoding), names});
+        }
+        const std::optional<QString> chosen = platform_.askEncoding(this, fileName, options);
+        if (!chosen) return;
+        text = decodeVcardText(std::move(text.text), chosen->toStdString());
+    }
     if (!text.ok) {
-        log::write(text.error);
+        log::write(text.message + ": " + localPath);
+        const std::string reason = text.problem == DecodeProblem::wrongContent
+                                       ? s.error_not_vcard()
+                                       : s.error_encoding_unknown();
+        showError(qs(s.open_failed(fileName.toStdString(), reason)));
         return;
     }
-    openVcfText(std::move(text.data), path);
+    openVcfText(std::move(text.text), path);
 }
 
 void MyHomePage::_write() {
@@ -504,6 +553,9 @@ void MyHomePage::_write() {
                                 });
     if (!written.ok) {
         log::write(written.error);
+        const S& s = S::of(this);
+        showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
+                                   fileErrorReason(s, written.errorNumber, *path, true))));
         return;
     }
     platform_.dismissNotices();

@@ -75,6 +75,10 @@ class MyHomePageState {
                                     std::string_view fileName, std::string& cardText);
     // The second half: the imported cards' text becomes the document's (filePath stays).
     void openCardText(std::string cardText);
+    // Takes the loaded text, the cards and the selection of other, a document loaded apart
+    // (an import), so that a load that fails never touches this one; the path, the callbacks
+    // and the drag state stay. Asks for a rebuild.
+    void takeDocument(MyHomePageState&& other);
 
   private:
     void rebuild();

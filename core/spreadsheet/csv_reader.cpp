@@ -1,96 +1,19 @@
 #include "spreadsheet/csv_reader.h"
 
-#include <iconv.h>
-#include <uchardet/uchardet.h>
-
 #include <array>
-#include <cerrno>
 #include <limits>
-#include <memory>
+#include <utility>
 
-#include "platform/file_io.h"
+#include "text_encoding/text_decoding.h"
 
 namespace qf {
-namespace {
-
-// Converts bytes from the named encoding to UTF-8 with iconv; none when the bytes are not
-// valid in that encoding.
-std::optional<std::string> convert(std::string_view bytes, const char* encoding) {
-    iconv_t cd = iconv_open("UTF-8", encoding);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out(bytes.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    std::size_t written = 0;
-    bool ok = true;
-    while (inLeft > 0) {
-        char* outAt = out.data() + written;
-        std::size_t outLeft = out.size() - written;
-        const std::size_t done = iconv(cd, &in, &inLeft, &outAt, &outLeft);
-        written = out.size() - outLeft;
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        ok = false;  // EILSEQ or EINVAL: not this encoding
-        break;
-    }
-    iconv_close(cd);
-    if (!ok) return std::nullopt;
-    out.resize(written);
-    return out;
-}
-
-// UTF-16 without a byte-order mark shows itself by its zero bytes: the high bytes of the
-// ASCII characters (separators, digits, line breaks) stand at odd places in little-endian
-// text and at even places in big-endian text.
-const char* utf16WithoutMark(std::string_view bytes) {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0) return nullptr;
-    std::size_t evenZeros = 0, oddZeros = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\0') ++(i % 2 == 0 ? evenZeros : oddZeros);
-    }
-    const std::size_t units = bytes.size() / 2;
-    if (oddZeros * 4 >= units && evenZeros * 4 < oddZeros) return "UTF-16LE";
-    if (evenZeros * 4 >= units && oddZeros * 4 < evenZeros) return "UTF-16BE";
-    return nullptr;
-}
-
-// The encoding the detector proposes, or none.
-std::optional<std::string> detectedEncoding(std::string_view bytes) {
-    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
-        uchardet_new(), uchardet_delete);
-    if (!detector) return std::nullopt;
-    if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) return std::nullopt;
-    uchardet_data_end(detector.get());
-    const char* name = uchardet_get_charset(detector.get());
-    if (!name || !*name || std::string_view(name) == "ASCII") return std::nullopt;
-    return std::string(name);
-}
-
-}  // namespace
 
 std::optional<std::string> CsvReader::decodeText(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-        if (!isValidUtf8(bytes)) return std::nullopt;
-        return std::string(bytes);
-    }
-    if (bytes.starts_with("\xFF\xFE")) return convert(bytes.substr(2), "UTF-16LE");
-    if (bytes.starts_with("\xFE\xFF")) return convert(bytes.substr(2), "UTF-16BE");
-    if (const char* wide = utf16WithoutMark(bytes)) return convert(bytes, wide);
-    if (isValidUtf8(bytes)) return std::string(bytes);
-    // Excel on Chinese systems writes the system's code page: Big5 (950) or GBK (936). The
-    // detector tells them apart; when it cannot, GBK comes first, since Big5 text is rarely
-    // valid GBK while GBK text often decodes as Big5 into other characters.
-    if (const auto detected = detectedEncoding(bytes)) {
-        if (auto text = convert(bytes, detected->c_str())) return text;
-    }
-    for (const char* candidate : {"CP936", "CP950", "GB18030", "BIG5-HKSCS"}) {
-        if (auto text = convert(bytes, candidate)) return text;
-    }
-    return std::nullopt;
+    // An encoding left undecided is a failure the user sees, rather than a guess that could
+    // fill the cards with wrong characters.
+    DecodedText decoded = decodeToUtf8(std::string(bytes));
+    if (!decoded.ok) return std::nullopt;
+    return std::move(decoded.text);
 }
 
 char CsvReader::sniffSeparator(std::string_view text) {

@@ -1,9 +1,9 @@
 // A reader of comma-separated text (.csv), as spreadsheet programs write it: the bytes are
-// decoded to UTF-8 (a byte-order mark, UTF-8, UTF-16, or a legacy encoding such as Big5 or
-// GBK), the separator (comma, semicolon or tab) is taken from the title row, and records
-// follow RFC 4180: a field in double quotes may hold separators, line breaks and doubled
-// quotes. Rows go to a RowSink as text cells, so a CSV file takes the same path to cards as
-// a sheet of a workbook.
+// decoded to UTF-8 by the text encoding unit (a byte-order mark, UTF-8, UTF-16, or a legacy
+// encoding such as Big5 or GBK, told by the detector), the separator (comma, semicolon or tab) is
+// taken from the title row, and records follow RFC 4180: a field in double quotes may hold
+// separators, line breaks and doubled quotes. Rows go to a RowSink as text cells, so a CSV file
+// takes the same path to cards as a sheet of a workbook.
 #pragma once
 
 #include <optional>
@@ -22,7 +22,7 @@ class CsvReader {
     static constexpr std::string_view kUnknownEncodingMessage =
         "The text encoding of the file cannot be recognised";
 
-    // Decodes bytes to UTF-8 text; none when no encoding fits.
+    // Decodes bytes to UTF-8 text; none when the encoding cannot be decided.
     static std::optional<std::string> decodeText(std::string_view bytes);
 
     // The separator of the text: an Excel "sep=X" first line names it; otherwise the one of

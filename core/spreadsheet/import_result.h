@@ -19,7 +19,6 @@ enum class ImportProblem {
     noKnownTitles,    // no title of the sheet fills a field: every card would be blank
     unknownEncoding,  // CSV text in an encoding that cannot be recognised
     tooLarge,         // more text than the import takes
-    unreadable,       // the file cannot be read at all
 };
 
 struct ImportResult {

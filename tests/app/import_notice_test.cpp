@@ -116,8 +116,8 @@ class ImportNoticeTest : public QObject {
     void unreadableSpreadsheetSaysSo() {
         drop(QStringLiteral("/nonexistent/list.xlsx"));
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
-        QCOMPARE(f.platform().showing[0].text,
-                 QStringLiteral("無法匯入「list.xlsx」：無法讀取檔案。"));
+        QVERIFY(f.platform().showing[0].text.contains(QStringLiteral("list.xlsx")));
+        QCOMPARE(f.platform().showing[0].ms, 0);
         QVERIFY(!f.page->state().isLoaded());
     }
 };
