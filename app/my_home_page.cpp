@@ -459,7 +459,7 @@ void MyHomePage::showImportNotice(const ImportResult& result, const QString& nam
             reason = s.import_no_titles();
             break;
         case ImportProblem::unknownEncoding:
-            reason = s.import_encoding();
+            reason = s.error_encoding_unknown();
             break;
         case ImportProblem::tooLarge:
             reason = s.import_too_large();

@@ -128,9 +128,6 @@ std::string S::import_done_skipped(std::string_view file, std::size_t cards,
              "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}"),
         {{"file", file}, {"cards", std::to_string(cards)}, {"skipped", std::to_string(skipped)}});
 }
-std::string S::import_encoding() const {
-    return text("import_encoding", "its text encoding cannot be recognised");
-}
 std::string S::import_encrypted() const {
     return text("import_encrypted",
                 "it is protected with a password: open it in your spreadsheet program, remove the "

@@ -60,7 +60,6 @@ class S {
     std::string import_done(std::string_view file, std::size_t cards) const;
     std::string import_done_skipped(std::string_view file, std::size_t cards,
                                     std::size_t skipped) const;
-    std::string import_encoding() const;
     std::string import_encrypted() const;
     std::string import_failed(std::string_view file, std::string_view reason) const;
     std::string import_no_rows() const;

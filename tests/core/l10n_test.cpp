@@ -59,8 +59,6 @@ const std::vector<Texts> kCatalogue = {
     {"import_done_skipped", "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}",
      "“{file}”：已导入 {cards} 个联系人，跳过 {skipped} 个空行",
      "「{file}」：已匯入 {cards} 筆聯絡人，略過 {skipped} 個空白列"},
-    {"import_encoding", "its text encoding cannot be recognised", "无法识别文件的文本编码",
-     "無法辨識檔案的文字編碼"},
     {"import_encrypted",
      "it is protected with a password: open it in your spreadsheet program, remove the password "
      "and save it again",
@@ -127,7 +125,6 @@ const std::map<std::string, Accessor> kAccessors = {
     {"empty", &S::empty},
     {"first_name", &S::first_name},
     {"import_damaged", &S::import_damaged},
-    {"import_encoding", &S::import_encoding},
     {"import_encrypted", &S::import_encrypted},
     {"import_no_rows", &S::import_no_rows},
     {"import_no_sheet", &S::import_no_sheet},

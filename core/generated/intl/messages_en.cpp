@@ -39,7 +39,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"import_done", "“{file}”: contacts imported: {cards}"},
         {"import_done_skipped",
          "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}"},
-        {"import_encoding", "its text encoding cannot be recognised"},
         {"import_encrypted",
          "it is protected with a password: open it in your spreadsheet program, remove the "
          "password and save it again"},

@@ -36,7 +36,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"import_damaged", "文件已损坏"},
         {"import_done", "“{file}”：已导入 {cards} 个联系人"},
         {"import_done_skipped", "“{file}”：已导入 {cards} 个联系人，跳过 {skipped} 个空行"},
-        {"import_encoding", "无法识别文件的文本编码"},
         {"import_encrypted", "它受密码保护：请在电子表格程序中打开，移除密码后重新保存"},
         {"import_failed", "无法导入“{file}”：{reason}。"},
         {"import_no_rows", "工作表的标题行下方没有含数据的行"},

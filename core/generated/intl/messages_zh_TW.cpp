@@ -36,7 +36,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"import_damaged", "檔案已損毀"},
         {"import_done", "「{file}」：已匯入 {cards} 筆聯絡人"},
         {"import_done_skipped", "「{file}」：已匯入 {cards} 筆聯絡人，略過 {skipped} 個空白列"},
-        {"import_encoding", "無法辨識檔案的文字編碼"},
         {"import_encrypted", "它受密碼保護：請在試算表程式中開啟，移除密碼後重新儲存"},
         {"import_failed", "無法匯入「{file}」：{reason}。"},
         {"import_no_rows", "工作表的標題列下方沒有含資料的列"},
