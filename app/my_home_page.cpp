@@ -52,6 +52,8 @@ constexpr int kListWidth = 200;
 constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 constexpr int kNoticeMs = 2000;
+// An import's notice holds more to read.
+constexpr int kImportNoticeMs = 4000;
 
 // The empty layout's background: blue at 40 % while files are dragged over the window.
 class DropHintArea : public QWidget {
@@ -654,13 +656,63 @@ void MyHomePage::openVcfText(std::string text, const QString& path) {
 }
 
 void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) {
-    // The import writes its own failures to the debug console. A failed import, or one that
-    // made no card, leaves the open document as it was, its steps and its mark included.
-    MyHomePageState imported;
-    const Status status = imported.openExcel(std::string_view(bytes));
-    if (!status || !imported.isLoaded()) return;
-    change(ListChange::ReplaceAll, [&] { state_.takeDocument(std::move(imported)); });
-    documentReplaced(path);
+    // The import writes its own failures to the debug console; a failure leaves the document
+    // as it was, and the notice says why.
+    const QString name = QFileInfo(path).fileName();
+    std::string cardText;
+    const ImportResult result =
+        MyHomePageState::importCards(std::string_view(bytes), name.toStdString(), cardText);
+    if (result && result.cards > 0) {
+        change(ListChange::ReplaceAll, [&] { state_.openCardText(std::move(cardText)); });
+        documentReplaced(path);
+    }
+    showImportNotice(result, name);
+}
+
+void MyHomePage::showImportNotice(const ImportResult& result, const QString& name) {
+    const S& s = S::of(this);
+    const std::string file = name.toStdString();
+    platform_.dismissNotices();
+    if (result) {
+        const std::string text =
+            result.skippedEmptyRows > 0
+                ? s.import_done_skipped(file, result.cards, result.skippedEmptyRows)
+                : s.import_done(file, result.cards);
+        platform_.showNotice(this, qs(text), kImportNoticeMs);
+        return;
+    }
+    std::string reason;
+    switch (result.problem) {
+        case ImportProblem::oldXls:
+            reason = s.import_old_xls();
+            break;
+        case ImportProblem::encrypted:
+            reason = s.import_encrypted();
+            break;
+        case ImportProblem::notWorkbook:
+            reason = s.import_not_workbook();
+            break;
+        case ImportProblem::noSheet:
+            reason = s.import_no_sheet();
+            break;
+        case ImportProblem::noRows:
+            reason = s.import_no_rows();
+            break;
+        case ImportProblem::noKnownTitles:
+            reason = s.import_no_titles();
+            break;
+        case ImportProblem::unknownEncoding:
+            reason = s.error_encoding_unknown();
+            break;
+        case ImportProblem::tooLarge:
+            reason = s.import_too_large();
+            break;
+        case ImportProblem::damaged:
+        case ImportProblem::none:
+            reason = s.import_damaged();
+            break;
+    }
+    showError(qs(s.import_failed(file, reason)));
 }
 
 void MyHomePage::showError(const QString& text) {

@@ -134,9 +134,11 @@ class MyHomePage : public QWidget {
     // leaves the document as it was, is logged and named in an error notice.
     void openPath(const QString& path, bool spreadsheet);
     void openVcfText(std::string text, const QString& path);
-    // Imports into a document of its own and takes it only when the import made cards, so that
-    // a failed import changes nothing.
+    // Imports the file's bytes apart from the open document, which takes the cards only when
+    // the import made some, so that a failed import changes nothing; the notice says how it went.
     void openSpreadsheet(const std::string& bytes, const QString& path);
+    // Says how an import of the named file went: the cards it made, or why it failed.
+    void showImportNotice(const ImportResult& result, const QString& name);
     // Shows an error notice that stays until dismissed, in place of any notice showing.
     void showError(const QString& text);
 

@@ -119,7 +119,7 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
     qf::FileResult bytes = qf::readFileBytes(input);
     if (!bytes.ok) return bytes.error;
     if (qf::looksLikeSpreadsheet(name)) {
-        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        const qf::ImportResult imported = document.openExcel(std::string_view(bytes.data), name);
         if (!imported) return imported.message;
         return {};
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card/simple_vcard_parser.h"
+#include "spreadsheet/import_result.h"
 #include "status.h"
 
 namespace qf {
@@ -87,10 +88,18 @@ class MyHomePageState {
     Snapshot snapshot() const;
     void restore(const Snapshot& snapshot);
 
-    // Imports the rows of the workbook's "Sheet1" as cards. nullopt: no file was chosen.
-    // Every failure is also written to the debug console; the returned status says whether
-    // the import failed (a sheet without data rows is no failure).
-    Status openExcel(std::optional<std::string_view> bytes);
+    // Imports the rows of a spreadsheet as cards: of the workbook's "Sheet1", or of its first
+    // sheet when none has that name, or of a CSV file when fileName contains ".csv" (and the
+    // bytes are no zip-based workbook). nullopt: no file was chosen, nothing changes. A
+    // failure (also written to the debug console) leaves the document exactly as it was;
+    // success says how many cards were made and how many empty rows were left out.
+    ImportResult openExcel(std::optional<std::string_view> bytes, std::string_view fileName = {});
+    // The first half of openExcel, which leaves the document alone: the cards' text of the
+    // spreadsheet, for openCardText. Fails as openExcel does; nullopt gives no text.
+    static ImportResult importCards(std::optional<std::string_view> bytes,
+                                    std::string_view fileName, std::string& cardText);
+    // The second half: the imported cards' text becomes the document's (filePath stays).
+    void openCardText(std::string cardText);
     // Takes the loaded text, the cards and the selection of other, a document loaded apart
     // (an import), so that a load that fails never touches this one; the path, the callbacks
     // and the drag state stay. Asks for a rebuild.

@@ -123,6 +123,49 @@ std::string S::error_not_vcard() const {
     return text("error_not_vcard", "it is not a vCard file, or it is damaged");
 }
 std::string S::first_name() const { return text("first_name", "First name"); }
+std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
+std::string S::import_done(std::string_view file, std::size_t cards) const {
+    return fill(text("import_done", "“{file}”: contacts imported: {cards}"),
+                {{"file", file}, {"cards", std::to_string(cards)}});
+}
+std::string S::import_done_skipped(std::string_view file, std::size_t cards,
+                                   std::size_t skipped) const {
+    return fill(
+        text("import_done_skipped",
+             "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}"),
+        {{"file", file}, {"cards", std::to_string(cards)}, {"skipped", std::to_string(skipped)}});
+}
+std::string S::import_encrypted() const {
+    return text("import_encrypted",
+                "it is protected with a password: open it in your spreadsheet program, remove the "
+                "password and save it again");
+}
+std::string S::import_failed(std::string_view file, std::string_view reason) const {
+    return fill(text("import_failed", "Could not import “{file}”: {reason}."),
+                {{"file", file}, {"reason", reason}});
+}
+std::string S::import_no_rows() const {
+    return text("import_no_rows", "the sheet has no row with values under its title row");
+}
+std::string S::import_no_sheet() const {
+    return text("import_no_sheet", "the workbook has no sheet");
+}
+std::string S::import_no_titles() const {
+    return text("import_no_titles",
+                "no column title names a name, a telephone or a note (such as 名字, 手機, 備註, "
+                "Name, Mobile, Note)");
+}
+std::string S::import_not_workbook() const {
+    return text("import_not_workbook", "it is neither an .xlsx workbook nor a CSV file");
+}
+std::string S::import_old_xls() const {
+    return text(
+        "import_old_xls",
+        "it is an old .xls workbook: open it in your spreadsheet program and save it as .xlsx");
+}
+std::string S::import_too_large() const {
+    return text("import_too_large", "it is too large to import");
+}
 std::string S::language() const { return text("language", "English"); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }

@@ -3,6 +3,7 @@
 // a language change returns the new language's texts once the new locale is loaded.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,19 @@ class S {
     std::string error_not_found() const;
     std::string error_not_vcard() const;
     std::string first_name() const;
+    std::string import_damaged() const;
+    // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
+    std::string import_done(std::string_view file, std::size_t cards) const;
+    std::string import_done_skipped(std::string_view file, std::size_t cards,
+                                    std::size_t skipped) const;
+    std::string import_encrypted() const;
+    std::string import_failed(std::string_view file, std::string_view reason) const;
+    std::string import_no_rows() const;
+    std::string import_no_sheet() const;
+    std::string import_no_titles() const;
+    std::string import_not_workbook() const;
+    std::string import_old_xls() const;
+    std::string import_too_large() const;
     std::string language() const;
     std::string new_file() const;
     std::string note() const;

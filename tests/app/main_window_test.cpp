@@ -629,9 +629,9 @@ class MainWindowTest : public QObject {
 
     void workbookOpensAsCardsAndKeepsPath() {
         const QString vcf = openThreeCards();
-        // Sheet1 of this workbook has four rows under its title row.
+        // Sheet1 of this workbook has four contacts under its title row.
         const QString workbook =
-            QStringLiteral(QUILLFOLD_CORPUS_DIR "/xlsx/wps_office_chinese_sparse_rows.xlsx");
+            QStringLiteral(QUILLFOLD_TEST_DATA_DIR "/workbook_four_contacts.xlsx");
         QVERIFY(FileDrag(list()->viewport(), {workbook}).enterAndDrop());
         const MyHomePageState& state = f.page->state();
         QCOMPARE(state.cards.size(), std::size_t{4});

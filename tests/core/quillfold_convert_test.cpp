@@ -310,7 +310,8 @@ TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
 }
 
 TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
-    // vCard text under a spreadsheet name is handed to the import, which cannot read it.
+    // vCard text under a spreadsheet name is handed to the import, which cannot read it (as
+    // CSV text its one title, "BEGIN:VCARD", names no field).
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
     for (const char* name : {"people.csv", "people.xls", "people.xlsx", "people.csv.vcf"}) {
         SCOPED_TRACE(name);
