@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
+#include "platform/command_line.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -28,19 +30,21 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    const std::vector<std::string> args = qf::commandLineArguments(argc, argv);
+    qf::useBinaryStandardOutput();
+    if (args.size() != 3) {
         std::fprintf(stderr, "usage: quillfold-convert INPUT OUTPUT\n");
         return 2;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    const std::string input = args[1];
+    const std::string output = args[2];
 
     // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
     // failures of the conversion; keep them off the terminal.
     qf::log::setSink([](std::string_view) {});
 
     // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    const std::string_view name = qf::fileNameOf(input);
 
     qf::MyHomePageState document;
     if (qf::looksLikeSpreadsheet(name)) {
