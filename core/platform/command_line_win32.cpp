@@ -1,8 +1,10 @@
 // command_line.h on Windows.
+// windows.h first: shellapi.h needs what it defines.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string_view>
