@@ -1,5 +1,6 @@
-// quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
-// text that the save button would write. "-" as OUTPUT writes to standard output.
+// quillfold-convert [--encoding NAME] INPUT OUTPUT: opens INPUT as the window's opening does
+// and writes the text that the save button would write. "-" as OUTPUT writes to standard
+// output. --encoding reads a vCard INPUT in the named encoding instead of deciding it.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "log.h"
 #include "platform/command_line.h"
 #include "platform/file_io.h"
+#include "text_encoding/vcard_text.h"
 
 namespace {
 
@@ -27,17 +29,47 @@ int fail(const std::string& message) {
     std::_Exit(0);
 }
 
+// The message for a vCard INPUT that could not be decoded; an undecided encoding names the
+// option that decides it.
+std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
+    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
+    std::string message = "Cannot recognise the text encoding of " + input;
+    if (!decoded.candidates.empty()) {
+        message += " (likely ";
+        for (std::size_t i = 0; i < decoded.candidates.size(); ++i) {
+            message += (i == 0 ? "" : ", ") + decoded.candidates[i];
+        }
+        message += ")";
+    }
+    return message + "; name it with --encoding NAME";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = qf::commandLineArguments(argc, argv);
     qf::useBinaryStandardOutput();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: quillfold-convert INPUT OUTPUT\n");
+    const std::size_t count = args.size();
+    std::string encoding;
+    std::size_t first = 1;
+    if (count >= 2 && args[1] == "--encoding") {
+        if (count < 3 || args[2].empty()) return fail("--encoding needs a NAME, such as BIG5");
+        encoding = args[2];
+        first = 3;
+    } else if (count >= 2 && args[1].starts_with("--encoding=")) {
+        encoding = args[1].substr(std::string_view("--encoding=").size());
+        if (encoding.empty()) return fail("--encoding needs a NAME, such as BIG5");
+        first = 2;
+    }
+    if (count < first || count - first != 2) {
+        std::fprintf(stderr, "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n");
         return 2;
     }
-    const std::string input = args[1];
-    const std::string output = args[2];
+    if (!encoding.empty() && !qf::isKnownEncoding(encoding)) {
+        return fail("Unknown encoding " + encoding + " given with --encoding");
+    }
+    const std::string input = args[first];
+    const std::string output = args[first + 1];
 
     // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
     // failures of the conversion; keep them off the terminal.
@@ -53,9 +85,11 @@ int main(int argc, char** argv) {
         const qf::Status imported = document.openExcel(std::string_view(bytes.data));
         if (!imported) return fail(imported.message);
     } else {
-        qf::FileResult text = qf::readUtf8File(input);
-        if (!text.ok) return fail(text.error);
-        document.openText(std::move(text.data), input);
+        qf::FileResult bytes = qf::readFileBytes(input);
+        if (!bytes.ok) return fail(bytes.error);
+        qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
+        if (!text.ok) return fail(decodingFailure(input, text));
+        document.openText(std::move(text.text), input);
     }
 
     // The saved text goes out in pieces as it is made, never whole beside the cards.

@@ -16,6 +16,12 @@ std::string describe(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+// Makes result a failure described by what, the path and errno, which it keeps.
+void fail(FileResult& result, std::string_view what, const std::string& path) {
+    result.errorNumber = errno;
+    result.error = describe(what, path);
+}
+
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const std::ptrdiff_t n = lowLevelWrite(fd, data.data(), data.size());
@@ -45,7 +51,7 @@ FileResult writeInPlace(const std::string& path, const std::string& target,
     FileResult result;
     const int fd = native::openForWritingInPlace(target);
     if (fd < 0 || !writeAndClose(fd, content, false)) {
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         return result;
     }
     result.ok = true;
@@ -58,13 +64,13 @@ FileResult readFileBytes(const std::string& path) {
     FileResult result;
     const int fd = native::openForReading(path);
     if (fd < 0) {
-        result.error = describe("Cannot open", path);
+        fail(result, "Cannot open", path);
         return result;
     }
     native::OpenFileInfo info;
     if (!native::describeOpenFile(fd, info) || info.kind == native::FileKind::Directory) {
         if (info.kind == native::FileKind::Directory) errno = EISDIR;
-        result.error = describe("Cannot read", path);
+        fail(result, "Cannot read", path);
         native::closeFile(fd);
         return result;
     }
@@ -79,7 +85,7 @@ FileResult readFileBytes(const std::string& path) {
             native::readSome(fd, result.data.data() + size, result.data.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.error = describe("Cannot read", path);
+            fail(result, "Cannot read", path);
             result.data.clear();
             native::closeFile(fd);
             return result;
@@ -115,13 +121,13 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
     // Saving onto a symbolic link writes the file it points to and keeps the link.
     std::string target;
     if (!native::resolveSaveTarget(path, target)) {
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         return result;
     }
     switch (native::kindOf(target)) {
         case native::FileKind::Directory:
             errno = EISDIR;
-            result.error = describe("Cannot write", path);
+            fail(result, "Cannot write", path);
             return result;
         case native::FileKind::Special:
             // A device or a pipe holds no content to protect, and renaming over it would
@@ -134,16 +140,16 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
     std::string temp;
     const int fd = native::createTemporaryBeside(target, temp);
     if (fd < 0) {
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         return result;
     }
     if (!writeAndClose(fd, content, true)) {
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         native::removeFile(temp);
         return result;
     }
     if (!native::replaceFile(temp, target)) {
-        result.error = describe("Cannot replace", path);
+        fail(result, "Cannot replace", path);
         native::removeFile(temp);
         return result;
     }
