@@ -33,7 +33,11 @@ constexpr Named kNames[] = {
 // has installed.
 std::optional<UINT> codePageOf(const std::string& name) {
     for (const Named& named : kNames) {
-        if (name == named.name) return named.codePage;
+        if (name != named.name) continue;
+        // A system without the GB18030 tables (Wine, for one) reads GBK, the part of it
+        // that files use, with code page 936; only four-byte sequences then fail.
+        if (named.codePage == 54936 && !::IsValidCodePage(54936)) return 936;
+        return named.codePage;
     }
     for (const char* prefix : {"WINDOWS-", "CP"}) {
         const std::string p = prefix;
