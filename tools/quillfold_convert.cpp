@@ -15,6 +15,7 @@
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
+#include "platform/command_line.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
 
@@ -87,15 +88,15 @@ constexpr const char* kUsage =
 
 // False when the command line cannot be read: error then holds the message, or stays empty
 // when the usage line says what is wrong (an option it does not know).
-bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view argument = args[i];
         if (argument == "--list") {
             options.list = true;
         } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
-            const std::string_view name = argument == "--encoding"
-                                              ? (i + 1 < argc ? std::string_view(argv[++i]) : "")
-                                              : argument.substr(argument.find('=') + 1);
+            const std::string_view name =
+                argument == "--encoding" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                                         : argument.substr(argument.find('=') + 1);
             if (name.empty()) {
                 error = "--encoding needs a NAME, such as BIG5";
                 return false;
@@ -115,7 +116,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
 std::string openInput(qf::MyHomePageState& document, const std::string& input,
                       const std::string& encoding) {
     // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    const std::string_view name = qf::fileNameOf(input);
     qf::FileResult bytes = qf::readFileBytes(input);
     if (!bytes.ok) return bytes.error;
     if (qf::looksLikeSpreadsheet(name)) {
@@ -144,9 +145,11 @@ int listCards(const qf::MyHomePageState& document) {
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
+    const std::vector<std::string> args = qf::commandLineArguments(argc, argv);
+    qf::useBinaryStandardOutput();
     Options options;
     std::string error;
-    const bool parsed = parseArguments(argc, argv, options, error);
+    const bool parsed = parseArguments(args, options, error);
     if (!error.empty()) return fail(error);
     if (!parsed || options.paths.size() != (options.list ? 1U : 2U)) {
         std::fputs(kUsage, stderr);

@@ -1,11 +1,11 @@
 // The spreadsheet import of the contact document: rows of "Sheet1" to cards.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "../support/run_process.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
@@ -309,19 +309,14 @@ struct ToolRun {
 };
 
 ToolRun runConvert(const std::filesystem::path& input) {
+    const std::filesystem::path output = uniqueTempPath(".out");
     const std::filesystem::path errors = uniqueTempPath(".err");
-    const std::string command = std::string("'") + QUILLFOLD_CONVERT_EXE + "' '" + input.string() +
-                                "' - 2>'" + errors.string() + "'";
+    const testing::ProcessResult process = testing::runProcess(
+        QUILLFOLD_CONVERT_EXE, {input.string(), "-"}, output.string(), errors.string());
     ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        run.out.append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (run.exitCode != 0) run.out = readWholeFile(errors);
+    run.exitCode = process.exitCode;
+    run.out = readWholeFile(run.exitCode == 0 ? output : errors);
+    std::filesystem::remove(output);
     std::filesystem::remove(errors);
     return run;
 }
