@@ -78,6 +78,9 @@ class Svcard {
     bool modifyPhone(int index, const std::string& number);
     // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
+    // Inserts line before element index of a fresh split of rawText() (splitLines), or at
+    // the end when index is past the last, and rebuilds rawText() from the lines.
+    void insertLine(std::size_t index, const std::string& line);
 
     // The raw lines of rawText() that one element of lines() was made from.
     struct LineSpan {

@@ -1,0 +1,85 @@
+#include "duplicates/number_key.h"
+
+#include <phonenumbers/phonenumber.pb.h>
+#include <phonenumbers/phonenumberutil.h>
+
+namespace qf {
+namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+constexpr std::size_t kFewestDigits = 3;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number with the separators people write between digits dropped, for the cache: these
+// never change what libphonenumber reads. Anything else (letters, "#", "*", "ext") stays.
+std::string withoutSeparators(std::string_view number) {
+    std::string out;
+    out.reserve(number.size());
+    for (char c : number) {
+        if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '/' || c == '\t') {
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The digits exactly as written, a "+" in front kept when the number starts with one.
+std::string writtenDigits(std::string_view number) {
+    std::string out;
+    for (char c : number) {
+        if (isDigit(c)) {
+            out += c;
+        } else if (c == '+' && out.empty()) {
+            out = "+";
+        }
+    }
+    if (out == "+") out.clear();
+    return out;
+}
+
+}  // namespace
+
+std::string regionForLanguage(std::string_view languageCode) {
+    if (languageCode == "zh_CN") return "CN";
+    if (languageCode == "en" || languageCode.starts_with("en_")) return "US";
+    return "TW";
+}
+
+NumberKeys::NumberKeys(std::string region) : region_(std::move(region)) {}
+
+std::string NumberKeys::keyOf(std::string_view number) {
+    std::string compact = withoutSeparators(number);
+    if (auto found = cache_.find(compact); found != cache_.end()) return found->second;
+
+    std::string key;
+    const std::string digits = writtenDigits(compact);
+    const std::size_t digitCount = digits.size() - (digits.starts_with('+') ? 1 : 0);
+    if (digitCount >= kFewestDigits) {
+        const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
+        PhoneNumber parsed;
+        if (util.Parse(compact, region_, &parsed) == PhoneNumberUtil::NO_PARSING_ERROR &&
+            util.IsPossibleNumber(parsed)) {
+            util.Format(parsed, PhoneNumberUtil::E164, &key);
+            if (parsed.has_extension() && !parsed.extension().empty()) {
+                key += ";ext=";
+                key += parsed.extension();
+            }
+        } else {
+            // "#" keeps these apart from every E.164 key.
+            key = "#" + digits;
+        }
+    }
+    cache_.emplace(std::move(compact), key);
+    return key;
+}
+
+bool NumberKeys::same(std::string_view a, std::string_view b) {
+    const std::string keyA = keyOf(a);
+    return !keyA.empty() && keyA == keyOf(b);
+}
+
+}  // namespace qf
