@@ -1,5 +1,7 @@
 #include "duplicates/duplicate_groups.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 
@@ -35,6 +37,10 @@ class Groups {
     std::vector<std::size_t> parent_;
 };
 
+// A plain number this short may have a national significant number of fewer than seven
+// digits (its tail then differs from its equals'), so it is always read.
+constexpr std::size_t kAlwaysKeyedBelow = 10;
+
 }  // namespace
 
 std::vector<std::vector<std::size_t>> findDuplicateGroups(
@@ -53,10 +59,45 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
         const auto [at, inserted] = seen.emplace(std::move(key), card);
         if (!inserted) groups.join(at->second, card);
     };
+    // Numbers are read in two passes: first every number's tail, then keys only for the
+    // numbers that may have an equal (see numberTail).
+    struct Number {
+        std::size_t card;
+        std::string number;
+        NumberTail tail;
+        std::string key;
+        bool keyed = false;
+    };
+    std::vector<Number> all;
+    all.reserve(cards.size() * 2);
+    // Every number's tail, sorted: a tail found twice is shared.
+    std::vector<std::uint32_t> tails;
+    tails.reserve(cards.size() * 2);
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        const CardFields fields = readCardFields(*cards[i]);
+        CardFields fields = readCardFields(*cards[i]);
         link(byName, nameKeyOf(fields.name), i);
-        for (const CardPhone& phone : fields.phones) link(byNumber, numbers.keyOf(phone.number), i);
+        for (CardPhone& phone : fields.phones) {
+            Number entry{i, std::move(phone.number), {}, {}, false};
+            entry.tail = numberTail(entry.number);
+            if (!entry.tail.plain) {
+                entry.key = numbers.keyOf(entry.number);
+                entry.tail.tail = tailOfKey(entry.key);
+                entry.keyed = true;
+            }
+            tails.push_back(entry.tail.tail);
+            all.push_back(std::move(entry));
+        }
+    }
+    std::sort(tails.begin(), tails.end());
+    const auto shared = [&tails](std::uint32_t tail) {
+        const auto [first, last] = std::equal_range(tails.begin(), tails.end(), tail);
+        return last - first > 1;
+    };
+    for (Number& entry : all) {
+        if (!entry.keyed && (entry.tail.digits < kAlwaysKeyedBelow || shared(entry.tail.tail))) {
+            entry.key = numbers.keyOf(entry.number);
+        }
+        link(byNumber, std::move(entry.key), entry.card);
     }
 
     // Roots are first cards, so walking positions in order lists each group in order and

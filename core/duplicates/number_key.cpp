@@ -3,6 +3,8 @@
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
+
 namespace qf {
 namespace {
 
@@ -13,16 +15,17 @@ constexpr std::size_t kFewestDigits = 3;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isSeparator(char c) {
+    return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '/' || c == '\t';
+}
+
 // The number with the separators people write between digits dropped, for the cache: these
 // never change what libphonenumber reads. Anything else (letters, "#", "*", "ext") stays.
 std::string withoutSeparators(std::string_view number) {
     std::string out;
     out.reserve(number.size());
     for (char c : number) {
-        if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '/' || c == '\t') {
-            continue;
-        }
-        out += c;
+        if (!isSeparator(c)) out += c;
     }
     return out;
 }
@@ -41,7 +44,42 @@ std::string writtenDigits(std::string_view number) {
     return out;
 }
 
+constexpr std::size_t kTailDigits = 7;
+
+std::uint32_t lastDigits(std::string_view digits) {
+    const std::string_view last =
+        digits.substr(digits.size() - std::min(digits.size(), kTailDigits));
+    std::uint32_t value = 0;
+    for (const char c : last) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    return value + static_cast<std::uint32_t>(last.size()) * 10'000'000u;
+}
+
 }  // namespace
+
+NumberTail numberTail(std::string_view number) {
+    NumberTail result;
+    std::string digits;
+    for (const char c : number) {
+        if (isDigit(c)) {
+            digits += c;
+        } else if (!(c == '+' && digits.empty()) && !isSeparator(c)) {
+            return result;
+        }
+    }
+    result.plain = true;
+    result.digits = digits.size();
+    result.tail = lastDigits(digits);
+    return result;
+}
+
+std::uint32_t tailOfKey(std::string_view key) {
+    key = key.substr(0, key.find(';'));
+    std::string digits;
+    for (char c : key) {
+        if (isDigit(c)) digits += c;
+    }
+    return lastDigits(digits);
+}
 
 std::string regionForLanguage(std::string_view languageCode) {
     if (languageCode == "zh_CN") return "CN";

@@ -3,6 +3,7 @@
 // n² comparisons.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,20 @@ namespace qf {
 // The region numbers without a country code are read in, for a language of the window's
 // catalogue: "zh_TW" TW, "zh_CN" CN, "en" US; TW for any other.
 std::string regionForLanguage(std::string_view languageCode);
+
+// Where a number may meet its equals, found without libphonenumber (whose reading takes
+// some tens of microseconds a number): two numbers with the same key, whose national
+// significant numbers have seven digits or more, end in the same seven digits. Finding
+// groups asks for keys only where such a tail is shared, or where the number is short or
+// not plain. plain: the number holds only ASCII digits, separators and a "+" in front;
+// tail: the last seven of its digits (of the key's digits when not plain).
+struct NumberTail {
+    bool plain = false;
+    std::size_t digits = 0;
+    std::uint32_t tail = 0;  // the tail's digits as a number, its length in the ten-millions
+};
+NumberTail numberTail(std::string_view number);
+std::uint32_t tailOfKey(std::string_view key);
 
 class NumberKeys {
   public:
