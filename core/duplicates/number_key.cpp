@@ -96,17 +96,22 @@ std::string NumberKeys::keyOf(std::string_view number) {
     std::string key;
     const std::string digits = writtenDigits(compact);
     const std::size_t digitCount = digits.size() - (digits.starts_with('+') ? 1 : 0);
-    if (digitCount >= kFewestDigits) {
+    // Digits of other scripts (full-width ０-９, Arabic-Indic, ...) are libphonenumber's to read.
+    const bool otherScripts = std::any_of(compact.begin(), compact.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (digitCount >= kFewestDigits || otherScripts) {
         const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
         PhoneNumber parsed;
         if (util.Parse(compact, region_, &parsed) == PhoneNumberUtil::NO_PARSING_ERROR &&
-            util.IsPossibleNumber(parsed)) {
+            util.IsPossibleNumber(parsed) &&
+            std::to_string(parsed.national_number()).size() >= kFewestDigits) {
             util.Format(parsed, PhoneNumberUtil::E164, &key);
             if (parsed.has_extension() && !parsed.extension().empty()) {
                 key += ";ext=";
                 key += parsed.extension();
             }
-        } else {
+        } else if (digitCount >= kFewestDigits) {
             // "#" keeps these apart from every E.164 key.
             key = "#" + digits;
         }
