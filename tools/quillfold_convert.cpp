@@ -1,13 +1,19 @@
 // quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
-// text that the save button would write. "-" as OUTPUT writes to standard output.
+// text that the save button would write. "-" as OUTPUT writes to standard output. An OUTPUT
+// named *.xlsx or *.csv gets the cards exported as a table instead.
+// quillfold-convert --duplicates INPUT [--region XX]: prints the groups of duplicate cards.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
+#include "duplicates/duplicate_groups.h"
+#include "duplicates/number_key.h"
+#include "export/export_table.h"
 #include "log.h"
 #include "platform/file_io.h"
 
@@ -25,9 +31,77 @@ int fail(const std::string& message) {
     std::_Exit(0);
 }
 
+// Options of --duplicates: INPUT and an optional "--region XX", in any order.
+struct DuplicatesRequest {
+    std::string input;
+    std::string region = "TW";  // the language the window starts in
+    std::string error;
+};
+
+std::optional<DuplicatesRequest> duplicatesRequest(int argc, char** argv) {
+    bool asked = false;
+    DuplicatesRequest request;
+    int inputs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--duplicates") {
+            asked = true;
+        } else if (arg == "--region" && i + 1 < argc) {
+            request.region = argv[++i];
+            for (char& c : request.region) {
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            }
+        } else {
+            request.input = arg;
+            ++inputs;
+        }
+    }
+    if (!asked) return std::nullopt;
+    if (inputs != 1)
+        request.error = "usage: quillfold-convert --duplicates INPUT [--region XX]";
+    else if (!qf::isKnownRegion(request.region))
+        request.error = "Unknown region: " + request.region;
+    return request;
+}
+
+// Opens INPUT into document as the window does; an empty message on success.
+std::string openInput(const std::string& input, qf::MyHomePageState& document) {
+    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
+    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    if (qf::looksLikeSpreadsheet(name)) {
+        const qf::FileResult bytes = qf::readFileBytes(input);
+        if (!bytes.ok) return bytes.error;
+        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        if (!imported) return imported.message;
+        return {};
+    }
+    qf::FileResult text = qf::readUtf8File(input);
+    if (!text.ok) return text.error;
+    document.openText(std::move(text.data), input);
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    qf::log::setSink([](std::string_view) {});
+    if (const std::optional<DuplicatesRequest> request = duplicatesRequest(argc, argv)) {
+        if (!request->error.empty()) {
+            std::fprintf(stderr, "quillfold-convert: %s\n", request->error.c_str());
+            return 2;
+        }
+        qf::MyHomePageState document;
+        if (std::string failed = openInput(request->input, document); !failed.empty()) {
+            return fail(failed);
+        }
+        const std::string lines =
+            qf::groupsAsJsonLines(qf::findDuplicateGroups(document.cards, request->region));
+        if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() ||
+            std::fflush(stdout) != 0) {
+            return fail("Cannot write to standard output");
+        }
+        return finish();
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: quillfold-convert INPUT OUTPUT\n");
         return 2;
@@ -35,23 +109,16 @@ int main(int argc, char** argv) {
     const std::string input = argv[1];
     const std::string output = argv[2];
 
-    // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
-    // failures of the conversion; keep them off the terminal.
-    qf::log::setSink([](std::string_view) {});
-
-    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
-
     qf::MyHomePageState document;
-    if (qf::looksLikeSpreadsheet(name)) {
-        const qf::FileResult bytes = qf::readFileBytes(input);
-        if (!bytes.ok) return fail(bytes.error);
-        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
-        if (!imported) return fail(imported.message);
-    } else {
-        qf::FileResult text = qf::readUtf8File(input);
-        if (!text.ok) return fail(text.error);
-        document.openText(std::move(text.data), input);
+    if (std::string failed = openInput(input, document); !failed.empty()) return fail(failed);
+
+    if (output != "-") {
+        if (const qf::ExportFormat format = qf::exportFormatOf(output);
+            format != qf::ExportFormat::vcf) {
+            const qf::Status exported = qf::exportCards(document.cards, output, format);
+            if (!exported) return fail(exported.message);
+            return finish();
+        }
     }
 
     // The saved text goes out in pieces as it is made, never whole beside the cards.

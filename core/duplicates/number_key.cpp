@@ -32,16 +32,17 @@ std::string withoutSeparators(std::string_view number) {
 
 // The digits exactly as written, a "+" in front kept when the number starts with one.
 std::string writtenDigits(std::string_view number) {
-    std::string out;
+    std::string digits;
+    bool plus = false;
     for (char c : number) {
         if (isDigit(c)) {
-            out += c;
-        } else if (c == '+' && out.empty()) {
-            out = "+";
+            digits += c;
+        } else if (c == '+' && digits.empty()) {
+            plus = true;
         }
     }
-    if (out == "+") out.clear();
-    return out;
+    if (plus && !digits.empty()) digits.insert(digits.begin(), '+');
+    return digits;
 }
 
 constexpr std::size_t kTailDigits = 7;
@@ -85,6 +86,11 @@ std::string regionForLanguage(std::string_view languageCode) {
     if (languageCode == "zh_CN") return "CN";
     if (languageCode == "en" || languageCode.starts_with("en_")) return "US";
     return "TW";
+}
+
+bool isKnownRegion(std::string_view region) {
+    return region.size() == 2 &&
+           PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(std::string(region)) != 0;
 }
 
 NumberKeys::NumberKeys(std::string region) : region_(std::move(region)) {}

@@ -28,6 +28,9 @@ struct NumberTail {
 NumberTail numberTail(std::string_view number);
 std::uint32_t tailOfKey(std::string_view key);
 
+// True for a region libphonenumber knows: two capital letters such as TW, CN or US.
+bool isKnownRegion(std::string_view region);
+
 class NumberKeys {
   public:
     // region: two capital letters (TW, CN, US, ...).
