@@ -14,6 +14,9 @@ class DesktopPlatform : public Platform {
     std::optional<QString> openFileName(QWidget* parent, const QStringList& extensions) override;
     std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                         const QString& proposedName, const QString& start) override;
+    std::optional<QString> exportFileName(QWidget* parent, const QString& title,
+                                          const QString& proposedName, const QString& start,
+                                          const QStringList& filters) override;
     QDateTime now() override;
     void dismissNotices() override;
     void showNotice(QWidget* over, const QString& text, int ms) override;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -19,11 +20,16 @@
 #include "card_list_model.h"
 #include "delete_confirmation.h"
 #include "document/save_text.h"
+#include "duplicates/duplicate_groups.h"
+#include "duplicates/number_key.h"
+#include "duplicates_dialog.h"
 #include "editor_line_edit.h"
+#include "export/export_table.h"
 #include "generated/intl/messages_all.h"
 #include "l10n_qt.h"
 #include "list_card_view.h"
 #include "log.h"
+#include "merge_command.h"
 #include "platform.h"
 #include "platform/file_io.h"
 #include "save_button.h"
@@ -118,6 +124,21 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
         if (state_.isLoaded() && !deleteConfirmation_->isOpen()) _write();
     });
 
+    // Export and Find duplicates work on a loaded document outside the delete question.
+    const auto whenFree = [this](void (MyHomePage::*action)()) {
+        return [this, action] {
+            if (state_.isLoaded() && !deleteConfirmation_->isOpen()) (this->*action)();
+        };
+    };
+    exportShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    exportShortcut_->setContext(Qt::WindowShortcut);
+    connect(exportShortcut_, &QShortcut::activated, this, whenFree(&MyHomePage::exportContacts));
+    duplicatesShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    duplicatesShortcut_->setContext(Qt::WindowShortcut);
+    connect(duplicatesShortcut_, &QShortcut::activated, this,
+            whenFree(&MyHomePage::findDuplicates));
+    undoStack_ = new QUndoStack(this);
+
     deleteConfirmation_ = new DeleteConfirmation(this);
     deleteConfirmation_->onDelete = [this] { deleteChecked(); };
 
@@ -202,6 +223,10 @@ QWidget* MyHomePage::buildLoadedLayout() {
 
     addButton_ = makeButton("addButton", true);
     connect(addButton_, &QPushButton::clicked, this, &MyHomePage::addCard);
+    exportButton_ = makeButton("exportButton", true);
+    connect(exportButton_, &QPushButton::clicked, this, &MyHomePage::exportContacts);
+    duplicatesButton_ = makeButton("duplicatesButton", true);
+    connect(duplicatesButton_, &QPushButton::clicked, this, &MyHomePage::findDuplicates);
     list_ = new ListCardView(model_);
     list_->setFixedWidth(kListWidth);
     list_->onSelected = [this](int index) { selectCard(index); };
@@ -211,8 +236,16 @@ QWidget* MyHomePage::buildLoadedLayout() {
     column->setSpacing(0);
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(10, 10, 10, 10);
-    addRow->addWidget(addButton_, 0, Qt::AlignLeft);
+    addRow->setSpacing(8);
+    addRow->addWidget(addButton_);
+    addRow->addWidget(exportButton_);
+    addRow->addStretch();
     column->addLayout(addRow);
+    auto* duplicatesRow = new QHBoxLayout;
+    duplicatesRow->setContentsMargins(10, 0, 10, 10);
+    duplicatesRow->addWidget(duplicatesButton_);
+    duplicatesRow->addStretch();
+    column->addLayout(duplicatesRow);
     column->addWidget(list_, 1);
 
     editorArea_ = new QWidget;
@@ -239,8 +272,13 @@ void MyHomePage::retranslate() {
     languageLabel_->setText(language);
     languageLabel_->setAccessibleName(language);
     const std::pair<QPushButton*, std::string> buttons[] = {
-        {newButton_, s.new_file()},  {openButton_, s.open()}, {deleteButton_, s.delete_()},
-        {cancelButton_, s.cancel()}, {addButton_, s.add()},
+        {newButton_, s.new_file()},
+        {openButton_, s.open()},
+        {deleteButton_, s.delete_()},
+        {cancelButton_, s.cancel()},
+        {addButton_, s.add()},
+        {exportButton_, s.export_()},
+        {duplicatesButton_, s.duplicates_title()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(qs(text));
@@ -445,6 +483,75 @@ void MyHomePage::_write() {
     }
     platform_.dismissNotices();
     platform_.showNotice(this, qs(S::of(this).save_Success()), kNoticeMs);
+}
+
+void MyHomePage::exportContacts() {
+    beforeAction();
+    const S& s = S::of(this);
+    const QDateTime now = platform_.now();
+    const LocalDateTime when{now.date().year(), now.date().month(),  now.date().day(),
+                             now.time().hour(), now.time().minute(), now.time().second()};
+    // The proposed name is the save button's with the first filter's ending.
+    QString proposed = qs(proposedFileName(when));
+    proposed.chop(3);
+    proposed += QStringLiteral("xlsx");
+    const QStringList filters = {qs(s.export_xlsx()) + QStringLiteral(" (*.xlsx)"),
+                                 qs(s.export_csv()) + QStringLiteral(" (*.csv)"),
+                                 qs(s.export_vcf()) + QStringLiteral(" (*.vcf)")};
+    const std::optional<QString> path = platform_.exportFileName(
+        window(), qs(s.export_title()), proposed, qs(state_.filePath), filters);
+    if (!path) return;
+    const Status exported = exportCards(state_.cards, QFile::encodeName(*path).toStdString(),
+                                        exportFormatOf(path->toStdString()));
+    platform_.dismissNotices();
+    if (!exported) {
+        log::write(exported.message);
+        platform_.showNotice(this,
+                             qs(s.export_failed()) + QLatin1Char(' ') +
+                                 QFileInfo(*path).fileName() + QStringLiteral(" (") +
+                                 qs(exported.message) + QLatin1Char(')'),
+                             kNoticeMs * 3);
+        return;
+    }
+    platform_.showNotice(this, qs(s.export_success()), kNoticeMs);
+}
+
+void MyHomePage::refreshDuplicates() {
+    const std::string region = regionForLanguage(currentLocaleName().value_or("zh_TW"));
+    std::vector<DuplicateGroupView> views;
+    for (std::vector<std::size_t>& group : findDuplicateGroups(state_.cards, region)) {
+        DuplicateGroupView view;
+        for (std::size_t index : group) view.fields.push_back(readCardFields(*state_.cards[index]));
+        view.cards = std::move(group);
+        views.push_back(std::move(view));
+    }
+    duplicatesDialog_->setGroups(std::move(views));
+}
+
+void MyHomePage::findDuplicates() {
+    beforeAction(true);
+    if (!duplicatesDialog_) {
+        duplicatesDialog_ = new DuplicatesDialog(this);
+        duplicatesDialog_->onMerge = [this](const std::vector<std::size_t>& group) {
+            mergeDuplicates(group);
+        };
+    }
+    refreshDuplicates();
+    duplicatesDialog_->open();
+}
+
+bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
+    beforeAction(true);
+    const std::string region = regionForLanguage(currentLocaleName().value_or("zh_TW"));
+    if (!CardMerge::fits(group, state_.cards.size())) return false;
+    undoStack_->push(new MergeCommand(CardMerge(group, region), state_,
+                                      [this](const std::function<void()>& operation) {
+                                          change(ListChange::ReplaceAll, operation);
+                                          if (duplicatesDialog_ && duplicatesDialog_->isVisible()) {
+                                              refreshDuplicates();
+                                          }
+                                      }));
+    return true;
 }
 
 bool MyHomePage::handleDrag(QEvent* event) {

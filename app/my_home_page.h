@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "document/my_home_page_state.h"
 
@@ -17,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
+class QUndoStack;
 class QVBoxLayout;
 
 namespace qf {
@@ -24,6 +27,7 @@ namespace qf {
 class CardEditor;
 class CardListModel;
 class DeleteConfirmation;
+class DuplicatesDialog;
 class ListCardView;
 class Platform;
 class SaveButton;
@@ -53,6 +57,18 @@ class MyHomePage : public QWidget {
     void selectCard(int index);
     void tapLanguage();
     void _write();
+    // Export (button beside Add, Ctrl+E): the export dialog, then the cards written as a
+    // workbook, a CSV table or a vCard file by the chosen name's ending.
+    void exportContacts();
+    // Find duplicates (Ctrl+D): the groups of cards that share a number or a name, in a
+    // dialog whose Merge buttons call mergeDuplicates.
+    void findDuplicates();
+    // Merges the group (card positions, ascending) into its first card as one undo step.
+    // Numbers are compared in the region of the current language. False when it did not fit.
+    bool mergeDuplicates(const std::vector<std::size_t>& group);
+    // The page's undo steps (merges).
+    QUndoStack* undoStack() const { return undoStack_; }
+    DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
 
     // Called by the card editor after it wrote a field: false redraws the contact list alone,
     // true redraws the whole page.
@@ -92,6 +108,8 @@ class MyHomePage : public QWidget {
     void openSpreadsheet(const std::string& bytes);
 
     bool handleDrag(QEvent* event);
+    // The groups the dialog shows, read from the document now.
+    void refreshDuplicates();
 
     std::function<void()> changeLanguage_;
     Platform& platform_;
@@ -111,6 +129,12 @@ class MyHomePage : public QWidget {
     QPushButton* deleteButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* duplicatesButton_ = nullptr;
+    QShortcut* exportShortcut_ = nullptr;
+    QShortcut* duplicatesShortcut_ = nullptr;
+    DuplicatesDialog* duplicatesDialog_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
     ListCardView* list_ = nullptr;
     QWidget* editorArea_ = nullptr;
     QVBoxLayout* editorLayout_ = nullptr;

@@ -178,13 +178,15 @@ Svcard mergedCard(const Svcard& first, const std::vector<const Svcard*>& others,
 CardMerge::CardMerge(std::vector<std::size_t> group, std::string region)
     : group_(std::move(group)), region_(std::move(region)) {}
 
+bool CardMerge::fits(const std::vector<std::size_t>& group, std::size_t cardCount) {
+    return group.size() >= 2 && std::is_sorted(group.begin(), group.end()) &&
+           std::adjacent_find(group.begin(), group.end()) == group.end() &&
+           group.back() < cardCount;
+}
+
 bool CardMerge::apply(MyHomePageState& document) {
     auto& cards = document.cards;
-    if (group_.size() < 2 || !std::is_sorted(group_.begin(), group_.end()) ||
-        std::adjacent_find(group_.begin(), group_.end()) != group_.end() ||
-        group_.back() >= cards.size()) {
-        return false;
-    }
+    if (!fits(group_, cards.size())) return false;
     Svcard& first = *cards[group_.front()];
     if (!after_) {
         std::vector<const Svcard*> others;

@@ -29,6 +29,10 @@ class CardMerge {
     // group: card positions in ascending order, two or more, all inside the document.
     CardMerge(std::vector<std::size_t> group, std::string region);
 
+    // True when the group names two or more cards of a document of cardCount cards, in
+    // ascending order without repeats.
+    static bool fits(const std::vector<std::size_t>& group, std::size_t cardCount);
+
     // False (nothing changed) when the group does not fit the document's cards.
     bool apply(MyHomePageState& document);
     void revert(MyHomePageState& document);

@@ -49,6 +49,7 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::close() const { return text("close", "Close"); }
 std::string S::company() const { return text("company", "Company"); }
 std::string S::delete_() const { return text("delete", "Delete"); }
 std::string S::delete_contacts_hint() const {
@@ -58,7 +59,20 @@ std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
+std::string S::duplicates_count() const { return text("duplicates_count", "{n} contacts"); }
+std::string S::duplicates_merge() const { return text("duplicates_merge", "Merge"); }
+std::string S::duplicates_none() const {
+    return text("duplicates_none", "No duplicate contacts found");
+}
+std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
 std::string S::empty() const { return text("empty", "Empty"); }
+std::string S::export_() const { return text("export", "Export"); }
+std::string S::export_csv() const { return text("export_csv", "CSV file"); }
+std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
+std::string S::export_success() const { return text("export_success", "Export Success!"); }
+std::string S::export_title() const { return text("export_title", "Export contacts as:"); }
+std::string S::export_vcf() const { return text("export_vcf", "vCard file"); }
+std::string S::export_xlsx() const { return text("export_xlsx", "Excel workbook"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
 std::string S::language() const { return text("language", "English"); }
 std::string S::new_file() const { return text("new_file", "New"); }

@@ -27,13 +27,26 @@ const std::vector<Texts> kCatalogue = {
     {"add", "Add", "新增", "新增"},
     {"address", "Address", "地址", "住家"},
     {"cancel", "Cancel", "取消", "取消"},
+    {"close", "Close", "关闭", "關閉"},
     {"company", "Company", "公司", "公司"},
     {"delete", "Delete", "删除", "刪除"},
     {"delete_contacts_hint", "These contacts will be permanently deleted", "即将删除选中的联系人",
      "即將刪除選中的聯絡人"},
     {"delete_contacts_title", "Delete contacts", "删除联系人", "刪除聯絡人"},
     {"dragHint", "Drop a vcf file here", "拖动VCF或Excel文件到这里", "拖動VCF或Excel文件到這裡"},
+    {"duplicates_count", "{n} contacts", "{n} 个联系人", "{n} 個聯絡人"},
+    {"duplicates_merge", "Merge", "合并", "合併"},
+    {"duplicates_none", "No duplicate contacts found", "没有找到重复的联系人",
+     "沒有找到重複的聯絡人"},
+    {"duplicates_title", "Find duplicates", "查找重复", "尋找重複"},
     {"empty", "Empty", "空的", "空的"},
+    {"export", "Export", "导出", "匯出"},
+    {"export_csv", "CSV file", "CSV 文件", "CSV 檔案"},
+    {"export_failed", "Export failed:", "导出失败:", "匯出失敗:"},
+    {"export_success", "Export Success!", "导出成功!", "匯出成功!"},
+    {"export_title", "Export contacts as:", "导出联系人为:", "匯出聯絡人為:"},
+    {"export_vcf", "vCard file", "vCard 文件", "vCard 檔案"},
+    {"export_xlsx", "Excel workbook", "Excel 工作簿", "Excel 活頁簿"},
     {"first_name", "First name", "名字", "名字"},
     {"language", "English", "简体中文", "繁體中文"},
     {"last_name", "Name", "名字", "名字"},
@@ -56,12 +69,24 @@ const std::map<std::string, Accessor> kAccessors = {
     {"add", &S::add},
     {"address", &S::address},
     {"cancel", &S::cancel},
+    {"close", &S::close},
     {"company", &S::company},
     {"delete", &S::delete_},
     {"delete_contacts_hint", &S::delete_contacts_hint},
     {"delete_contacts_title", &S::delete_contacts_title},
     {"dragHint", &S::dragHint},
+    {"duplicates_count", &S::duplicates_count},
+    {"duplicates_merge", &S::duplicates_merge},
+    {"duplicates_none", &S::duplicates_none},
+    {"duplicates_title", &S::duplicates_title},
     {"empty", &S::empty},
+    {"export", &S::export_},
+    {"export_csv", &S::export_csv},
+    {"export_failed", &S::export_failed},
+    {"export_success", &S::export_success},
+    {"export_title", &S::export_title},
+    {"export_vcf", &S::export_vcf},
+    {"export_xlsx", &S::export_xlsx},
     {"first_name", &S::first_name},
     {"language", &S::language},
     {"new_file", &S::new_file},
@@ -111,8 +136,8 @@ TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
     }
 }
 
-TEST_F(L10nTest, EighteenKeysHaveAnAccessor) {
-    EXPECT_EQ(kAccessors.size(), 18u);
+TEST_F(L10nTest, ThirtyKeysHaveAnAccessor) {
+    EXPECT_EQ(kAccessors.size(), 30u);
     for (const auto& [key, accessor] : kAccessors) {
         EXPECT_TRUE(intl::messages_en::messages.lookupMessage(key).has_value()) << key;
     }
