@@ -154,8 +154,7 @@ Svcard mergedCard(const Svcard& first, const std::vector<const Svcard*>& others,
                     copy.lines()[static_cast<std::size_t>(entry.lineIndex)], entry));
             }
         }
-        const std::string otherNote =
-            Svcard::decodeQuotedPrintable(other->note().value_or(std::string()));
+        const std::string otherNote = readCardFields(*other).note;
         if (otherNote.empty() || otherNote == own.note) continue;
         if (std::find(notes.begin(), notes.end(), otherNote) != notes.end()) continue;
         notes.push_back(otherNote);
