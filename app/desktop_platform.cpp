@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "encoding_question.h"
+
 namespace qf {
 
 std::optional<QString> DesktopPlatform::openFileName(QWidget* parent,
@@ -66,6 +68,13 @@ void DesktopPlatform::dismissNotices() {
 void DesktopPlatform::showNotice(QWidget* over, const QString& text, int ms) {
     toasts_.removeAll(nullptr);
     toasts_.append(Toast::show(over, text, ms));
+}
+
+std::optional<QString> DesktopPlatform::askEncoding(QWidget* parent, const QString& fileName,
+                                                    const std::vector<EncodingOption>& options) {
+    EncodingQuestion question(fileName, options, parent);
+    if (question.exec() != QDialog::Accepted) return std::nullopt;
+    return question.chosenEncoding();
 }
 
 }  // namespace qf

@@ -1,4 +1,5 @@
-// The platform of a desktop session: Qt's file dialogs, the system clock and toasts.
+// The platform of a desktop session: Qt's file dialogs, the system clock, toasts and the
+// encoding question.
 #pragma once
 
 #include <QList>
@@ -20,6 +21,8 @@ class DesktopPlatform : public Platform {
     QDateTime now() override;
     void dismissNotices() override;
     void showNotice(QWidget* over, const QString& text, int ms) override;
+    std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,
+                                       const std::vector<EncodingOption>& options) override;
 
   private:
     QList<QPointer<Toast>> toasts_;

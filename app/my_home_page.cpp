@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -35,7 +36,10 @@
 #include "save_button.h"
 #include "side_panel.h"
 #include "tap_label.h"
+#include "text_encoding/vcard_text.h"
 #include "theme.h"
+
+#include <cerrno>
 
 namespace qf {
 namespace {
@@ -69,6 +73,31 @@ QWidget* makeLine(QWidget* parent) {
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The first names of each card shown for an encoding in the encoding question.
+constexpr std::size_t kPreviewNames = 3;
+
+// The reason a read or write of path failed, from its errno, in the current language.
+std::string fileErrorReason(const S& s, int errorNumber, const QString& path, bool saving) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR:
+            // Saving creates the file, so only its folder can be missing.
+            if (saving || !QFileInfo(path).dir().exists()) return s.error_folder_missing();
+            return s.error_not_found();
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return s.error_no_permission();
+        case ENOSPC:
+        case EDQUOT:
+            return s.error_disk_full();
+        case EISDIR:
+            return s.error_is_folder();
+        default:
+            return s.error_io();
+    }
+}
 
 const QString kPageStyle = QStringLiteral(
     "QWidget#titleBar { background: #2196F3; }"
@@ -421,8 +450,17 @@ void MyHomePage::openVcfText(std::string text, const QString& path) {
 }
 
 void MyHomePage::openSpreadsheet(const std::string& bytes) {
-    // The import writes its own failures to the debug console.
-    change(ListChange::ReplaceAll, [&] { state_.openExcel(std::string_view(bytes)); });
+    // The import writes its own failures to the debug console. A failed import, or one that
+    // made no card, leaves the open document as it was.
+    MyHomePageState imported;
+    const Status status = imported.openExcel(std::string_view(bytes));
+    if (!status || !imported.isLoaded()) return;
+    change(ListChange::ReplaceAll, [&] { state_.takeDocument(std::move(imported)); });
+}
+
+void MyHomePage::showError(const QString& text) {
+    platform_.dismissNotices();
+    platform_.showNotice(this, text, 0);
 }
 
 void MyHomePage::openFromDialog() {
@@ -445,21 +483,43 @@ void MyHomePage::openDropped(const QStringList& files) {
 
 void MyHomePage::openPath(const QString& path, bool spreadsheet) {
     const std::string localPath = QFile::encodeName(path).toStdString();
+    const QString fileName = QFileInfo(path).fileName();
+    const S& s = S::of(this);
+    FileResult bytes = readFileBytes(localPath);
+    if (!bytes.ok) {
+        log::write(bytes.error);
+        showError(qs(s.open_failed(fileName.toStdString(),
+                                   fileErrorReason(s, bytes.errorNumber, path, false))));
+        return;
+    }
     if (spreadsheet) {
-        const FileResult bytes = readFileBytes(localPath);
-        if (!bytes.ok) {
-            log::write(bytes.error);
-            return;
-        }
         openSpreadsheet(bytes.data);
         return;
     }
-    FileResult text = readUtf8File(localPath);
+    DecodedText text = decodeVcardText(std::move(bytes.data));
+    if (text.problem == DecodeProblem::undecided && !text.candidates.empty()) {
+        // Ask, showing the first names read in each likely encoding; Cancel opens nothing.
+        std::vector<EncodingOption> options;
+        for (const std::string& encoding : text.candidates) {
+            QStringList names;
+            for (const std::string& name : previewNames(text.text, encoding, kPreviewNames)) {
+                names << qs(name);
+            }
+            options.push_back({qs(encoding), names});
+        }
+        const std::optional<QString> chosen = platform_.askEncoding(this, fileName, options);
+        if (!chosen) return;
+        text = decodeVcardText(std::move(text.text), chosen->toStdString());
+    }
     if (!text.ok) {
-        log::write(text.error);
+        log::write(text.message + ": " + localPath);
+        const std::string reason = text.problem == DecodeProblem::wrongContent
+                                       ? s.error_not_vcard()
+                                       : s.error_encoding_unknown();
+        showError(qs(s.open_failed(fileName.toStdString(), reason)));
         return;
     }
-    openVcfText(std::move(text.data), path);
+    openVcfText(std::move(text.text), path);
 }
 
 void MyHomePage::_write() {
@@ -479,6 +539,9 @@ void MyHomePage::_write() {
                                 });
     if (!written.ok) {
         log::write(written.error);
+        const S& s = S::of(this);
+        showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
+                                   fileErrorReason(s, written.errorNumber, *path, true))));
         return;
     }
     platform_.dismissNotices();

@@ -101,11 +101,16 @@ class MyHomePage : public QWidget {
     void beforeAction(bool leaveEditor = false);
     // Runs a document operation with the list announcing its change, then redraws the page.
     void change(ListChange listChange, const std::function<void()>& operation);
-    // Reads the file as workbook bytes for the import or as UTF-8 vCard text; a file that
-    // cannot be read (or is not UTF-8 text) leaves the document as it was and is logged.
+    // Reads the file as workbook bytes for the import or as vCard text in any encoding (asking
+    // for the encoding when it cannot be recognised); a file that cannot be read or decoded
+    // leaves the document as it was, is logged and named in an error notice.
     void openPath(const QString& path, bool spreadsheet);
     void openVcfText(std::string text, const QString& path);
+    // Imports into a document of its own and takes it only when the import made cards, so that
+    // a failed import changes nothing.
     void openSpreadsheet(const std::string& bytes);
+    // Shows an error notice that stays until dismissed, in place of any notice showing.
+    void showError(const QString& text);
 
     bool handleDrag(QEvent* event);
     // The groups the dialog shows, read from the document now.

@@ -8,10 +8,18 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace qf {
+
+// One answer offered by the encoding question: an encoding and the first names of the file's
+// cards read in it.
+struct EncodingOption {
+    QString encoding;
+    QStringList names;
+};
 
 class Platform {
   public:
@@ -35,8 +43,13 @@ class Platform {
     virtual QDateTime now() = 0;
     // Removes every notice that is still showing.
     virtual void dismissNotices() = 0;
-    // Shows text over the widget for ms milliseconds.
+    // Shows text over the widget for ms milliseconds; with ms 0 the text is an error that
+    // stays until the user dismisses it (or dismissNotices runs).
     virtual void showNotice(QWidget* over, const QString& text, int ms) = 0;
+    // Asks in which of the options' encodings the file named fileName is written, showing each
+    // with its names. The chosen option's encoding, or nullopt when the user cancelled.
+    virtual std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,
+                                               const std::vector<EncodingOption>& options) = 0;
 };
 
 }  // namespace qf

@@ -1,4 +1,5 @@
-// A short notice floating at the bottom of a window, removing itself after a while.
+// A short notice floating at the bottom of a window, removing itself after a while. An error
+// notice stays until the user clicks it (it shows a cross for that) or the page dismisses it.
 #pragma once
 
 #include <QLabel>
@@ -9,15 +10,19 @@ class Toast : public QLabel {
     Q_OBJECT
 
   public:
-    // Shows text over the window of widget for ms milliseconds.
+    // Shows text over the window of widget for ms milliseconds; with ms 0 or less, as an
+    // error that stays until dismissed.
     static Toast* show(QWidget* over, const QString& text, int ms);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    Toast(const QString& text, QWidget* parent);
+    Toast(const QString& text, bool error, QWidget* parent);
     void place();
+
+    bool error_ = false;
 };
 
 }  // namespace qf

@@ -1,6 +1,7 @@
-// quillfold-convert INPUT OUTPUT: opens INPUT as the window's opening does and writes the
-// text that the save button would write. "-" as OUTPUT writes to standard output. An OUTPUT
-// named *.xlsx or *.csv gets the cards exported as a table instead.
+// quillfold-convert [--encoding NAME] INPUT OUTPUT: opens INPUT as the window's opening does
+// and writes the text that the save button would write. "-" as OUTPUT writes to standard
+// output. --encoding reads a vCard INPUT in the named encoding instead of deciding it. An
+// OUTPUT named *.xlsx or *.csv gets the cards exported as a table instead.
 // quillfold-convert --duplicates INPUT [--region XX]: prints the groups of duplicate cards.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "export/export_table.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/vcard_text.h"
 
 namespace {
 
@@ -29,6 +31,21 @@ int fail(const std::string& message) {
 [[noreturn]] int finish() {
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+// The message for a vCard INPUT that could not be decoded; an undecided encoding names the
+// option that decides it.
+std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
+    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
+    std::string message = "Cannot recognise the text encoding of " + input;
+    if (!decoded.candidates.empty()) {
+        message += " (likely ";
+        for (std::size_t i = 0; i < decoded.candidates.size(); ++i) {
+            message += (i == 0 ? "" : ", ") + decoded.candidates[i];
+        }
+        message += ")";
+    }
+    return message + "; name it with --encoding NAME";
 }
 
 // Options of --duplicates: INPUT and an optional "--region XX", in any order.
@@ -57,15 +74,17 @@ std::optional<DuplicatesRequest> duplicatesRequest(int argc, char** argv) {
         }
     }
     if (!asked) return std::nullopt;
-    if (inputs != 1)
+    if (inputs != 1) {
         request.error = "usage: quillfold-convert --duplicates INPUT [--region XX]";
-    else if (!qf::isKnownRegion(request.region))
+    } else if (!qf::isKnownRegion(request.region)) {
         request.error = "Unknown region: " + request.region;
+    }
     return request;
 }
 
 // Opens INPUT into document as the window does; an empty message on success.
-std::string openInput(const std::string& input, qf::MyHomePageState& document) {
+std::string openInput(const std::string& input, const std::string& encoding,
+                      qf::MyHomePageState& document) {
     // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
     const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
     if (qf::looksLikeSpreadsheet(name)) {
@@ -75,23 +94,28 @@ std::string openInput(const std::string& input, qf::MyHomePageState& document) {
         if (!imported) return imported.message;
         return {};
     }
-    qf::FileResult text = qf::readUtf8File(input);
-    if (!text.ok) return text.error;
-    document.openText(std::move(text.data), input);
+    qf::FileResult bytes = qf::readFileBytes(input);
+    if (!bytes.ok) return bytes.error;
+    qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
+    if (!text.ok) return decodingFailure(input, text);
+    document.openText(std::move(text.text), input);
     return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
+    // failures of the conversion; keep them off the terminal.
     qf::log::setSink([](std::string_view) {});
+
     if (const std::optional<DuplicatesRequest> request = duplicatesRequest(argc, argv)) {
         if (!request->error.empty()) {
             std::fprintf(stderr, "quillfold-convert: %s\n", request->error.c_str());
             return 2;
         }
         qf::MyHomePageState document;
-        if (std::string failed = openInput(request->input, document); !failed.empty()) {
+        if (std::string failed = openInput(request->input, {}, document); !failed.empty()) {
             return fail(failed);
         }
         const std::string lines =
@@ -102,15 +126,32 @@ int main(int argc, char** argv) {
         }
         return finish();
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quillfold-convert INPUT OUTPUT\n");
+
+    std::string encoding;
+    int first = 1;
+    if (argc >= 2 && std::string_view(argv[1]) == "--encoding") {
+        if (argc < 3 || *argv[2] == '\0') return fail("--encoding needs a NAME, such as BIG5");
+        encoding = argv[2];
+        first = 3;
+    } else if (argc >= 2 && std::string_view(argv[1]).starts_with("--encoding=")) {
+        encoding = std::string_view(argv[1]).substr(std::string_view("--encoding=").size());
+        if (encoding.empty()) return fail("--encoding needs a NAME, such as BIG5");
+        first = 2;
+    }
+    if (argc - first != 2) {
+        std::fprintf(stderr, "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n");
         return 2;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    if (!encoding.empty() && !qf::isKnownEncoding(encoding)) {
+        return fail("Unknown encoding " + encoding + " given with --encoding");
+    }
+    const std::string input = argv[first];
+    const std::string output = argv[first + 1];
 
     qf::MyHomePageState document;
-    if (std::string failed = openInput(input, document); !failed.empty()) return fail(failed);
+    if (std::string failed = openInput(input, encoding, document); !failed.empty()) {
+        return fail(failed);
+    }
 
     if (output != "-") {
         if (const qf::ExportFormat format = qf::exportFormatOf(output);

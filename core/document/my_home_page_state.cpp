@@ -98,4 +98,14 @@ void MyHomePageState::openText(std::string text, std::string path) {
     if (!isLoaded()) rebuild();
 }
 
+void MyHomePageState::takeDocument(MyHomePageState&& other) {
+    fileText_ = std::move(other.fileText_);
+    other.fileText_ = emptyText();
+    cardTextsSource_ = std::move(other.cardTextsSource_);
+    cardTexts_ = std::move(other.cardTexts_);
+    cards = std::move(other.cards);
+    selectedIndex = other.selectedIndex;
+    rebuild();
+}
+
 }  // namespace qf

@@ -66,6 +66,10 @@ class MyHomePageState {
     // Every failure is also written to the debug console; the returned status says whether
     // the import failed (a sheet without data rows is no failure).
     Status openExcel(std::optional<std::string_view> bytes);
+    // Takes the loaded text, the cards and the selection of other, a document loaded apart
+    // (an import), so that a load that fails never touches this one; the path, the callbacks
+    // and the drag state stay. Asks for a rebuild.
+    void takeDocument(MyHomePageState&& other);
 
   private:
     void rebuild();

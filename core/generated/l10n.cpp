@@ -1,5 +1,8 @@
 #include "l10n.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "intl/messages_all.h"
 #include "l10n_testing.h"
 
@@ -17,6 +20,30 @@ std::optional<std::string>& currentName() {
 std::string text(std::string_view key, std::string_view english) {
     std::optional<std::string> found = intl::lookupMessage(key, currentName());
     return found ? std::move(*found) : std::string(english);
+}
+
+// The text with every "{name}" replaced by its value, in one pass over the text, so that a
+// value holding a field's name is not filled again.
+std::string fill(std::string_view text,
+                 std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        bool filled = false;
+        if (text[at] == '{') {
+            for (const auto& [name, value] : values) {
+                if (text.substr(at + 1).starts_with(name) &&
+                    text.substr(at + 1 + name.size()).starts_with('}')) {
+                    out += value;
+                    at += name.size() + 2;
+                    filled = true;
+                    break;
+                }
+            }
+        }
+        if (!filled) out += text[at++];
+    }
+    return out;
 }
 
 // "en", "zh_CN", "zh_TW": the language code, then the script and country codes where
@@ -66,6 +93,34 @@ std::string S::duplicates_none() const {
 }
 std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
 std::string S::empty() const { return text("empty", "Empty"); }
+std::string S::encoding_no_names() const { return text("encoding_no_names", "(no names)"); }
+std::string S::encoding_question_hint(std::string_view file) const {
+    return fill(text("encoding_question_hint",
+                     "The text encoding of \u201C{file}\u201D could not be recognised. Choose the "
+                     "one in which the names read correctly:"),
+                {{"file", file}});
+}
+std::string S::encoding_question_title() const {
+    return text("encoding_question_title", "Text encoding");
+}
+std::string S::error_disk_full() const { return text("error_disk_full", "the disk is full"); }
+std::string S::error_encoding_unknown() const {
+    return text("error_encoding_unknown", "its text encoding could not be recognised");
+}
+std::string S::error_folder_missing() const {
+    return text("error_folder_missing", "the folder does not exist");
+}
+std::string S::error_io() const { return text("error_io", "a read or write error occurred"); }
+std::string S::error_is_folder() const { return text("error_is_folder", "it is a folder"); }
+std::string S::error_no_permission() const {
+    return text("error_no_permission", "permission denied");
+}
+std::string S::error_not_found() const {
+    return text("error_not_found", "the file does not exist");
+}
+std::string S::error_not_vcard() const {
+    return text("error_not_vcard", "it is not a vCard file, or it is damaged");
+}
 std::string S::export_() const { return text("export", "Export"); }
 std::string S::export_csv() const { return text("export_csv", "CSV file"); }
 std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
@@ -78,11 +133,19 @@ std::string S::language() const { return text("language", "English"); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
 std::string S::open() const { return text("open", "Open"); }
+std::string S::open_failed(std::string_view file, std::string_view reason) const {
+    return fill(text("open_failed", "Could not open \u201C{file}\u201D: {reason}."),
+                {{"file", file}, {"reason", reason}});
+}
 std::string S::out_file_hint() const {
     return text("out_file_hint", "Please select an output file:");
 }
 std::string S::phone() const { return text("phone", "Phone"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
+std::string S::save_failed(std::string_view file, std::string_view reason) const {
+    return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
+                {{"file", file}, {"reason", reason}});
+}
 std::string S::title() const { return text("title", "Quillfold"); }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale) const {

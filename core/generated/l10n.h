@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QObject;  // S::of and S::maybeOf are defined by the application layer
@@ -43,6 +44,19 @@ class S {
     std::string duplicates_none() const;
     std::string duplicates_title() const;
     std::string empty() const;
+    std::string encoding_no_names() const;
+    // "{file}" in the text stands for the file's name.
+    std::string encoding_question_hint(std::string_view file) const;
+    std::string encoding_question_title() const;
+    // Reasons, ending the sentences of open_failed and save_failed.
+    std::string error_disk_full() const;
+    std::string error_encoding_unknown() const;
+    std::string error_folder_missing() const;
+    std::string error_io() const;
+    std::string error_is_folder() const;
+    std::string error_no_permission() const;
+    std::string error_not_found() const;
+    std::string error_not_vcard() const;
     std::string export_() const;
     std::string export_csv() const;
     std::string export_failed() const;
@@ -55,9 +69,11 @@ class S {
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
+    std::string open_failed(std::string_view file, std::string_view reason) const;
     std::string out_file_hint() const;
     std::string phone() const;
     std::string save_Success() const;
+    std::string save_failed(std::string_view file, std::string_view reason) const;
     std::string title() const;
 };
 

@@ -23,6 +23,12 @@ std::string describe(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+// Makes result a failure described by what, the path and errno, which it keeps.
+void fail(FileResult& result, std::string_view what, const std::string& path) {
+    result.errorNumber = errno;
+    result.error = describe(what, path);
+}
+
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const std::ptrdiff_t n = lowLevelWrite(fd, data.data(), data.size());
@@ -40,14 +46,14 @@ FileResult writeInPlace(const std::string& path, const ContentWriter& content) {
     FileResult result;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         return result;
     }
     const bool written = content([fd](std::string_view piece) { return writeAll(fd, piece); });
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : savedErrno;
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         return result;
     }
     result.ok = true;
@@ -60,13 +66,13 @@ FileResult readFileBytes(const std::string& path) {
     FileResult result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = describe("Cannot open", path);
+        fail(result, "Cannot open", path);
         return result;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) errno = EISDIR;
-        result.error = describe("Cannot read", path);
+        fail(result, "Cannot read", path);
         ::close(fd);
         return result;
     }
@@ -81,7 +87,7 @@ FileResult readFileBytes(const std::string& path) {
         const ssize_t n = ::read(fd, result.data.data() + size, result.data.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.error = describe("Cannot read", path);
+            fail(result, "Cannot read", path);
             result.data.clear();
             ::close(fd);
             return result;
@@ -118,7 +124,7 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
-            result.error = describe("Cannot write", path);
+            fail(result, "Cannot write", path);
             return result;
         }
         // A device or a pipe holds no content to protect, and renaming over it would replace
@@ -128,7 +134,7 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         return result;
     }
     // Keep the mode an existing file had; a new file gets the usual mode for documents.
@@ -146,12 +152,12 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : savedErrno;
-        result.error = describe("Cannot write", path);
+        fail(result, "Cannot write", path);
         ::unlink(temp.c_str());
         return result;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        result.error = describe("Cannot replace", path);
+        fail(result, "Cannot replace", path);
         ::unlink(temp.c_str());
         return result;
     }

@@ -10,8 +10,9 @@ namespace qf {
 
 struct FileResult {
     bool ok = false;
-    std::string data;   // the file's contents on success
-    std::string error;  // one line describing the failure otherwise
+    std::string data;     // the file's contents on success
+    std::string error;    // one line describing the failure otherwise
+    int errorNumber = 0;  // the errno of a failed system call, 0 when no call failed
 };
 
 // Reads the whole file as bytes.

@@ -44,6 +44,36 @@ class DesktopPlatformTest : public QObject {
         QTRY_VERIFY(brief.isNull());
     }
 
+    // An error stays past any time a notice takes, fits the window, and goes at a click or
+    // with the other notices.
+    void errorsStayUntilDismissed() {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DesktopPlatform platform;
+        const QString text = QStringLiteral(
+            "Could not open \u201Ca-very-long-file-name-of-contacts.vcf"
+            "\u201D: its text encoding could not be recognised.");
+
+        platform.showNotice(&window, text, 0);
+        QCOMPARE(shownToasts(window).size(), 1);
+        QPointer<Toast> error = shownToasts(window).front();
+        QCOMPARE(error->accessibleName(), text);
+        QVERIFY(error->text().startsWith(text));
+        QVERIFY2(window.rect().contains(error->geometry()), "a long error wraps inside the window");
+        QTest::qWait(300);
+        QVERIFY(error && error->isVisible());
+
+        QTest::mouseClick(error, Qt::LeftButton);
+        QTRY_VERIFY(error.isNull());
+
+        platform.showNotice(&window, text, 0);
+        QPointer<Toast> second = shownToasts(window).front();
+        platform.dismissNotices();
+        QTRY_VERIFY(second.isNull());
+    }
+
     void clockReadsLocalTime() {
         DesktopPlatform platform;
         const QDateTime before = QDateTime::currentDateTime();

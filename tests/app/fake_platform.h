@@ -1,5 +1,6 @@
 // A platform for widget tests: the dialogs answer from queues filled by the test, the clock
-// stands still at a set time, and notices are recorded instead of shown.
+// stands still at a set time, and notices are recorded instead of shown. The encoding question
+// answers from a queue too.
 #pragma once
 
 #include <QDateTime>
@@ -36,6 +37,15 @@ class FakePlatform : public Platform {
     // The next export dialog returns path, or is cancelled.
     void setNextExportName(const QString& path) { exportAnswers_.push_back(path); }
     void cancelNextExport() { exportAnswers_.push_back(QString()); }
+    // The next encoding question returns encoding, or is cancelled.
+    void setNextEncoding(const QString& encoding) { encodingAnswers_.push_back(encoding); }
+    void cancelNextEncoding() { encodingAnswers_.push_back(QString()); }
+
+    struct EncodingRequest {
+        QString fileName;
+        std::vector<EncodingOption> options;
+    };
+    std::vector<EncodingRequest> encodingRequests;
 
     std::vector<QStringList> openRequests;
     std::vector<SaveRequest> saveRequests;
@@ -76,6 +86,12 @@ class FakePlatform : public Platform {
         showing.push_back({text, ms});
     }
 
+    std::optional<QString> askEncoding(QWidget*, const QString& fileName,
+                                       const std::vector<EncodingOption>& options) override {
+        encodingRequests.push_back({fileName, options});
+        return take(encodingAnswers_);
+    }
+
   private:
     // A null string in the queue stands for Cancel; so does an empty queue.
     static std::optional<QString> take(std::deque<QString>& answers) {
@@ -89,6 +105,7 @@ class FakePlatform : public Platform {
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
     std::deque<QString> exportAnswers_;
+    std::deque<QString> encodingAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
 };
 

@@ -524,13 +524,22 @@ class MainWindowTest : public QObject {
                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner);
             targets << readOnlyFile;
         }
-        for (const QString& target : targets) {
+        // Each failure shows an error that stays, naming the file and the reason.
+        const QStringList reasons = {QStringLiteral("資料夾不存在"),
+                                     QStringLiteral("這是一個資料夾"), QStringLiteral("沒有權限")};
+        for (int i = 0; i < targets.size(); ++i) {
+            const QString& target = targets[i];
             log::Capture capture;
             f.platform().setNextSaveName(target);
             click("saveButton");
             QVERIFY2(!capture.lines().empty(), qPrintable(target));
+            QCOMPARE(f.platform().showing.size(), std::size_t{1});
+            QCOMPARE(f.platform().showing[0].text,
+                     QStringLiteral("無法保存「%1」:%2。")
+                         .arg(QFileInfo(target).fileName(), reasons[i]));
+            QCOMPARE(f.platform().showing[0].ms, 0);
         }
-        QVERIFY(f.platform().notices.empty());
+        QCOMPARE(f.platform().notices.size(), static_cast<std::size_t>(targets.size()));
         QCOMPARE(readAll(folder + QStringLiteral("/inside.txt")), QByteArray("kept"));
         if (!readOnlyFile.isEmpty()) {
             QCOMPARE(readAll(readOnlyFile), QByteArray("old contents"));
@@ -567,7 +576,10 @@ class MainWindowTest : public QObject {
             QVERIFY2(QString::fromStdString(capture.lines()[0]).contains(target),
                      capture.lines()[0].c_str());
         }
-        QVERIFY(f.platform().notices.empty());
+        QCOMPARE(f.platform().notices.size(), std::size_t{1});
+        QCOMPARE(f.platform().notices[0].text,
+                 QStringLiteral("無法保存「previous.vcf」:磁碟已滿。"));
+        QCOMPARE(f.platform().notices[0].ms, 0);
         QCOMPARE(readAll(target), previous);
         QCOMPARE(QDir(dir->filePath(QStringLiteral("out"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("previous.vcf")});
@@ -643,21 +655,108 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.page->state().filePath, path.toStdString());
     }
 
+    // Files in legacy encodings open with readable names, by a drop or the dialog.
+    void legacyEncodingsOpen_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("byDialog");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("cp1251 drop") << corpus("cp1251_21.vcf") << false << QStringLiteral("Иван");
+        QTest::newRow("shift-jis drop")
+            << corpus("japanese21_sjis_8bit.vcf") << false << QStringLiteral("安藤ロイド");
+        QTest::newRow("cp1252 dialog") << corpus("cp1252_21.vcf") << true << QStringLiteral("Doë");
+        QTest::newRow("utf-16 dialog")
+            << corpus("utf16be_no_bom_30.vcf") << true << QStringLiteral("Monté");
+    }
+
+    void legacyEncodingsOpen() {
+        QFETCH(QString, path);
+        QFETCH(bool, byDialog);
+        QFETCH(QString, name);
+        if (byDialog) {
+            f.platform().setNextFileName(path);
+            click("openButton");
+        } else {
+            openThreeCards();
+            FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        }
+        const MyHomePageState& state = f.page->state();
+        QVERIFY(state.isLoaded());
+        QCOMPARE(state.filePath, path.toStdString());
+        QVERIFY(f.platform().encodingRequests.empty());
+        QVERIFY(f.platform().notices.empty());
+        QVERIFY2(QString::fromStdString(state.cards.front()->name1()).contains(name),
+                 state.cards.front()->name1().c_str());
+    }
+
+    // A file whose encoding cannot be recognised asks, showing each likely encoding with the
+    // first names read in it; the answer opens the file, Cancel changes nothing.
+    void unknownEncodingAsks() {
+        const QString path =
+            QStringLiteral(QUILLFOLD_TEST_DATA_DIR "/encoding/big5_short_undeclared.vcf");
+        const QString opened = openThreeCards();
+        const auto cards = addresses(f.page->state());
+
+        f.platform().cancelNextEncoding();
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QCOMPARE(f.platform().encodingRequests.size(), std::size_t{1});
+        const FakePlatform::EncodingRequest& asked = f.platform().encodingRequests[0];
+        QCOMPARE(asked.fileName, QStringLiteral("big5_short_undeclared.vcf"));
+        QVERIFY(asked.options.size() >= 2);
+        QCOMPARE(asked.options[0].encoding, QStringLiteral("BIG5"));
+        QCOMPARE(asked.options[0].names, QStringList{QStringLiteral("王小明")});
+        QVERIFY(asked.options[1].names != asked.options[0].names);
+        QCOMPARE(addresses(f.page->state()), cards);
+        QCOMPARE(f.page->state().filePath, opened.toStdString());
+        QVERIFY(f.platform().notices.empty());
+
+        f.platform().setNextEncoding(QStringLiteral("BIG5"));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        const MyHomePageState& state = f.page->state();
+        QCOMPARE(state.cards.size(), std::size_t{1});
+        QCOMPARE(state.cards[0]->name1(), std::string("王小明"));
+        QCOMPARE(state.filePath, path.toStdString());
+        QVERIFY(f.platform().notices.empty());
+    }
+
     void unreadableFilesChangeNothing_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("byDialog");
-        QTest::newRow("cp1251 drop") << corpus("cp1251_21.vcf") << false;
-        QTest::newRow("shift-jis drop") << corpus("japanese21_sjis_8bit.vcf") << false;
-        QTest::newRow("cp1252 dialog") << corpus("cp1252_21.vcf") << true;
-        QTest::newRow("missing drop") << QStringLiteral("/nonexistent/people.vcf") << false;
-        QTest::newRow("missing dialog") << QStringLiteral("/nonexistent/people.vcf") << true;
-        QTest::newRow("missing spreadsheet") << QStringLiteral("/nonexistent/list.xlsx") << false;
-        QTest::newRow("folder drop") << QStringLiteral(QUILLFOLD_CORPUS_DIR) << false;
+        QTest::addColumn<QString>("notice");
+        const QString missing = QStringLiteral("無法打開「people.vcf」:資料夾不存在。");
+        QTest::newRow("missing drop")
+            << QStringLiteral("/nonexistent/people.vcf") << false << missing;
+        QTest::newRow("missing dialog")
+            << QStringLiteral("/nonexistent/people.vcf") << true << missing;
+        QTest::newRow("missing file in a folder")
+            << QStringLiteral(QUILLFOLD_CORPUS_DIR "/no-such.vcf") << false
+            << QStringLiteral("無法打開「no-such.vcf」:檔案不存在。");
+        QTest::newRow("missing spreadsheet")
+            << QStringLiteral("/nonexistent/list.xlsx") << false
+            << QStringLiteral("無法打開「list.xlsx」:資料夾不存在。");
+        QTest::newRow("folder drop") << QStringLiteral(QUILLFOLD_CORPUS_DIR) << false
+                                     << QStringLiteral("無法打開「corpus」:這是一個資料夾。");
+        QTest::newRow("binary drop")
+            << QStringLiteral(QUILLFOLD_TEST_DATA_DIR "/encoding/not_a_vcard.vcf") << false
+            << QStringLiteral("無法打開「not_a_vcard.vcf」:這不是 vCard 檔案,或檔案已損壞。");
+        QTest::newRow("binary dialog")
+            << QStringLiteral(QUILLFOLD_TEST_DATA_DIR "/encoding/not_a_vcard.vcf") << true
+            << QStringLiteral("無法打開「not_a_vcard.vcf」:這不是 vCard 檔案,或檔案已損壞。");
+        // Not a workbook: the import fails (its notice is the import's own).
+        QTest::newRow("damaged workbook drop")
+            << QStringLiteral(QUILLFOLD_TEST_DATA_DIR "/encoding/not_a_vcard.vcf.xlsx") << false
+            << QString();
     }
 
     void unreadableFilesChangeNothing() {
         QFETCH(QString, path);
         QFETCH(bool, byDialog);
+        QFETCH(QString, notice);
+        const auto expectNotice = [&] {
+            if (notice.isEmpty()) return;
+            QCOMPARE(f.platform().showing.size(), std::size_t{1});
+            QCOMPARE(f.platform().showing[0].text, notice);
+            QCOMPARE(f.platform().showing[0].ms, 0);  // an error stays until dismissed
+        };
         if (byDialog) {
             // The Open button lives in the empty window.
             log::Capture capture;
@@ -666,6 +765,7 @@ class MainWindowTest : public QObject {
             QVERIFY(!f.page->state().isLoaded());
             QVERIFY(f.find("emptyLayout")->isVisible());
             QVERIFY(!capture.lines().empty());
+            expectNotice();
             return;
         }
         const QString opened = openThreeCards();
@@ -683,6 +783,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(state.selectedIndex, 2);
         QCOMPARE(ticks(state), (std::vector<bool>{false, true, false}));
         QVERIFY(!state.dragging);
+        QVERIFY(f.find("loadedLayout")->isVisible());
+        expectNotice();
     }
 
     void controlsCarryAccessibleNames() {

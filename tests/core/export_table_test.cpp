@@ -12,6 +12,7 @@
 #include "export/export_table.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/vcard_text.h"
 
 namespace qf {
 namespace {
@@ -313,10 +314,16 @@ TEST(ExportRoundTrip, GeneratedCardsThroughCsv) {
 class CorpusRoundTrip : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusRoundTrip, ThroughTheWorkbook) {
-    const FileResult text = readUtf8File(GetParam());
-    if (!text.ok) GTEST_SKIP() << "not UTF-8: " << text.error;
-    const auto cards = cardsOf(text.data);
+    FileResult bytes = readFileBytes(GetParam());
+    ASSERT_TRUE(bytes.ok) << bytes.error;
+    const DecodedText text = decodeVcardText(std::move(bytes.data));
+    if (!text.ok) GTEST_SKIP() << "encoding not decided: " << text.message;
+    const auto cards = cardsOf(text.text);
     if (cards.empty()) GTEST_SKIP() << "no cards";
+    if (std::all_of(cards.begin(), cards.end(),
+                    [](const auto& card) { return readCardFields(*card) == CardFields{}; })) {
+        GTEST_SKIP() << "no card shows anything: the table has no row to import";
+    }
     if (!kImportKeepsSecondColumns && needsSecondColumns(buildExportTable(cards))) {
         GTEST_SKIP() << "needs the import that gives a second column of a kind its own line";
     }

@@ -40,6 +40,23 @@ const std::vector<Texts> kCatalogue = {
      "沒有找到重複的聯絡人"},
     {"duplicates_title", "Find duplicates", "查找重复", "尋找重複"},
     {"empty", "Empty", "空的", "空的"},
+    {"encoding_no_names", "(no names)", "(没有姓名)", "(沒有姓名)"},
+    {"encoding_question_hint",
+     "The text encoding of “{file}” could not be recognised. Choose the one in which the names "
+     "read correctly:",
+     "无法识别“{file}”的文字编码。请选择姓名显示正确的编码:",
+     "無法辨識「{file}」的文字編碼。請選擇姓名顯示正確的編碼:"},
+    {"encoding_question_title", "Text encoding", "文字编码", "文字編碼"},
+    {"error_disk_full", "the disk is full", "磁盘已满", "磁碟已滿"},
+    {"error_encoding_unknown", "its text encoding could not be recognised", "无法识别其文字编码",
+     "無法辨識其文字編碼"},
+    {"error_folder_missing", "the folder does not exist", "文件夹不存在", "資料夾不存在"},
+    {"error_io", "a read or write error occurred", "读写时发生错误", "讀寫時發生錯誤"},
+    {"error_is_folder", "it is a folder", "这是一个文件夹", "這是一個資料夾"},
+    {"error_no_permission", "permission denied", "没有权限", "沒有權限"},
+    {"error_not_found", "the file does not exist", "文件不存在", "檔案不存在"},
+    {"error_not_vcard", "it is not a vCard file, or it is damaged",
+     "这不是 vCard 文件,或文件已损坏", "這不是 vCard 檔案,或檔案已損壞"},
     {"export", "Export", "导出", "匯出"},
     {"export_csv", "CSV file", "CSV 文件", "CSV 檔案"},
     {"export_failed", "Export failed:", "导出失败:", "匯出失敗:"},
@@ -57,10 +74,14 @@ const std::vector<Texts> kCatalogue = {
     {"new_file", "New", "新建", "新建"},
     {"note", "Note", "备注", "備註"},
     {"open", "Open", "打开", "打開"},
+    {"open_failed", "Could not open “{file}”: {reason}.", "无法打开“{file}”:{reason}。",
+     "無法打開「{file}」:{reason}。"},
     {"out_file_hint", "Please select an output file:", "请选择保存文件:", "請選擇保存文件:"},
     {"phone", "Phone", "手机", "手機"},
     {"save", "Save", "保存", "保存"},
     {"save_Success", "Save Success!", "保存成功!", "保存文件成功!"},
+    {"save_failed", "Could not save “{file}”: {reason}.", "无法保存“{file}”:{reason}。",
+     "無法保存「{file}」:{reason}。"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
 };
 
@@ -74,11 +95,22 @@ const std::map<std::string, Accessor> kAccessors = {
     {"delete", &S::delete_},
     {"delete_contacts_hint", &S::delete_contacts_hint},
     {"delete_contacts_title", &S::delete_contacts_title},
+    {"close", &S::close},
     {"dragHint", &S::dragHint},
     {"duplicates_count", &S::duplicates_count},
     {"duplicates_merge", &S::duplicates_merge},
     {"duplicates_none", &S::duplicates_none},
     {"duplicates_title", &S::duplicates_title},
+    {"encoding_no_names", &S::encoding_no_names},
+    {"encoding_question_title", &S::encoding_question_title},
+    {"error_disk_full", &S::error_disk_full},
+    {"error_encoding_unknown", &S::error_encoding_unknown},
+    {"error_folder_missing", &S::error_folder_missing},
+    {"error_io", &S::error_io},
+    {"error_is_folder", &S::error_is_folder},
+    {"error_no_permission", &S::error_no_permission},
+    {"error_not_found", &S::error_not_found},
+    {"error_not_vcard", &S::error_not_vcard},
     {"empty", &S::empty},
     {"export", &S::export_},
     {"export_csv", &S::export_csv},
@@ -136,11 +168,37 @@ TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
     }
 }
 
-TEST_F(L10nTest, ThirtyKeysHaveAnAccessor) {
-    EXPECT_EQ(kAccessors.size(), 30u);
+TEST_F(L10nTest, EveryAccessorHasAKey) {
     for (const auto& [key, accessor] : kAccessors) {
         EXPECT_TRUE(intl::messages_en::messages.lookupMessage(key).has_value()) << key;
     }
+}
+
+// The texts that name a file (and a reason) fill their fields in every language.
+TEST_F(L10nTest, TextsWithFieldsFillThem) {
+    struct Case {
+        Locale locale;
+        const char* opened;
+        const char* saved;
+        const char* question;
+    };
+    const Case cases[] = {
+        {kEn, "Could not open \u201Ca;b.vcf\u201D: the disk is full.",
+         "Could not save \u201Ca;b.vcf\u201D: the disk is full.",
+         "The text encoding of \u201Ca;b.vcf\u201D could not be recognised."},
+        {kZhCN, "无法打开\u201Ca;b.vcf\u201D:磁盘已满。", "无法保存\u201Ca;b.vcf\u201D:磁盘已满。",
+         "无法识别\u201Ca;b.vcf\u201D的文字编码。"},
+        {kZhTW, "無法打開「a;b.vcf」:磁碟已滿。", "無法保存「a;b.vcf」:磁碟已滿。",
+         "無法辨識「a;b.vcf」的文字編碼。"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.open_failed("a;b.vcf", s.error_disk_full()), c.opened);
+        EXPECT_EQ(s.save_failed("a;b.vcf", s.error_disk_full()), c.saved);
+        EXPECT_TRUE(s.encoding_question_hint("a;b.vcf").starts_with(c.question));
+    }
+    // A value holding a field's name is not filled again.
+    EXPECT_EQ(S::load(kEn).open_failed("{reason}", "x"), "Could not open \u201C{reason}\u201D: x.");
 }
 
 TEST_F(L10nTest, EveryAccessorReadsTheLoadedLanguage) {

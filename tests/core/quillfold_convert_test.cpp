@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "document/save_text.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/vcard_text.h"
 
 extern char** environ;
 
@@ -57,10 +59,12 @@ void expectSecondRoundOnlyDecodes(std::string_view first, std::string_view secon
 // What the save button would write after the window opened the file as vCard text.
 std::string savedTextOf(const std::string& path) {
     log::Capture quiet;
-    FileResult text = readUtf8File(path);
-    EXPECT_TRUE(text.ok) << text.error;
+    FileResult bytes = readFileBytes(path);
+    EXPECT_TRUE(bytes.ok) << bytes.error;
+    DecodedText text = decodeVcardText(std::move(bytes.data));
+    EXPECT_TRUE(text.ok) << text.message;
     MyHomePageState doc;
-    doc.openText(std::move(text.data), path);
+    doc.openText(std::move(text.text), path);
     return buildOutputText(doc.cards);
 }
 
@@ -132,7 +136,7 @@ class ConvertTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(ConvertTest, EveryCorpusFileConvertsOrFailsCleanlyAndASecondRoundChangesNothing) {
+TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
     const fs::path corpus = fs::path(QUILLFOLD_CORPUS_DIR) / "vcf";
     ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing; set QUILLFOLD_CORPUS_DIR";
     std::vector<fs::path> inputs;
@@ -140,23 +144,26 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsOrFailsCleanlyAndASecondRoundChangesN
         inputs.push_back(entry.path());
     }
     std::sort(inputs.begin(), inputs.end());
-    ASSERT_FALSE(inputs.empty());
+    ASSERT_EQ(inputs.size(), 76u);
 
+    // The files that are not UTF-8, with a name each must show readably once converted.
+    const std::map<std::string, std::string> legacyNames = {
+        {"cp1251_21.vcf", "Иванов"},
+        {"cp1252_21.vcf", "Doë"},
+        {"japanese21_sjis_3cards.vcf", "安藤ロイド"},
+        {"japanese21_sjis_8bit.vcf", "安藤ロイド"},
+        {"japanese21_sjis_qp_halfwidth.vcf", "安藤ロイド"},
+        {"japanese30_sjis.vcf", "伊能"},
+        {"owncloud30_utf8_fold_splits_char.vcf", "ㄓㄕㄖ"},
+        {"utf16be_no_bom_30.vcf", "Monté"},
+    };
     const fs::path first = path("first.vcf");
     const fs::path second = path("second.vcf");
+    std::size_t legacySeen = 0;
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         put(first, kUntouched);
         const Outcome run = convert({input.string(), first.string()});
-
-        std::string bytes = get(input);
-        if (bytes.starts_with(kBom)) bytes.erase(0, kBom.size());
-        if (!isValidUtf8(bytes)) {
-            expectCleanFailure(run);
-            EXPECT_EQ(get(first), kUntouched);
-            continue;
-        }
-
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const std::string output = get(first);
@@ -165,10 +172,58 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsOrFailsCleanlyAndASecondRoundChangesN
         EXPECT_FALSE(output.ends_with('\n'));
         EXPECT_TRUE(isValidUtf8(output));
 
+        std::string bytes = get(input);
+        if (bytes.starts_with(kBom)) bytes.erase(0, kBom.size());
+        if (const auto legacy = legacyNames.find(input.filename().string());
+            legacy != legacyNames.end()) {
+            ++legacySeen;
+            EXPECT_FALSE(isValidUtf8(bytes) && bytes.find('\0') == std::string::npos);
+            EXPECT_NE(output.find(legacy->second), std::string::npos) << output;
+        } else {
+            EXPECT_TRUE(isValidUtf8(bytes));
+        }
+
         const Outcome again = convert({first.string(), second.string()});
         ASSERT_EQ(again.exitCode, 0) << again.err;
         expectSecondRoundOnlyDecodes(output, get(second));
     }
+    EXPECT_EQ(legacySeen, legacyNames.size());
+}
+
+TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
+    const std::string shortBig5 =
+        std::string(QUILLFOLD_TEST_DATA_DIR) + "/encoding/big5_short_undeclared.vcf";
+    put(path("out.vcf"), kUntouched);
+    const Outcome undecided = convert({shortBig5, path("out.vcf").string()});
+    expectCleanFailure(undecided);
+    EXPECT_NE(undecided.err.find("--encoding NAME"), std::string::npos) << undecided.err;
+    EXPECT_NE(undecided.err.find("BIG5"), std::string::npos) << undecided.err;
+    EXPECT_EQ(get(path("out.vcf")), kUntouched);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--encoding", "big5", shortBig5, "-"},
+          std::vector<std::string>{"--encoding=BIG5", shortBig5, "-"}}) {
+        const Outcome forced = convert(args);
+        ASSERT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_NE(forced.out.find("N:;王小明;;;"), std::string::npos) << forced.out;
+    }
+
+    // A forced encoding also reads files that would be recognised otherwise.
+    put(path("latin1.vcf"), "BEGIN:VCARD\nN:;Ren\xE9" "e;;;\nEND:VCARD\n");
+    const Outcome latin = convert({"--encoding", "ISO-8859-15", path("latin1.vcf").string(), "-"});
+    ASSERT_EQ(latin.exitCode, 0) << latin.err;
+    EXPECT_NE(latin.out.find("Renée"), std::string::npos) << latin.out;
+
+    const Outcome unknown = convert({"--encoding", "NO-SUCH", shortBig5, "-"});
+    expectCleanFailure(unknown);
+    EXPECT_NE(unknown.err.find("NO-SUCH"), std::string::npos);
+    const Outcome invalid = convert({"--encoding", "UTF-8", shortBig5, "-"});
+    expectCleanFailure(invalid);
+    const Outcome missingName = convert({"--encoding"});
+    EXPECT_NE(missingName.exitCode, 0);
+    const Outcome usage = convert({"--encoding", "BIG5", shortBig5});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("--encoding NAME"), std::string::npos);
 }
 
 TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
@@ -201,9 +256,10 @@ TEST_F(ConvertTest, EmptyInputGivesAnEmptyOutput) {
 }
 
 TEST_F(ConvertTest, BadInputFailsCleanlyAndLeavesOutputAlone) {
-    put(path("latin1.vcf"), "BEGIN:VCARD\nN:caf\xE9;;;;\nEND:VCARD\n");
+    // Bytes that hold no card in any encoding.
+    put(path("binary.vcf"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xD8", 18));
     fs::create_directory(path("folder.vcf"));
-    for (const fs::path& input : {path("missing.vcf"), path("latin1.vcf"), path("folder.vcf")}) {
+    for (const fs::path& input : {path("missing.vcf"), path("binary.vcf"), path("folder.vcf")}) {
         SCOPED_TRACE(input.filename().string());
         put(path("out.vcf"), kUntouched);
         const Outcome run = convert({input.string(), path("out.vcf").string()});

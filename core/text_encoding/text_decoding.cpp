@@ -1,0 +1,356 @@
+#include "text_encoding/text_decoding.h"
+
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "platform/file_io.h"
+
+namespace qf {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// The bytes looked at to recognise UTF-16 without mark, and by the detector.
+constexpr std::size_t kSampleSize = 4096;
+
+// The encodings offered when none could be decided, in the order of a tie.
+constexpr std::array<std::string_view, 18> kCommonEncodings = {
+    "BIG5",         "GB18030",      "SHIFT_JIS",    "EUC-KR",       "EUC-JP",       "WINDOWS-1252",
+    "WINDOWS-1251", "WINDOWS-1250", "KOI8-R",       "ISO-8859-2",   "WINDOWS-1253", "WINDOWS-1254",
+    "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258", "WINDOWS-874",  "ISO-8859-15",
+};
+constexpr std::size_t kMaxCandidates = 6;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The name handed to iconv: the superset that Windows and most phones write under the name.
+std::string iconvName(std::string_view name) {
+    const std::string n = normalEncodingName(name);
+    if (n == "SHIFT_JIS" || n == "SHIFT-JIS" || n == "SJIS" || n == "X-SJIS" || n == "MS_KANJI" ||
+        n == "WINDOWS-31J" || n == "CSSHIFTJIS") {
+        return "CP932";
+    }
+    if (n == "BIG5" || n == "BIG-5" || n == "CN-BIG5" || n == "X-X-BIG5" || n == "CSBIG5") {
+        return "CP950";
+    }
+    if (n == "GB2312" || n == "GBK" || n == "CP936" || n == "WINDOWS-936" || n == "EUC-CN" ||
+        n == "X-GBK" || n == "CSGB2312") {
+        return "GB18030";
+    }
+    if (n == "EUC-KR" || n == "KS_C_5601-1987" || n == "KSC5601" || n == "CSEUCKR") return "CP949";
+    if (n == "ISO-8859-1" || n == "LATIN1" || n == "ISO8859-1" || n == "ISO_8859-1") {
+        return "WINDOWS-1252";
+    }
+    return n;
+}
+
+struct IconvHandle {
+    iconv_t cd;
+    explicit IconvHandle(const std::string& from) : cd(iconv_open("UTF-8", from.c_str())) {}
+    ~IconvHandle() {
+        if (valid()) iconv_close(cd);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    bool valid() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
+bool hasZeroByte(std::string_view bytes) {
+    return bytes.substr(0, kSampleSize).find('\0') != std::string_view::npos;
+}
+
+// "UTF-16LE" or "UTF-16BE" when the sample's zero bytes sit at odd or at even positions, as
+// text of mostly Latin characters in UTF-16 has them; empty otherwise.
+std::string_view utf16ByZeroBytes(std::string_view bytes) {
+    if (bytes.size() < 4 || bytes.size() % 2 != 0) return {};
+    const std::string_view sample = bytes.substr(0, kSampleSize & ~std::size_t{1});
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        if (sample[i] == '\0') ++(i % 2 == 0 ? even : odd);
+    }
+    const std::size_t pairs = sample.size() / 2;
+    if (odd * 4 >= pairs && even * 20 <= pairs) return "UTF-16LE";
+    if (even * 4 >= pairs && odd * 20 <= pairs) return "UTF-16BE";
+    return {};
+}
+
+DecodedText success(std::string text, std::string encoding) {
+    DecodedText result;
+    result.ok = true;
+    if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
+    result.text = std::move(text);
+    result.encoding = std::move(encoding);
+    return result;
+}
+
+bool convertNamed(std::string_view bytes, std::string_view encoding, DecodedText& result) {
+    std::string text;
+    if (!convertToUtf8(bytes, encoding, text)) return false;
+    result = success(std::move(text), normalEncodingName(encoding));
+    return true;
+}
+
+// The encoding the detector names for the bytes, or empty when it names none.
+std::string detect(std::string_view bytes) {
+    uchardet_t detector = uchardet_new();
+    if (!detector) return {};
+    std::string name;
+    if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
+        uchardet_data_end(detector);
+        const char* found = uchardet_get_charset(detector);
+        if (found) name = found;
+    }
+    uchardet_delete(detector);
+    return normalEncodingName(name);
+}
+
+// Reads one code point of valid UTF-8 at text[i] and advances i.
+char32_t nextCodePoint(std::string_view text, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1   ? c
+                  : length == 2 ? (c & 0x1F)
+                  : length == 3 ? (c & 0x0F)
+                                : (c & 0x07);
+    for (int k = 1; k < length && i + k < text.size(); ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
+// How much the converted text looks like words: letters of the common scripts count for it,
+// control characters, private use and rare symbols against it. Per character beyond ASCII.
+double plausibility(std::string_view utf8) {
+    long score = 0;
+    long count = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (cp < 0x80) continue;
+        ++count;
+        if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3040 && cp <= 0x30FF) ||
+            (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x0400 && cp <= 0x045F) ||
+            (cp >= 0x0386 && cp <= 0x03CE) ||
+            (cp >= 0x00C0 && cp <= 0x017F && cp != 0xD7 && cp != 0xF7) ||
+            (cp >= 0x05D0 && cp <= 0x05EA) || (cp >= 0x0621 && cp <= 0x064A) ||
+            (cp >= 0x0E01 && cp <= 0x0E5B)) {
+            score += 2;
+        } else if ((cp >= 0x2010 && cp <= 0x206F) || (cp >= 0x3000 && cp <= 0x303F) ||
+                   (cp >= 0xFF01 && cp <= 0xFF5E)) {
+            score += 1;
+        } else if (cp <= 0x9F || (cp >= 0xE000 && cp <= 0xF8FF) || cp == 0xFFFD) {
+            score -= 3;
+        } else {
+            score -= 1;
+        }
+    }
+    return count == 0 ? 0.0 : static_cast<double>(score) / static_cast<double>(count);
+}
+
+// The lines of bytes that hold a byte beyond ASCII, up to about kSampleSize * 16 bytes: what
+// tells encodings apart, cut at line ends so that no character is cut.
+std::string sampleOfEightBitLines(std::string_view bytes) {
+    std::string sample;
+    std::size_t at = 0;
+    while (at < bytes.size() && sample.size() < kSampleSize * 16) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(at, end - at);
+        for (const char c : line) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                sample += line;
+                break;
+            }
+        }
+        at = end;
+    }
+    return sample;
+}
+
+struct Candidate {
+    double score = 0;
+    std::string name;
+};
+
+// The encodings that convert the sample, the preferred ones first, then the common ones, ranked
+// by how plausible their text looks (a tie keeps that order).
+std::vector<Candidate> rankCandidates(std::string_view sample,
+                                      const std::vector<std::string>& preferred) {
+    std::vector<Candidate> ranked;
+    std::vector<std::string> seen;  // by iconv name, so that BIG5 and CP950 count once
+    const auto add = [&](std::string_view name) {
+        const std::string n = normalEncodingName(name);
+        const std::string conv = iconvName(n);
+        if (n.empty() || isUtf8Name(n) || std::find(seen.begin(), seen.end(), conv) != seen.end()) {
+            return;
+        }
+        seen.push_back(conv);
+        std::string text;
+        if (convertToUtf8(sample, n, text)) ranked.push_back({plausibility(text), n});
+    };
+    for (const std::string& name : preferred) add(name);
+    for (std::string_view name : kCommonEncodings) add(name);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    return ranked;
+}
+
+// The detector's answer is taken when its text reads as words at least as well as any other
+// encoding's: short texts fool it (three Big5 characters pass for Latin-1 symbols).
+constexpr double kPlausibleText = 1.0;
+
+}  // namespace
+
+std::string normalEncodingName(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.remove_suffix(1);
+    std::string n;
+    n.reserve(name.size());
+    for (char c : name) n += upper(c);
+    if (n == "UTF8") return "UTF-8";
+    if (n == "ASCII" || n == "US-ASCII") return "US-ASCII";
+    return n;
+}
+
+bool isUtf8Name(std::string_view name) {
+    const std::string n = normalEncodingName(name);
+    return n == "UTF-8" || n == "US-ASCII";
+}
+
+bool isKnownEncoding(std::string_view name) {
+    if (name.empty()) return false;
+    return IconvHandle(iconvName(name)).valid();
+}
+
+bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::string& out) {
+    IconvHandle handle(iconvName(encoding));
+    if (!handle.valid()) return false;
+    std::string text;
+    text.resize(bytes.size() * 2 + 16);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t written = 0;
+    for (;;) {
+        char* outAt = text.data() + written;
+        std::size_t outLeft = text.size() - written;
+        const std::size_t done = iconv(handle.cd, &in, &inLeft, &outAt, &outLeft);
+        written = text.size() - outLeft;
+        if (done != static_cast<std::size_t>(-1)) break;
+        if (errno != E2BIG) return false;  // an invalid or incomplete sequence
+        text.resize(text.size() * 2);
+    }
+    // Ends a shift state the encoding may have left open.
+    for (;;) {
+        char* outAt = text.data() + written;
+        std::size_t outLeft = text.size() - written;
+        const std::size_t done = iconv(handle.cd, nullptr, nullptr, &outAt, &outLeft);
+        written = text.size() - outLeft;
+        if (done != static_cast<std::size_t>(-1)) break;
+        if (errno != E2BIG) return false;
+        text.resize(text.size() * 2);
+    }
+    text.resize(written);
+    out = std::move(text);
+    return true;
+}
+
+DecodedText decodeUnambiguous(std::string& bytes) {
+    DecodedText result;
+    const std::string_view view = bytes;
+    if (view.starts_with(kUtf8Mark) && isValidUtf8(view.substr(kUtf8Mark.size()))) {
+        bytes.erase(0, kUtf8Mark.size());
+        return success(std::move(bytes), "UTF-8");
+    }
+    if (view.starts_with(kUtf16LeMark) &&
+        convertNamed(view.substr(kUtf16LeMark.size()), "UTF-16LE", result)) {
+        return result;
+    }
+    if (view.starts_with(kUtf16BeMark) &&
+        convertNamed(view.substr(kUtf16BeMark.size()), "UTF-16BE", result)) {
+        return result;
+    }
+    // Zero bytes are valid UTF-8 but stand in no text file: a file that has some at its start
+    // is looked at as UTF-16 first. Only the start is looked at, so that UTF-8 costs nothing.
+    const bool zeroBytes = hasZeroByte(view.substr(0, 64));
+    if (!zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
+    if (const std::string_view utf16 = utf16ByZeroBytes(view);
+        !utf16.empty() && convertNamed(view, utf16, result)) {
+        return result;
+    }
+    if (zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
+    return result;
+}
+
+namespace {
+
+// decodeToUtf8, taking the bytes only when it succeeds.
+DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
+                   const std::vector<std::string>& declared) {
+    DecodedText result;
+    if (!forcedEncoding.empty()) {
+        if (!isKnownEncoding(forcedEncoding)) {
+            result.problem = DecodeProblem::unknownEncodingName;
+            result.message = "Unknown encoding " + std::string(forcedEncoding);
+            return result;
+        }
+        std::string_view view = bytes;
+        if (isUtf8Name(forcedEncoding) && view.starts_with(kUtf8Mark)) {
+            view.remove_prefix(kUtf8Mark.size());
+        }
+        if (!convertNamed(view, forcedEncoding, result)) {
+            result.problem = DecodeProblem::invalidForEncoding;
+            result.message = "The text is not valid " + normalEncodingName(forcedEncoding);
+        }
+        return result;
+    }
+    result = decodeUnambiguous(bytes);
+    if (result.ok) return result;
+    const std::string_view view = bytes;
+    for (const std::string& name : declared) {
+        if (!isUtf8Name(name) && convertNamed(view, name, result)) return result;
+    }
+    const std::string detected = detect(view);
+    std::vector<std::string> preferred = declared;
+    if (!detected.empty() && !isUtf8Name(detected)) preferred.insert(preferred.begin(), detected);
+    const std::vector<Candidate> ranked = rankCandidates(sampleOfEightBitLines(view), preferred);
+    if (!detected.empty() && !ranked.empty()) {
+        const auto found = std::find_if(ranked.begin(), ranked.end(), [&](const Candidate& c) {
+            return c.name == normalEncodingName(detected);
+        });
+        if (found != ranked.end() && found->score >= kPlausibleText &&
+            found->score >= ranked.front().score && convertNamed(view, detected, result)) {
+            return result;
+        }
+    }
+    result = {};
+    for (const Candidate& candidate : ranked) {
+        if (result.candidates.size() == kMaxCandidates) break;
+        // Each candidate converts the whole text, not only the sample.
+        std::string text;
+        if (convertToUtf8(view, candidate.name, text)) result.candidates.push_back(candidate.name);
+    }
+    result.problem = DecodeProblem::undecided;
+    result.message = "The text encoding cannot be recognised";
+    return result;
+}
+
+}  // namespace
+
+DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding,
+                         const std::vector<std::string>& declared) {
+    DecodedText result = decide(bytes, forcedEncoding, declared);
+    if (result.problem == DecodeProblem::undecided) result.text = std::move(bytes);
+    return result;
+}
+
+}  // namespace qf

@@ -1,0 +1,462 @@
+#include "text_encoding/vcard_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "card/simple_vcard_parser.h"
+#include "log.h"
+#include "platform/file_io.h"
+
+namespace qf {
+namespace {
+
+constexpr std::string_view kMarker = "BEGIN:VCARD";
+constexpr std::size_t kPreviewCardsRead = 64;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view what) {
+    if (what.empty() || text.size() < what.size()) return what.empty();
+    for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
+        if (equalsIgnoringCase(text.substr(i, what.size()), what)) return true;
+    }
+    return false;
+}
+
+// The number of bytes a UTF-8 sequence with this first byte has; 0 for a continuation byte
+// or a byte that starts none.
+int sequenceLength(unsigned char c) {
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
+// Calls found with the value of every "CHARSET=" parameter of text (written in upper case,
+// lower case or with a capital).
+template <typename Found>
+void forEachCharsetValue(std::string_view text, Found found) {
+    for (const char* tail : {"HARSET=", "harset="}) {
+        const std::size_t tailSize = std::strlen(tail);
+        const char* at = text.data();
+        const char* end = text.data() + text.size();
+        while (at < end) {
+            const void* hit = ::memmem(at, static_cast<std::size_t>(end - at), tail, tailSize);
+            if (!hit) break;
+            const char* h = static_cast<const char*>(hit);
+            at = h + tailSize;
+            if (h == text.data() || upper(h[-1]) != 'C') continue;
+            const char* v = at;
+            while (v < end && *v != ';' && *v != ':' && *v != '\n' && *v != '\r') ++v;
+            if (!found(std::string_view(at, static_cast<std::size_t>(v - at)))) return;
+        }
+    }
+}
+
+// True when the "=" at text[at] ends a "CHARSET=" parameter whose value names no UTF-8.
+bool otherCharsetAt(std::string_view text, std::size_t at) {
+    if (at < 7 || !equalsIgnoringCase(text.substr(at - 7, 7), "CHARSET")) return false;
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] != ';' && text[end] != ':' && text[end] != '\n' &&
+           text[end] != '\r') {
+        ++end;
+    }
+    return !isUtf8Name(text.substr(at + 1, end - at - 1));
+}
+
+// isValidUtf8 in the same single pass that looks for a CHARSET parameter naming another
+// character set (other tells whether one was found), so that a UTF-8 file is read once.
+bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
+#if !defined(__SSE2__)
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kEquals = kOnes * '=';
+#endif
+    other = false;
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = begin;
+    const auto* end = p + text.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        // ASCII sixteen bytes at a time. Only "T=" (or "t=") can end "CHARSET=": the "=" whose
+        // byte before is a "T" (that byte may end the block before) are looked at.
+        const __m128i equalsSign = _mm_set1_epi8('=');
+        const __m128i lowerT = _mm_set1_epi8('t');
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        while (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(block) != 0) break;
+            const unsigned equals =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalsSign)));
+            if (equals != 0 && !other) {
+                const unsigned ts = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), lowerT)));
+                const unsigned before = p > begin && (p[-1] | 0x20) == 't' ? 1u : 0u;
+                for (unsigned found = equals & ((ts << 1) | before); found; found &= found - 1) {
+                    if (otherCharsetAt(text,
+                                       static_cast<std::size_t>(p - begin) +
+                                           static_cast<std::size_t>(std::countr_zero(found)))) {
+                        other = true;
+                    }
+                }
+            }
+            p += 16;
+        }
+#else
+        // ASCII eight bytes at a time; a word holding "=" is looked at where it holds one.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & kHigh) break;
+            const std::uint64_t eq = word ^ kEquals;
+            for (std::uint64_t found = other ? 0 : (eq - kOnes) & ~eq & kHigh; found;
+                 found &= found - 1) {
+                const std::size_t at =
+                    static_cast<std::size_t>(p - begin) + std::countr_zero(found) / 8;
+                if (text[at] == '=' && otherCharsetAt(text, at)) other = true;
+            }
+            p += 8;
+        }
+#endif
+        if (p >= end) break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c == '=' && !other && otherCharsetAt(text, static_cast<std::size_t>(p - begin))) {
+                other = true;
+            }
+            ++p;
+            continue;
+        }
+        const int length = sequenceLength(c);
+        if (length < 2 || end - p < length) return false;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+std::vector<std::string> declaredCharsets(std::string_view text) {
+    std::vector<std::string> names;
+    forEachCharsetValue(text, [&names](std::string_view value) {
+        std::string name = normalEncodingName(value);
+        if (!isUtf8Name(name) && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(std::move(name));
+        }
+        return true;
+    });
+    return names;
+}
+
+// True when text ends inside a UTF-8 sequence: its last lead byte wants more bytes than follow.
+bool endsInsideSequence(std::string_view text) {
+    std::size_t continuation = 0;
+    for (std::size_t i = text.size(); i > 0 && continuation < 4; --i) {
+        const auto c = static_cast<unsigned char>(text[i - 1]);
+        if ((c & 0xC0) == 0x80) {
+            ++continuation;
+            continue;
+        }
+        const int length = sequenceLength(c);
+        return length > 1 && static_cast<std::size_t>(length) > continuation + 1;
+    }
+    return false;
+}
+
+// Joins the folds (a line break and one space or tab) that cut a UTF-8 character in two.
+std::optional<std::string> joinFoldsInsideCharacters(std::string_view bytes) {
+    std::string out;
+    bool joined = false;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && c != '\r') continue;
+        std::size_t breakEnd = i + 1;
+        if (c == '\r' && breakEnd < bytes.size() && bytes[breakEnd] == '\n') ++breakEnd;
+        if (breakEnd >= bytes.size() || (bytes[breakEnd] != ' ' && bytes[breakEnd] != '\t')) {
+            i = breakEnd - 1;
+            continue;
+        }
+        if (endsInsideSequence(bytes.substr(0, i))) {
+            out.append(bytes.substr(copied, i - copied));
+            copied = breakEnd + 1;
+            joined = true;
+        }
+        i = breakEnd;
+    }
+    if (!joined) return std::nullopt;
+    out.append(bytes.substr(copied));
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Quoted-printable decoding of a value whose soft line breaks are already removed.
+std::string decodeQuotedPrintable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '=' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Quoted-printable encoding on one line: bytes beyond ASCII, control characters and "=" as
+// "=XX" with upper-case digits, everything else as it is.
+std::string encodeQuotedPrintable(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || c < 0x20 || c == '=' || c == 0x7F) {
+            out += '=';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+struct Head {
+    std::string_view name;
+    std::vector<std::string_view> params;
+    std::optional<std::size_t> charset;  // index into params
+    bool quotedPrintable = false;
+    bool base64 = false;
+};
+
+Head parseHead(std::string_view head) {
+    Head h;
+    std::size_t start = 0;
+    bool first = true;
+    for (std::size_t i = 0; i <= head.size(); ++i) {
+        if (i < head.size() && head[i] != ';') continue;
+        const std::string_view piece = head.substr(start, i - start);
+        start = i + 1;
+        if (first) {
+            h.name = piece;
+            first = false;
+            continue;
+        }
+        const std::size_t eq = piece.find('=');
+        const std::string_view key = eq == std::string_view::npos ? "" : piece.substr(0, eq);
+        const std::string_view value = eq == std::string_view::npos ? piece : piece.substr(eq + 1);
+        if (equalsIgnoringCase(key, "CHARSET")) h.charset = h.params.size();
+        if (key.empty() || equalsIgnoringCase(key, "ENCODING")) {
+            if (equalsIgnoringCase(value, "QUOTED-PRINTABLE")) h.quotedPrintable = true;
+            if (equalsIgnoringCase(value, "BASE64") || equalsIgnoringCase(value, "B")) {
+                h.base64 = true;
+            }
+        }
+        h.params.push_back(piece);
+    }
+    return h;
+}
+
+std::string_view charsetValue(std::string_view param) { return param.substr(param.find('=') + 1); }
+
+// The head with its CHARSET parameter saying UTF-8 (added after the name when there is none).
+std::string utf8Head(const Head& h) {
+    std::string out(h.name);
+    if (!h.charset) out += ";CHARSET=UTF-8";
+    for (std::size_t k = 0; k < h.params.size(); ++k) {
+        out += ';';
+        if (h.charset == k) {
+            out += h.params[k].substr(0, h.params[k].find('=') + 1);
+            out += "UTF-8";
+        } else {
+            out += h.params[k];
+        }
+    }
+    return out;
+}
+
+struct Line {
+    std::string_view content;     // without its terminator
+    std::string_view terminator;  // "\r\n", "\n", "\r" or empty at the end
+};
+
+Line lineAt(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    std::size_t next = end;
+    if (next < text.size() && text[next] == '\r') ++next;
+    if (next < text.size() && text[next] == '\n' && (next == end || text[end] == '\r')) ++next;
+    return {text.substr(at, end - at), text.substr(end, next - end)};
+}
+
+}  // namespace
+
+std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEncoding) {
+    const bool converted = !isUtf8Name(fileEncoding);
+    // UTF-16 and UTF-32 files were converted whole; their quoted-printable bytes are no UTF-16.
+    const bool qpInFileEncoding =
+        converted && !normalEncodingName(fileEncoding).starts_with("UTF-");
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Line line = lineAt(text, at);
+        const std::size_t next = at + line.content.size() + line.terminator.size();
+        const std::size_t colon = line.content.find(':');
+        if (colon == std::string_view::npos) {
+            out.append(text.substr(at, next - at));
+            at = next;
+            continue;
+        }
+        const Head head = parseHead(line.content.substr(0, colon));
+        const std::optional<std::string_view> declared =
+            head.charset ? std::optional(charsetValue(head.params[*head.charset])) : std::nullopt;
+        const bool declaresOther = declared && !isUtf8Name(*declared);
+
+        if (head.quotedPrintable && (declaresOther || (!declared && qpInFileEncoding))) {
+            // The value with its soft line breaks ("=" at the end of a line) joined.
+            std::string value(line.content.substr(colon + 1));
+            std::string_view terminator = line.terminator;
+            std::size_t end = next;
+            while (value.ends_with('=') && !terminator.empty() && end < text.size()) {
+                value.pop_back();
+                const Line more = lineAt(text, end);
+                value += more.content;
+                terminator = more.terminator;
+                end += more.content.size() + more.terminator.size();
+            }
+            const std::string bytes = decodeQuotedPrintable(value);
+            std::string utf8;
+            const bool already = !declared && isValidUtf8(bytes);
+            if (!already && convertToUtf8(bytes, declared ? *declared : fileEncoding, utf8)) {
+                out += utf8Head(head);
+                out += ':';
+                out += encodeQuotedPrintable(utf8);
+                out += terminator;
+                at = end;
+                continue;
+            }
+        } else if (declaresOther && converted && !head.base64) {
+            // An 8-bit value, converted with the whole file.
+            out += utf8Head(head);
+            out.append(text.substr(at + colon, next - at - colon));
+            at = next;
+            continue;
+        }
+        out.append(text.substr(at, next - at));
+        at = next;
+    }
+    return out;
+}
+
+DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) {
+    DecodedText result;
+    if (!forcedEncoding.empty()) {
+        result = decodeToUtf8(std::move(bytes), forcedEncoding);
+    } else {
+        // The usual case first: UTF-8 (with or without mark), read in one pass and not copied.
+        const bool mark = bytes.starts_with("\xEF\xBB\xBF");
+        const std::string_view body = std::string_view(bytes).substr(mark ? 3 : 0);
+        bool other = false;
+        if (body.substr(0, 64).find('\0') == std::string_view::npos &&
+            isValidUtf8NotingCharsets(body, other)) {
+            if (mark) bytes.erase(0, 3);
+            result.ok = true;
+            result.encoding = "UTF-8";
+            result.text = other ? rewriteValuesAsUtf8(bytes, "UTF-8") : std::move(bytes);
+            return result;
+        }
+        result = decodeUnambiguous(bytes);
+        if (!result.ok) {
+            if (std::optional<std::string> joined = joinFoldsInsideCharacters(bytes);
+                joined && isValidUtf8(*joined)) {
+                result.ok = true;
+                result.text = std::move(*joined);
+                result.encoding = "UTF-8";
+            }
+        }
+        if (!result.ok) {
+            // Bytes that hold no card are no vCard file, whatever their encoding.
+            if (!containsIgnoringCase(bytes, kMarker)) {
+                result.problem = DecodeProblem::wrongContent;
+                result.message = "The file is no vCard file or it is damaged";
+                return result;
+            }
+            const std::vector<std::string> declared = declaredCharsets(bytes);
+            result = decodeToUtf8(std::move(bytes), {}, declared);
+        }
+    }
+    if (!result.ok) return result;
+    if (result.encoding == "UTF-8") {
+        bool other = false;
+        isValidUtf8NotingCharsets(result.text, other);
+        if (other) result.text = rewriteValuesAsUtf8(result.text, result.encoding);
+        return result;
+    }
+    if (!containsIgnoringCase(result.text, kMarker)) {
+        DecodedText wrong;
+        wrong.problem = DecodeProblem::wrongContent;
+        wrong.message = "The file is no vCard file or it is damaged";
+        return wrong;
+    }
+    result.text = rewriteValuesAsUtf8(result.text, result.encoding);
+    return result;
+}
+
+std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
+                                      std::size_t count) {
+    std::vector<std::string> names;
+    // Cards whose names cannot be normalised say so on the debug console; a preview is no
+    // opening, so they stay quiet here.
+    const log::Capture quiet;
+    const DecodedText decoded = decodeVcardText(std::string(bytes), encoding);
+    if (!decoded.ok) return names;
+    const std::string_view text = decoded.text;
+    std::size_t at = text.find(kMarker);
+    for (std::size_t read = 0;
+         at != std::string_view::npos && read < kPreviewCardsRead && names.size() < count; ++read) {
+        const std::size_t start = at + kMarker.size();
+        at = text.find(kMarker, start);
+        const Svcard card{std::string(text.substr(
+            start, at == std::string_view::npos ? std::string_view::npos : at - start))};
+        std::string name = card.name1();
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace qf

@@ -1,0 +1,38 @@
+// The text of a vCard file made UTF-8 throughout before its cards are built: the file's
+// encoding is decided (see decodeVcardText) and every value that named another character set
+// is rewritten in UTF-8 and says so, so that a file in a legacy encoding opens as the same
+// text as its UTF-8 twin.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text_encoding/text_decoding.h"
+
+namespace qf {
+
+// Decides the encoding of a vCard file's bytes in this order: a byte-order mark, valid UTF-8,
+// UTF-16 without mark, UTF-8 that is valid once the folds that cut a character are joined, the
+// CHARSET parameters the file declares, the detector. forcedEncoding skips the decision.
+// Then values are made UTF-8: in a file that was converted, every CHARSET parameter says UTF-8,
+// and quoted-printable values whose declared character set is not UTF-8 (in any file) are
+// decoded, converted and encoded again as UTF-8 quoted-printable. A UTF-8 file that declares
+// no other character set comes back as the very bytes it was (without a byte-order mark).
+// Bytes that were converted but hold no "BEGIN:VCARD" fail with DecodeProblem::wrongContent.
+DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding = {});
+
+// The names of the first cards (at most count, those without a name left out) of the vCard
+// bytes read in the encoding, for the encoding question's preview. Empty when the bytes are
+// not valid in the encoding.
+std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
+                                      std::size_t count);
+
+// The rewriting decodeVcardText applies to text in UTF-8 (exposed for tests). fileEncoding
+// is the encoding the text was converted from ("UTF-8" when it was not converted): it is the
+// character set of quoted-printable values that declare none, and when it is not UTF-8 every
+// CHARSET parameter is made to say UTF-8.
+std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEncoding);
+
+}  // namespace qf
