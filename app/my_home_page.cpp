@@ -34,6 +34,7 @@
 #include "platform.h"
 #include "platform/file_io.h"
 #include "save_button.h"
+#include "search_bar.h"
 #include "side_panel.h"
 #include "tap_label.h"
 #include "text_encoding/vcard_text.h"
@@ -275,6 +276,10 @@ QWidget* MyHomePage::buildLoadedLayout() {
     duplicatesRow->addWidget(duplicatesButton_);
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
+    // The search filters the list beneath it; it comes before the list for the Tab key.
+    auto* search = new SearchBar(list_);
+    search->setFixedWidth(kListWidth);
+    column->addWidget(search);
     column->addWidget(list_, 1);
 
     editorArea_ = new QWidget;
@@ -290,6 +295,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     layout->addLayout(column);
     layout->addWidget(makeLine(page));
     layout->addWidget(editorArea_, 1);
+    QWidget::setTabOrder(search->field(), list_);
     return page;
 }
 
