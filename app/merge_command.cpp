@@ -1,18 +1,24 @@
 #include "merge_command.h"
 
+#include <utility>
+
+#include "my_home_page.h"
+
 namespace qf {
 
-MergeCommand::MergeCommand(CardMerge merge, MyHomePageState& document,
-                           std::function<void(const std::function<void()>&)> apply)
-    : merge_(std::move(merge)), document_(document), apply_(std::move(apply)) {}
+MergeCommand::MergeCommand(MyHomePage& page, CardMerge merge)
+    : page_(page), merge_(std::move(merge)) {}
 
+// The merged card gets a new text and the others leave the list: the editor, which points
+// to cards, is dropped and the list is read again (StepChange::Everything).
 void MergeCommand::redo() {
-    apply_([this] { applied_ = merge_.apply(document_); });
+    page_.applyStep([this] { applied_ = merge_.apply(page_.state()); },
+                    MyHomePage::StepChange::Everything);
 }
 
 void MergeCommand::undo() {
     if (!applied_) return;
-    apply_([this] { merge_.revert(document_); });
+    page_.applyStep([this] { merge_.revert(page_.state()); }, MyHomePage::StepChange::Everything);
     applied_ = false;
 }
 

@@ -1,10 +1,8 @@
-// One merge of duplicate cards as an undo step: redo merges the group into its first card,
-// undo puts every card back as it was, in its place.
+// One merge of duplicate cards as a step of the document's undo stack: redo merges the
+// group into its first card, undo puts every card back as it was, in its place.
 #pragma once
 
 #include <QUndoCommand>
-
-#include <functional>
 
 #include "duplicates/card_merge.h"
 
@@ -14,9 +12,7 @@ class MyHomePage;
 
 class MergeCommand : public QUndoCommand {
   public:
-    // apply runs a document operation with the page redrawing after it.
-    MergeCommand(CardMerge merge, MyHomePageState& document,
-                 std::function<void(const std::function<void()>&)> apply);
+    MergeCommand(MyHomePage& page, CardMerge merge);
 
     void redo() override;
     void undo() override;
@@ -24,9 +20,8 @@ class MergeCommand : public QUndoCommand {
     bool applied() const { return applied_; }
 
   private:
+    MyHomePage& page_;
     CardMerge merge_;
-    MyHomePageState& document_;
-    std::function<void(const std::function<void()>&)> apply_;
     bool applied_ = false;
 };
 

@@ -11,14 +11,20 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "add_card_command.h"
+#include "card_edit_command.h"
 #include "card_editor.h"
 #include "card_list_model.h"
+#include "delete_cards_command.h"
 #include "delete_confirmation.h"
 #include "document/save_text.h"
 #include "duplicates/duplicate_groups.h"
@@ -36,6 +42,7 @@
 #include "save_button.h"
 #include "search_bar.h"
 #include "side_panel.h"
+#include "snapshot_command.h"
 #include "tap_label.h"
 #include "text_encoding/vcard_text.h"
 #include "theme.h"
@@ -50,6 +57,8 @@ constexpr int kListWidth = 200;
 constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 constexpr int kNoticeMs = 2000;
+// An import's notice holds more to read.
+constexpr int kImportNoticeMs = 4000;
 
 // The empty layout's background: blue at 40 % while files are dragged over the window.
 class DropHintArea : public QWidget {
@@ -74,6 +83,17 @@ QWidget* makeLine(QWidget* parent) {
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Whether the editor shows the same name, telephone numbers and note for both cards.
+bool showsTheSame(Svcard a, Svcard b) {
+    if (a.name1() != b.name1() || a.note() != b.note()) return false;
+    const std::vector<TelephoneEntry> phonesA = a.typedTelephone();
+    const std::vector<TelephoneEntry> phonesB = b.typedTelephone();
+    return std::equal(phonesA.begin(), phonesA.end(), phonesB.begin(), phonesB.end(),
+                      [](const TelephoneEntry& x, const TelephoneEntry& y) {
+                          return x.number == y.number && x.types == y.types;
+                      });
+}
 
 // The first names of each card shown for an encoding in the encoding question.
 constexpr std::size_t kPreviewNames = 3;
@@ -108,7 +128,9 @@ const QString kPageStyle = QStringLiteral(
     "QPushButton[push] { color: white; background: #2196F3; border: none; border-radius: 4px;"
     " border-bottom: 4px solid #1565C0; }"
     "QPushButton[push]:hover { background: #42A5F5; }"
-    "QPushButton[push]:focus { border-bottom-color: #0D47A1; }"
+    "QPushButton[push]:focus { border: 2px solid #0D47A1; border-bottom: 4px solid #0D47A1; }"
+    "QLabel#languageLabel:focus { background: rgba(255, 255, 255, 60); }"
+    "QListView#cardList:focus { border: 2px solid #1565C0; }"
     "QPushButton[push]:pressed { background: #1976D2; border-bottom-width: 0px;"
     " margin-top: 4px; }"
     "QPushButton[push=\"large\"] { padding: 10px 32px; font-size: 18px; min-width: 100px; }"
@@ -167,10 +189,27 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
     duplicatesShortcut_->setContext(Qt::WindowShortcut);
     connect(duplicatesShortcut_, &QShortcut::activated, this,
             whenFree(&MyHomePage::findDuplicates));
-    undoStack_ = new QUndoStack(this);
 
     deleteConfirmation_ = new DeleteConfirmation(this);
     deleteConfirmation_->onDelete = [this] { deleteChecked(); };
+
+    undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::indexChanged, this, &MyHomePage::updateTitle);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, &MyHomePage::updateTitle);
+
+    // The shortcuts act while no dialog covers the page. Undo and redo also reach here from
+    // a focused field of the editor, which leaves them to the document.
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { openFromDialog(); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { createNewFile(); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { window()->close(); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
+    addShortcut(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { redo(); });
+    // A text field keeps Delete for its own text.
+    addShortcut({QKeySequence(Qt::Key_Delete)}, [this] {
+        if (state_.isLoaded() && model_->checkedCount() > 0) askToDeleteChecked();
+    });
 
     // Drag events go to the deepest widget that accepts drops, such as a text field of the
     // card editor; the page takes those that carry files anywhere over its body.
@@ -180,9 +219,22 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
 
 MyHomePage::~MyHomePage() {
     qApp->removeEventFilter(this);
+    // The steps go before the page they point to; clearing them must not redraw the page.
+    undoStack_->disconnect(this);
+    delete undoStack_;
+    undoStack_ = nullptr;
     // The editor goes while the cards it points to are still there.
     beforeAction(true);
     dropEditor();
+}
+
+void MyHomePage::addShortcut(const QList<QKeySequence>& keys, const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, action] {
+        if (!deleteConfirmation_->isOpen()) action();
+    });
 }
 
 QPushButton* MyHomePage::makeButton(const char* objectName, bool small) {
@@ -190,6 +242,8 @@ QPushButton* MyHomePage::makeButton(const char* objectName, bool small) {
     button->setObjectName(QLatin1String(objectName));
     button->setProperty("push", small ? "small" : "large");
     button->setCursor(Qt::PointingHandCursor);
+    // Return presses the focused button, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -257,6 +311,8 @@ QWidget* MyHomePage::buildLoadedLayout() {
     connect(exportButton_, &QPushButton::clicked, this, &MyHomePage::exportContacts);
     duplicatesButton_ = makeButton("duplicatesButton", true);
     connect(duplicatesButton_, &QPushButton::clicked, this, &MyHomePage::findDuplicates);
+    loadedOpenButton_ = makeButton("loadedOpenButton", true);
+    connect(loadedOpenButton_, &QPushButton::clicked, this, &MyHomePage::openFromDialog);
     list_ = new ListCardView(model_);
     list_->setFixedWidth(kListWidth);
     list_->onSelected = [this](int index) { selectCard(index); };
@@ -269,6 +325,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     addRow->setSpacing(8);
     addRow->addWidget(addButton_);
     addRow->addWidget(exportButton_);
+    addRow->addWidget(loadedOpenButton_);
     addRow->addStretch();
     column->addLayout(addRow);
     auto* duplicatesRow = new QHBoxLayout;
@@ -280,13 +337,25 @@ QWidget* MyHomePage::buildLoadedLayout() {
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
     column->addWidget(search);
+    searchField_ = search->field();
     column->addWidget(list_, 1);
 
+    // The editor scrolls where the window is too low for it; below its last row there is
+    // room for the floating save button, so that no field stays under it.
     editorArea_ = new QWidget;
     editorArea_->setObjectName(QStringLiteral("editorArea"));
     editorLayout_ = new QVBoxLayout(editorArea_);
-    editorLayout_->setContentsMargins(kEditorInset, kEditorInset, kEditorInset, kEditorInset);
+    editorLayout_->setContentsMargins(kEditorInset, kEditorInset, kEditorInset,
+                                      kEditorInset + SaveButton::kDiameter + kSaveButtonMargin);
     editorLayout_->addStretch();
+    editorScroll_ = new QScrollArea;
+    editorScroll_->setObjectName(QStringLiteral("editorScroll"));
+    editorScroll_->setWidget(editorArea_);
+    editorScroll_->setWidgetResizable(true);
+    editorScroll_->setFrameShape(QFrame::NoFrame);
+    editorScroll_->setFocusPolicy(Qt::NoFocus);
+    editorScroll_->viewport()->setAutoFillBackground(false);
+    editorArea_->setAutoFillBackground(false);
 
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -294,7 +363,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     layout->addWidget(sidePanel_);
     layout->addLayout(column);
     layout->addWidget(makeLine(page));
-    layout->addWidget(editorArea_, 1);
+    layout->addWidget(editorScroll_, 1);
     QWidget::setTabOrder(search->field(), list_);
     return page;
 }
@@ -307,13 +376,10 @@ void MyHomePage::retranslate() {
     languageLabel_->setText(language);
     languageLabel_->setAccessibleName(language);
     const std::pair<QPushButton*, std::string> buttons[] = {
-        {newButton_, s.new_file()},
-        {openButton_, s.open()},
-        {deleteButton_, s.delete_()},
-        {cancelButton_, s.cancel()},
-        {addButton_, s.add()},
-        {exportButton_, s.export_()},
-        {duplicatesButton_, s.duplicates_title()},
+        {newButton_, s.new_file()},    {openButton_, s.open()},
+        {deleteButton_, s.delete_()},  {cancelButton_, s.cancel()},
+        {addButton_, s.add()},         {exportButton_, s.export_()},
+        {loadedOpenButton_, s.open()}, {duplicatesButton_, s.duplicates_title()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(qs(text));
@@ -323,8 +389,8 @@ void MyHomePage::retranslate() {
     dragHint_->setAccessibleName(dragHint_->text());
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
-    saveButton_->setAccessibleName(
-        qs(intl::lookupMessage("save", currentLocaleName()).value_or("Save")));
+    saveButton_->setAccessibleName(qs(s.save()));
+    updateTitle();
 }
 
 void MyHomePage::rebuild() {
@@ -338,6 +404,14 @@ void MyHomePage::rebuild() {
         saveButton_->raise();
         sidePanel_->setOpen(model_->checkedCount() > 0);
         model_->setSelectedIndex(state_.selectedIndex);
+        // The list's current row (where its keys act) follows the selection, without
+        // scrolling: a tap selects a row in view, and the actions scroll as they need.
+        if (state_.selectedIndex >= 0 && list_->currentIndex().row() != state_.selectedIndex) {
+            const bool autoScroll = list_->hasAutoScroll();
+            list_->setAutoScroll(false);
+            list_->setCurrentIndex(model_->index(state_.selectedIndex));
+            list_->setAutoScroll(autoScroll);
+        }
         list_->foo();
     }
     deleteConfirmation_->raise();
@@ -354,23 +428,68 @@ void MyHomePage::updateEditor() {
     auto onChanged = [this](bool rebuildAll) { cardChanged(rebuildAll); };
     if (!editor_) {
         editor_ = new CardEditor(card, onChanged, editorArea_);
+        connect(editor_, &CardEditor::typed, this, &MyHomePage::updateTitle);
         editorLayout_->insertWidget(0, editor_);
         editor_->show();
+        setTabOrder();
     } else {
         editor_->setCard(card, onChanged);
     }
+    // The copy the next written field is compared with; the editor has read the card (which
+    // may add an empty telephone line to it) by now.
+    editBaseCard_ = card;
+    editBase_ = *card;
+    updateTitle();
+}
+
+void MyHomePage::setTabOrder() {
+    // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
+    // then the save button (which floats above the editor and was made before it).
+    std::vector<QWidget*> order{languageLabel_,    addButton_,   exportButton_, loadedOpenButton_,
+                                duplicatesButton_, searchField_, list_};
+    if (editor_)
+        for (EditorLineEdit* field : editor_->fields()) order.push_back(field);
+    order.push_back(saveButton_);
+    order.push_back(deleteButton_);
+    order.push_back(cancelButton_);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MyHomePage::recordCardEdit() {
+    Svcard* card = editBaseCard_;
+    if (!card || !editBase_ || card->rawText() == editBase_->rawText()) return;
+    Svcard before = std::exchange(*editBase_, *card);
+    // A field left with the text it had still writes, which may only tidy the card's text
+    // (line ends, the form of its lines): the user changed nothing, so there is no step.
+    if (showsTheSame(before, *card)) return;
+    // An undo or redo reloads the editor, which writes nothing typed (it was written before
+    // the step); should it still write, the step in progress must not be followed by another.
+    if (inStep_) return;
+    const auto& cards = state_.cards;
+    std::size_t place = static_cast<std::size_t>(std::max(state_.selectedIndex, 0));
+    if (place >= cards.size() || cards[place].get() != card) {
+        const auto found = std::find_if(cards.begin(), cards.end(),
+                                        [card](const auto& each) { return each.get() == card; });
+        if (found == cards.end()) return;
+        place = static_cast<std::size_t>(found - cards.begin());
+    }
+    undoStack_->push(
+        new CardEditCommand(*this, place, std::move(before), *card, state_.selectedIndex));
 }
 
 void MyHomePage::dropEditor() {
     if (!editor_) return;
     CardEditor* editor = editor_;
     editor_ = nullptr;
+    editBaseCard_ = nullptr;
+    editBase_.reset();
     editorLayout_->removeWidget(editor);
     // At once, so that none of its timers or focus changes reaches a card that may be gone.
     delete editor;
 }
 
 void MyHomePage::cardChanged(bool rebuildAll) {
+    recordCardEdit();
     if (rebuildAll) {
         rebuild();
     } else if (state_.isLoaded()) {
@@ -413,12 +532,16 @@ void MyHomePage::change(ListChange listChange, const std::function<void()>& oper
 
 void MyHomePage::createNewFile() {
     beforeAction(true);
+    if (!mayDropChanges()) return;
     change(ListChange::ReplaceAll, [this] { state_.createNewFile(); });
+    documentReplaced(QString());
 }
 
 void MyHomePage::addCard() {
     beforeAction();
+    const int selectedBefore = state_.selectedIndex;
     change(ListChange::InsertAtTop, [this] { state_.addCard(); });
+    undoStack_->push(new AddCardCommand(*this, selectedBefore));
 }
 
 void MyHomePage::uncheckAll() {
@@ -433,7 +556,117 @@ void MyHomePage::askToDeleteChecked() {
 
 void MyHomePage::deleteChecked() {
     beforeAction(true);
-    change(ListChange::ReplaceAll, [this] { state_.deleteChecked(); });
+    const std::vector<std::size_t> places = state_.checkedPlaces();
+    if (places.empty()) {
+        change(ListChange::ReplaceAll, [this] { state_.deleteChecked(); });
+        return;
+    }
+    // The cards taken out stay in the step, with their texts, ticks and places.
+    const int selectedBefore = state_.selectedIndex;
+    std::vector<MyHomePageState::PlacedCard> taken;
+    change(ListChange::ReplaceAll, [&] {
+        taken = state_.takeCards(places);
+        state_.selectedIndex = -1;
+    });
+    undoStack_->push(new DeleteCardsCommand(*this, std::move(taken), selectedBefore));
+}
+
+void MyHomePage::undo() { step(true); }
+void MyHomePage::redo() { step(false); }
+
+void MyHomePage::step(bool back) {
+    if (!state_.isLoaded() || deleteConfirmation_->isOpen()) return;
+    if (back ? !undoStack_->canUndo() && !(editor_ && editor_->hasUnwrittenChange())
+             : !undoStack_->canRedo())
+        return;
+    // Typed text becomes a step first, which an undo then takes back. A focused field gets
+    // the focus back once the editor shows the card again.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusedName =
+        editor_ && focused && editor_->isAncestorOf(focused) ? focused->objectName() : QString();
+    beforeAction(true);
+    if (back)
+        undoStack_->undo();
+    else
+        undoStack_->redo();
+    if (!focusedName.isEmpty() && editor_) {
+        QWidget* field = editor_->findChild<QWidget*>(focusedName);
+        if (field && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MyHomePage::applyStep(const std::function<void()>& operation, StepChange what, int row) {
+    inStep_ = true;
+    // Cards given new addresses must not reach an editor that still points to the old ones.
+    if (what == StepChange::Everything) dropEditor();
+    if (what == StepChange::OneCard) {
+        change(ListChange::None, operation);
+        model_->refreshRow(row);
+    } else {
+        change(ListChange::ReplaceAll, operation);
+    }
+    inStep_ = false;
+    if (state_.selectedIndex >= 0) list_->scrollTo(model_->index(state_.selectedIndex));
+    // An open duplicates list shows the groups of the document as it is now.
+    if (duplicatesDialog_ && duplicatesDialog_->isVisible()) refreshDuplicates();
+}
+
+void MyHomePage::changeAsOneStep(const std::function<void()>& operation) {
+    beforeAction(true);
+    MyHomePageState::Snapshot before = state_.snapshot();
+    dropEditor();
+    change(ListChange::ReplaceAll, operation);
+    undoStack_->push(new SnapshotCommand(*this, std::move(before), state_.snapshot()));
+}
+
+bool MyHomePage::isModified() const {
+    if (!state_.isLoaded()) return false;
+    return !undoStack_->isClean() || (editor_ && editor_->hasUnwrittenChange());
+}
+
+QString MyHomePage::documentName() const {
+    if (documentPath_.isEmpty()) return qs(S::of(this).untitled());
+    return QFileInfo(documentPath_).fileName();
+}
+
+void MyHomePage::updateTitle() {
+    QWidget* frame = window();
+    const QString program = qs(S::of(this).title());
+    if (!state_.isLoaded()) {
+        frame->setWindowTitle(program);
+        frame->setWindowModified(false);
+        return;
+    }
+    // "[*]" marks where the modified mark goes; one in the file's own name stays as it is.
+    QString name = documentName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    frame->setWindowTitle(name + QStringLiteral("[*] \u2014 ") + program);
+    frame->setWindowModified(isModified());
+}
+
+bool MyHomePage::mayDropChanges() {
+    beforeAction();
+    if (!isModified()) return true;
+    const S& s = S::of(this);
+    const UnsavedQuestion question{
+        qs(s.unsaved_changes_title()),
+        qs(s.unsaved_changes_hint()).replace(QStringLiteral("{file}"), documentName()),
+        qs(s.save()), qs(s.discard()), qs(s.cancel())};
+    switch (platform_.askUnsavedChanges(window(), question)) {
+        case UnsavedAnswer::Save:
+            return _write();
+        case UnsavedAnswer::Discard:
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void MyHomePage::documentReplaced(const QString& path) {
+    undoStack_->clear();
+    documentPath_ = path;
+    updateTitle();
 }
 
 void MyHomePage::selectCard(int index) {
@@ -453,15 +686,67 @@ void MyHomePage::tapLanguage() {
 
 void MyHomePage::openVcfText(std::string text, const QString& path) {
     change(ListChange::ReplaceAll, [&] { state_.openText(std::move(text), path.toStdString()); });
+    documentReplaced(path);
 }
 
-void MyHomePage::openSpreadsheet(const std::string& bytes) {
-    // The import writes its own failures to the debug console. A failed import, or one that
-    // made no card, leaves the open document as it was.
-    MyHomePageState imported;
-    const Status status = imported.openExcel(std::string_view(bytes));
-    if (!status || !imported.isLoaded()) return;
-    change(ListChange::ReplaceAll, [&] { state_.takeDocument(std::move(imported)); });
+void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) {
+    // The import writes its own failures to the debug console; a failure leaves the document
+    // as it was, and the notice says why.
+    const QString name = QFileInfo(path).fileName();
+    std::string cardText;
+    const ImportResult result =
+        MyHomePageState::importCards(std::string_view(bytes), name.toStdString(), cardText);
+    if (result && result.cards > 0) {
+        change(ListChange::ReplaceAll, [&] { state_.openCardText(std::move(cardText)); });
+        documentReplaced(path);
+    }
+    showImportNotice(result, name);
+}
+
+void MyHomePage::showImportNotice(const ImportResult& result, const QString& name) {
+    const S& s = S::of(this);
+    const std::string file = name.toStdString();
+    platform_.dismissNotices();
+    if (result) {
+        const std::string text =
+            result.skippedEmptyRows > 0
+                ? s.import_done_skipped(file, result.cards, result.skippedEmptyRows)
+                : s.import_done(file, result.cards);
+        platform_.showNotice(this, qs(text), kImportNoticeMs);
+        return;
+    }
+    std::string reason;
+    switch (result.problem) {
+        case ImportProblem::oldXls:
+            reason = s.import_old_xls();
+            break;
+        case ImportProblem::encrypted:
+            reason = s.import_encrypted();
+            break;
+        case ImportProblem::notWorkbook:
+            reason = s.import_not_workbook();
+            break;
+        case ImportProblem::noSheet:
+            reason = s.import_no_sheet();
+            break;
+        case ImportProblem::noRows:
+            reason = s.import_no_rows();
+            break;
+        case ImportProblem::noKnownTitles:
+            reason = s.import_no_titles();
+            break;
+        case ImportProblem::unknownEncoding:
+            reason = s.error_encoding_unknown();
+            break;
+        case ImportProblem::tooLarge:
+            reason = s.import_too_large();
+            break;
+        case ImportProblem::damaged:
+        case ImportProblem::none:
+            reason = s.import_damaged();
+            break;
+    }
+    showError(qs(s.import_failed(file, reason)));
 }
 
 void MyHomePage::showError(const QString& text) {
@@ -471,9 +756,10 @@ void MyHomePage::showError(const QString& text) {
 
 void MyHomePage::openFromDialog() {
     beforeAction(true);
+    if (!mayDropChanges()) return;
+    const S& s = S::of(this);
     const std::optional<QString> chosen =
-        platform_.openFileName(this, {QStringLiteral("vcf"), QStringLiteral("xlsx"),
-                                      QStringLiteral("csv"), QStringLiteral("xls")});
+        platform_.openFileName(this, {qs(s.open_filter_contacts()), qs(s.open_filter_all())});
     if (!chosen) return;
     // The dialog's whole path decides whether the file is a spreadsheet.
     openPath(*chosen, looksLikeSpreadsheet(chosen->toStdString()));
@@ -482,6 +768,7 @@ void MyHomePage::openFromDialog() {
 void MyHomePage::openDropped(const QStringList& files) {
     if (files.isEmpty()) return;
     beforeAction(true);
+    if (!mayDropChanges()) return;
     const QString& first = files.front();
     // A drop decides by the file's name alone, not by the folders above it.
     openPath(first, looksLikeSpreadsheet(QFileInfo(first).fileName().toStdString()));
@@ -499,7 +786,7 @@ void MyHomePage::openPath(const QString& path, bool spreadsheet) {
         return;
     }
     if (spreadsheet) {
-        openSpreadsheet(bytes.data);
+        openSpreadsheet(bytes.data, path);
         return;
     }
     DecodedText text = decodeVcardText(std::move(bytes.data));
@@ -528,14 +815,16 @@ void MyHomePage::openPath(const QString& path, bool spreadsheet) {
     openVcfText(std::move(text.text), path);
 }
 
-void MyHomePage::_write() {
+void MyHomePage::openFile(const QString& path) { openDropped({path}); }
+
+bool MyHomePage::_write() {
     beforeAction();
     const QDateTime now = platform_.now();
     const LocalDateTime when{now.date().year(), now.date().month(),  now.date().day(),
                              now.time().hour(), now.time().minute(), now.time().second()};
     const std::optional<QString> path = platform_.saveFileName(
         window(), qs(S::of(this).out_file_hint()), qs(proposedFileName(when)), qs(state_.filePath));
-    if (!path) return;
+    if (!path) return false;
     // The save dialog locks the window, so the cards are the ones the dialog was opened for;
     // the text goes to the file in pieces instead of being held whole beside the cards.
     const FileResult written =
@@ -548,10 +837,14 @@ void MyHomePage::_write() {
         const S& s = S::of(this);
         showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
                                    fileErrorReason(s, written.errorNumber, *path, true))));
-        return;
+        return false;
     }
+    undoStack_->setClean();
+    documentPath_ = *path;
+    updateTitle();
     platform_.dismissNotices();
     platform_.showNotice(this, qs(S::of(this).save_Success()), kNoticeMs);
+    return true;
 }
 
 void MyHomePage::exportContacts() {
@@ -613,13 +906,8 @@ bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
     beforeAction(true);
     const std::string region = regionForLanguage(currentLocaleName().value_or("zh_TW"));
     if (!CardMerge::fits(group, state_.cards.size())) return false;
-    undoStack_->push(new MergeCommand(CardMerge(group, region), state_,
-                                      [this](const std::function<void()>& operation) {
-                                          change(ListChange::ReplaceAll, operation);
-                                          if (duplicatesDialog_ && duplicatesDialog_->isVisible()) {
-                                              refreshDuplicates();
-                                          }
-                                      }));
+    // The group fits, so the merge changes the document: one step.
+    undoStack_->push(new MergeCommand(*this, CardMerge(group, region)));
     return true;
 }
 
@@ -665,6 +953,14 @@ bool MyHomePage::handleDrag(QEvent* event) {
 
 bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::Close:
+            // The window's close button, Ctrl+Q and the session's logout all close the
+            // window; a changed document is asked about first.
+            if (watched == window() && watched != this && !mayDropChanges()) {
+                event->ignore();
+                return true;
+            }
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:

@@ -2,6 +2,8 @@
 // and writes the text that the save button would write. "-" as OUTPUT writes to standard
 // output. --encoding reads a vCard INPUT in the named encoding instead of deciding it. An
 // OUTPUT named *.xlsx or *.csv gets the cards exported as a table instead.
+// quillfold-convert [--encoding NAME] --list INPUT: prints each card as the window shows it,
+// one JSON object per line.
 // quillfold-convert --duplicates INPUT [--region XX]: prints the groups of duplicate cards.
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +11,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "card/card_listing.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "duplicates/duplicate_groups.h"
 #include "duplicates/number_key.h"
 #include "export/export_table.h"
 #include "log.h"
+#include "platform/command_line.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
 
@@ -33,6 +38,39 @@ int fail(const std::string& message) {
     std::_Exit(0);
 }
 
+constexpr const char* kHelp =
+    "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n"
+    "       quillfold-convert [--encoding NAME] --list INPUT\n"
+    "       quillfold-convert [--encoding NAME] --duplicates INPUT [--region XX]\n"
+    "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
+    "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
+    "An OUTPUT whose name ends in .xlsx or .csv gets the cards exported as a table instead\n"
+    "(name, telephone columns by kind, note), which the import reads back.\n"
+    "\n"
+    "  --encoding NAME  read a vCard INPUT in this text encoding (such as BIG5)\n"
+    "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
+    "  --duplicates     print the groups of cards that share a number or a name, one JSON\n"
+    "                   array of card numbers (from 1) per line, instead of saving\n"
+    "  --region XX      the region --duplicates reads numbers in (default TW; CN, US, ...)\n"
+    "  -h, --help       print this help and exit\n"
+    "  -v, --version    print the version and exit\n";
+
+// --help and --version answer alone, whatever else is on the line; nullopt: neither asked.
+std::optional<int> answerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (arg == "--version" || arg == "-v") {
+            std::printf("quillfold-convert %s\n", QUILLFOLD_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
 // The message for a vCard INPUT that could not be decoded; an undecided encoding names the
 // option that decides it.
 std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
@@ -48,110 +86,134 @@ std::string decodingFailure(const std::string& input, const qf::DecodedText& dec
     return message + "; name it with --encoding NAME";
 }
 
-// Options of --duplicates: INPUT and an optional "--region XX", in any order.
-struct DuplicatesRequest {
-    std::string input;
-    std::string region = "TW";  // the language the window starts in
-    std::string error;
+// The command line: options (each starting with "--") in any place, then the paths.
+struct Options {
+    bool list = false;          // --list: print the cards instead of writing a file
+    bool duplicates = false;    // --duplicates: print the groups of duplicate cards
+    std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
+                                // the window starts in)
+    std::string encoding;       // --encoding NAME: the encoding of a vCard INPUT, not decided
+    std::vector<std::string> paths;
 };
 
-std::optional<DuplicatesRequest> duplicatesRequest(int argc, char** argv) {
-    bool asked = false;
-    DuplicatesRequest request;
-    int inputs = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--duplicates") {
-            asked = true;
-        } else if (arg == "--region" && i + 1 < argc) {
-            request.region = argv[++i];
-            for (char& c : request.region) {
+constexpr const char* kUsage =
+    "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT | quillfold-convert [--encoding "
+    "NAME] --list INPUT | quillfold-convert --duplicates INPUT [--region XX]\n";
+
+// False when the command line cannot be read: error then holds the message, or stays empty
+// when the usage line says what is wrong (an option it does not know).
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view argument = args[i];
+        if (argument == "--list") {
+            options.list = true;
+        } else if (argument == "--duplicates") {
+            options.duplicates = true;
+        } else if (argument == "--region" || argument.starts_with("--region=")) {
+            const std::string_view region =
+                argument == "--region" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                                       : argument.substr(argument.find('=') + 1);
+            options.region = region;
+            for (char& c : options.region) {
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             }
+            if (!qf::isKnownRegion(options.region)) {
+                error = region.empty() ? "--region needs a region code, such as TW"
+                                       : "Unknown region: " + options.region;
+                return false;
+            }
+        } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+            const std::string_view name =
+                argument == "--encoding" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                                         : argument.substr(argument.find('=') + 1);
+            if (name.empty()) {
+                error = "--encoding needs a NAME, such as BIG5";
+                return false;
+            }
+            options.encoding = name;
+        } else if (argument.starts_with("--")) {
+            return false;
         } else {
-            request.input = arg;
-            ++inputs;
+            options.paths.emplace_back(argument);
         }
     }
-    if (!asked) return std::nullopt;
-    if (inputs != 1) {
-        request.error = "usage: quillfold-convert --duplicates INPUT [--region XX]";
-    } else if (!qf::isKnownRegion(request.region)) {
-        request.error = "Unknown region: " + request.region;
-    }
-    return request;
+    return true;
 }
 
-// Opens INPUT into document as the window does; an empty message on success.
-std::string openInput(const std::string& input, const std::string& encoding,
-                      qf::MyHomePageState& document) {
+// Opens INPUT into the document as the window would (a vCard INPUT in the given encoding,
+// when one is given); an error message when it cannot.
+std::string openInput(qf::MyHomePageState& document, const std::string& input,
+                      const std::string& encoding) {
     // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    const std::string_view name = qf::fileNameOf(input);
+    qf::FileResult bytes = qf::readFileBytes(input);
+    if (!bytes.ok) return bytes.error;
     if (qf::looksLikeSpreadsheet(name)) {
-        const qf::FileResult bytes = qf::readFileBytes(input);
-        if (!bytes.ok) return bytes.error;
-        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        const qf::ImportResult imported = document.openExcel(std::string_view(bytes.data), name);
         if (!imported) return imported.message;
         return {};
     }
-    qf::FileResult bytes = qf::readFileBytes(input);
-    if (!bytes.ok) return bytes.error;
     qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
     if (!text.ok) return decodingFailure(input, text);
     document.openText(std::move(text.text), input);
     return {};
 }
 
+// Prints the groups of duplicate cards, one JSON array of card numbers per line.
+int listDuplicates(const qf::MyHomePageState& document, const std::string& region) {
+    const std::string lines =
+        qf::groupsAsJsonLines(qf::findDuplicateGroups(document.cards, region));
+    if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() ||
+        std::fflush(stdout) != 0) {
+        return fail("Cannot write to standard output");
+    }
+    return finish();
+}
+
+// Prints every card of the document, in list order, one JSON line each.
+int listCards(const qf::MyHomePageState& document) {
+    for (const auto& card : document.cards) {
+        const std::string line = qf::cardListLine(*card) + "\n";
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
+            return fail("Cannot write to standard output");
+    }
+    if (std::fflush(stdout) != 0) return fail("Cannot write to standard output");
+    return finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
+    const std::vector<std::string> args = qf::commandLineArguments(argc, argv);
+    qf::useBinaryStandardOutput();
+    Options options;
+    std::string error;
+    const bool parsed = parseArguments(args, options, error);
+    if (!error.empty()) return fail(error);
+    const bool printing = options.list || options.duplicates;
+    if (!parsed || (options.list && options.duplicates) ||
+        options.paths.size() != (printing ? 1U : 2U)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!options.encoding.empty() && !qf::isKnownEncoding(options.encoding)) {
+        return fail("Unknown encoding " + options.encoding + " given with --encoding");
+    }
+    const std::string& input = options.paths[0];
+
     // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
     // failures of the conversion; keep them off the terminal.
     qf::log::setSink([](std::string_view) {});
 
-    if (const std::optional<DuplicatesRequest> request = duplicatesRequest(argc, argv)) {
-        if (!request->error.empty()) {
-            std::fprintf(stderr, "quillfold-convert: %s\n", request->error.c_str());
-            return 2;
-        }
-        qf::MyHomePageState document;
-        if (std::string failed = openInput(request->input, {}, document); !failed.empty()) {
-            return fail(failed);
-        }
-        const std::string lines =
-            qf::groupsAsJsonLines(qf::findDuplicateGroups(document.cards, request->region));
-        if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() ||
-            std::fflush(stdout) != 0) {
-            return fail("Cannot write to standard output");
-        }
-        return finish();
-    }
-
-    std::string encoding;
-    int first = 1;
-    if (argc >= 2 && std::string_view(argv[1]) == "--encoding") {
-        if (argc < 3 || *argv[2] == '\0') return fail("--encoding needs a NAME, such as BIG5");
-        encoding = argv[2];
-        first = 3;
-    } else if (argc >= 2 && std::string_view(argv[1]).starts_with("--encoding=")) {
-        encoding = std::string_view(argv[1]).substr(std::string_view("--encoding=").size());
-        if (encoding.empty()) return fail("--encoding needs a NAME, such as BIG5");
-        first = 2;
-    }
-    if (argc - first != 2) {
-        std::fprintf(stderr, "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n");
-        return 2;
-    }
-    if (!encoding.empty() && !qf::isKnownEncoding(encoding)) {
-        return fail("Unknown encoding " + encoding + " given with --encoding");
-    }
-    const std::string input = argv[first];
-    const std::string output = argv[first + 1];
-
     qf::MyHomePageState document;
-    if (std::string failed = openInput(input, encoding, document); !failed.empty()) {
-        return fail(failed);
+    if (const std::string failure = openInput(document, input, options.encoding);
+        !failure.empty()) {
+        return fail(failure);
     }
+    if (options.list) return listCards(document);
+    if (options.duplicates) return listDuplicates(document, options.region);
+    const std::string& output = options.paths[1];
 
     if (output != "-") {
         if (const qf::ExportFormat format = qf::exportFormatOf(output);

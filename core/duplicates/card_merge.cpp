@@ -21,13 +21,6 @@ bool startsWithNoCase(std::string_view line, std::string_view prefix) {
     return true;
 }
 
-bool containsNoCase(std::string_view text, std::string_view word) {
-    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        if (startsWithNoCase(text.substr(i), word)) return true;
-    }
-    return false;
-}
-
 std::string lowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -79,47 +72,6 @@ std::size_t insertionPoint(const std::vector<std::string>& lines) {
     return lines.size();
 }
 
-// Quoted-printable for all but printable ASCII, so that decoding gives text back exactly.
-std::string encodeQuotedPrintable(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x21 && c <= 0x7E && c != '=') {
-            out += static_cast<char>(c);
-        } else {
-            out += '=';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-// Writes a note that the card's note reading gives back. The note row writes its text as
-// typed; a joined note can hold line breaks from the cards it came from, which would cut
-// the line, so such a note is written quoted-printable where the line declares it (as a
-// new NOTE line does) and with vCard's "\n" escape otherwise.
-void writeNote(Svcard& card, const std::string& note) {
-    if (note.find_first_of("\r\n") == std::string::npos) {
-        card.modifyInfo(note);
-        return;
-    }
-    const std::optional<std::size_t> line = card.getLineIndexOfPrefix("NOTE");
-    std::string head = line ? card.lines()[*line] : "ENCODING=QUOTED-PRINTABLE:";
-    head = head.substr(0, head.find(':'));
-    if (containsNoCase(head, "QUOTED-PRINTABLE")) {
-        card.modifyInfo(encodeQuotedPrintable(note));
-        return;
-    }
-    std::string escaped;
-    for (std::size_t i = 0; i < note.size(); ++i) {
-        if (note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n') continue;
-        escaped +=
-            (note[i] == '\r' || note[i] == '\n') ? std::string("\\n") : std::string(1, note[i]);
-    }
-    card.modifyInfo(escaped);
-}
-
 }  // namespace
 
 Svcard mergedCard(const Svcard& first, const std::vector<const Svcard*>& others,
@@ -169,7 +121,9 @@ Svcard mergedCard(const Svcard& first, const std::vector<const Svcard*>& others,
             if (!note.empty()) note += kNoteSeparator;
             note += added;
         }
-        writeNote(merged, note);
+        // Written as the editor writes a note: escaped in versions 3.0 and 4.0, line breaks
+        // quoted-printable otherwise, so that the note reads back as joined.
+        merged.modifyNote(note);
     }
     return merged;
 }

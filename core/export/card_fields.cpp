@@ -17,7 +17,7 @@ PhoneKind phoneKindOf(const std::vector<std::string>& types) {
 CardFields readCardFields(const Svcard& card) {
     CardFields fields;
     fields.name = card.name1();
-    fields.note = Svcard::decodeQuotedPrintable(card.note().value_or(std::string()));
+    fields.note = card.noteText();
     // A card without telephone line has no number; typedTelephone() would add an empty line.
     if (card.getLineIndexOfPrefix("TEL")) {
         Svcard copy = card;

@@ -1,4 +1,5 @@
 // The window's Export and Find duplicates actions, through the fake platform.
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -44,6 +45,12 @@ class DuplicatesExportTest : public QObject {
         QTest::qWait(20);
     }
     std::string saved() const { return buildOutputText(f.page->state().cards); }
+    // A key pressed where the focus is, as the user presses it.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target =
+            QApplication::focusWidget() ? QApplication::focusWidget() : f.page->window();
+        QTest::keyClick(target, key, modifiers);
+    }
     void press(const QKeySequence& keys) {
         QTest::keySequence(f.page->window()->windowHandle(), keys);
     }
@@ -147,6 +154,24 @@ class DuplicatesExportTest : public QObject {
         f.page->undoStack()->redo();
         QCOMPARE(cards.size(), std::size_t{3});
         QCOMPARE(cards[0]->note(), std::optional<std::string>("first / second"));
+        QVERIFY(f.page->isModified());
+        QVERIFY(f.page->window()->isWindowModified());
+
+        // The merge is a step of the document's undo: Ctrl+Z in the window takes it back,
+        // the filtered list shows every card again and the document is as opened.
+        dialog->close();
+        f.page->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page->window()));
+        QCOMPARE(f.page->undoStack()->index(), 1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.page->undoStack()->index(), 0);
+        QCOMPARE(saved(), before);
+        QCOMPARE(f.page->list()->model()->rowCount(), 4);
+        QVERIFY(!f.page->isModified());
+        QVERIFY(!f.page->window()->isWindowModified());
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(cards.size(), std::size_t{3});
+        QCOMPARE(f.page->list()->model()->rowCount(), 3);
     }
 
     void noDuplicatesSaysSoInEachLanguage() {

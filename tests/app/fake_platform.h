@@ -37,6 +37,8 @@ class FakePlatform : public Platform {
     // The next export dialog returns path, or is cancelled.
     void setNextExportName(const QString& path) { exportAnswers_.push_back(path); }
     void cancelNextExport() { exportAnswers_.push_back(QString()); }
+    // The answer to the next unsaved-changes question; Cancel once the queue is empty.
+    void answerNextQuestion(UnsavedAnswer answer) { questionAnswers_.push_back(answer); }
     // The next encoding question returns encoding, or is cancelled.
     void setNextEncoding(const QString& encoding) { encodingAnswers_.push_back(encoding); }
     void cancelNextEncoding() { encodingAnswers_.push_back(QString()); }
@@ -47,7 +49,8 @@ class FakePlatform : public Platform {
     };
     std::vector<EncodingRequest> encodingRequests;
 
-    std::vector<QStringList> openRequests;
+    std::vector<QStringList> openRequests;   // the name filters of every open dialog
+    std::vector<UnsavedQuestion> questions;  // every unsaved-changes question asked
     std::vector<SaveRequest> saveRequests;
     struct ExportRequest {
         QString title;
@@ -61,8 +64,8 @@ class FakePlatform : public Platform {
     // Notices showing now: those shown since the last dismissal.
     std::vector<Notice> showing;
 
-    std::optional<QString> openFileName(QWidget*, const QStringList& extensions) override {
-        openRequests.push_back(extensions);
+    std::optional<QString> openFileName(QWidget*, const QStringList& filters) override {
+        openRequests.push_back(filters);
         return take(openAnswers_);
     }
     std::optional<QString> saveFileName(QWidget*, const QString& title, const QString& proposedName,
@@ -75,6 +78,13 @@ class FakePlatform : public Platform {
                                           const QStringList& filters) override {
         exportRequests.push_back({title, proposedName, start, filters});
         return take(exportAnswers_);
+    }
+    UnsavedAnswer askUnsavedChanges(QWidget*, const UnsavedQuestion& question) override {
+        questions.push_back(question);
+        if (questionAnswers_.empty()) return UnsavedAnswer::Cancel;
+        const UnsavedAnswer answer = questionAnswers_.front();
+        questionAnswers_.pop_front();
+        return answer;
     }
     QDateTime now() override { return now_; }
     void dismissNotices() override {
@@ -105,6 +115,7 @@ class FakePlatform : public Platform {
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
     std::deque<QString> exportAnswers_;
+    std::deque<UnsavedAnswer> questionAnswers_;
     std::deque<QString> encodingAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
 };

@@ -275,6 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
             {0, 1, 2},
             "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\nTEL;CELL:0912345678\n"
             "TEL;WORK:+886-2-2345-6789\nTEL;VOICE;HOME:03-1234567\nEMAIL:a@b\nEND:VCARD"},
+        MergeCase{
+            "3.0 notes are read unescaped and the joined note written escaped",
+            card("Ann", {}, "a\\, b") + card("Ann", {}, "c\\; d\\ne") + card("Ann", {}, "a\\, b"),
+            {0, 1, 2},
+            "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:a\\, b / c\\; d\\ne\nEND:VCARD"},
         MergeCase{"a first card without telephone gets its lines before END",
                   card("Ann", {}) + card("Ann", {"0912345678"}),
                   {0, 1},
@@ -285,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                       card("Ann", {}, "c"),
                   {0, 1},
                   "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n"
-                  "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab=20/=20c\nEND:VCARD"}),
+                  "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab / c\nEND:VCARD"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Merge, NoteWithLineBreakReadsBack) {

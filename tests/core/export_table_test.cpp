@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E4=BD=A0=E5=A5=BD\r\n"),
             {"名字", "手機", "公司", "住家", "備註"},
             {{"王小明", "", "", "0800-000-123", "你好"}}},
+        LayoutCase{"3.0 escapes read as the list reads them; a card without N is named by its FN",
+                   "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:one\\, two\\nthree\\\\\nEND:VCARD\n"
+                   "BEGIN:VCARD\nVERSION:3.0\nFN:Bob Lee\nEND:VCARD\n",
+                   {"名字", "手機", "公司", "住家", "備註"},
+                   {{"Ann", "", "", "", "one, two\nthree\\"}, {"Bob Lee", "", "", "", ""}}},
         LayoutCase{"vCard 4.0 numbers without tel: are no numbers yet; with tel: they are",
                    "BEGIN:VCARD\nVERSION:4.0\nN:;Di;;;\nTEL;VALUE=uri;TYPE=cell:tel:+1-555-0100\n"
                    "END:VCARD\n",
@@ -177,9 +182,9 @@ TEST_F(ExportFiles, FailureLeavesTheOldFileAndSaysSo) {
 // ---------------------------------------------------------------------------------------
 // Round trip: export, then import the table back.
 
-// A cell's line break (Alt+Enter in Excel) is written into the imported NOTE line as it is,
-// which cuts the line; until the import encodes it, notes with line breaks cannot come back.
-constexpr bool kImportKeepsNoteLineBreaks = false;
+// A cell's line break (Alt+Enter in Excel) comes into the imported NOTE line
+// quoted-printable, so notes with line breaks come back whole.
+constexpr bool kImportKeepsNoteLineBreaks = true;
 
 std::map<PhoneKind, std::vector<std::string>> numbersByKind(const CardFields& fields) {
     std::map<PhoneKind, std::vector<std::string>> out;
@@ -206,10 +211,11 @@ bool hasOnlyRoundTripKinds(const Svcard& card) {
 }
 
 // What a round trip through bytes gives back, cards as the import makes them.
-std::vector<std::unique_ptr<Svcard>> imported(const std::string& bytes) {
+std::vector<std::unique_ptr<Svcard>> imported(const std::string& bytes,
+                                              std::string_view name = "cards.xlsx") {
     log::Capture quiet;
     MyHomePageState document;
-    const Status status = document.openExcel(std::string_view(bytes));
+    const ImportResult status = document.openExcel(std::string_view(bytes), name);
     EXPECT_TRUE(status) << status.message;
     return std::move(document.cards);
 }
@@ -241,11 +247,11 @@ std::string xlsxOf(const std::vector<std::unique_ptr<Svcard>>& cards) {
     return bytes;
 }
 
-// Until the import gives a second column of a kind its own line (instead of gluing the two
-// numbers), tables with such columns cannot come back; set when that import is in.
-constexpr bool kImportKeepsSecondColumns = false;
-// Until the import reads CSV.
-constexpr bool kImportReadsCsv = false;
+// The import gives a second column of a kind its own line, so tables with such columns come
+// back.
+constexpr bool kImportKeepsSecondColumns = true;
+// The import reads CSV.
+constexpr bool kImportReadsCsv = true;
 
 bool needsSecondColumns(const ExportTable& table) {
     for (const std::string& title : table.titles) {
@@ -308,7 +314,7 @@ TEST(ExportRoundTrip, GeneratedCardsThroughCsv) {
         GTEST_SKIP() << "needs the import that reads CSV";
     }
     const auto cards = cardsOf(generatedCards(300));
-    expectSameFields(cards, imported(toCsv(buildExportTable(cards))), "generated csv");
+    expectSameFields(cards, imported(toCsv(buildExportTable(cards)), "cards.csv"), "generated csv");
 }
 
 class CorpusRoundTrip : public ::testing::TestWithParam<std::string> {};

@@ -1,9 +1,5 @@
 // Runs the built quillfold-convert as a separate process, as batch users do.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "../support/run_process.h"
 #include "../support/saved_text_lines.h"
+#include "../support/temp_folder.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
-
-extern char** environ;
 
 namespace qf {
 namespace {
@@ -76,13 +74,6 @@ struct Outcome {
 
 class ConvertTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillfold-convert-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     // Runs quillfold-convert with the arguments and collects its exit code and output.
@@ -92,28 +83,12 @@ class ConvertTest : public ::testing::Test {
         const std::string outPath =
             stdoutDevice.empty() ? (dir_ / ".stdout").string() : stdoutDevice;
         const std::string errPath = (dir_ / ".stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> all = {QUILLFOLD_CONVERT_EXE};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
         Outcome run;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, QUILLFOLD_CONVERT_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << QUILLFOLD_CONVERT_EXE;
-        if (spawned != 0) return run;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        const testing::ProcessResult process =
+            testing::runProcess(QUILLFOLD_CONVERT_EXE, args, outPath, errPath);
+        EXPECT_TRUE(process.started) << "cannot start " << QUILLFOLD_CONVERT_EXE;
+        if (!process.started) return run;
+        run.exitCode = process.exitCode;
         if (stdoutDevice.empty()) {
             run.out = get(outPath);
             fs::remove(outPath);
@@ -133,7 +108,8 @@ class ConvertTest : public ::testing::Test {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_{"quillfold-convert"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
@@ -209,7 +185,9 @@ TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
     }
 
     // A forced encoding also reads files that would be recognised otherwise.
-    put(path("latin1.vcf"), "BEGIN:VCARD\nN:;Ren\xE9" "e;;;\nEND:VCARD\n");
+    put(path("latin1.vcf"),
+        "BEGIN:VCARD\nN:;Ren\xE9"
+        "e;;;\nEND:VCARD\n");
     const Outcome latin = convert({"--encoding", "ISO-8859-15", path("latin1.vcf").string(), "-"});
     ASSERT_EQ(latin.exitCode, 0) << latin.err;
     EXPECT_NE(latin.out.find("Renée"), std::string::npos) << latin.out;
@@ -306,7 +284,8 @@ TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
 }
 
 TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
-    // vCard text under a spreadsheet name is handed to the import, which cannot read it.
+    // vCard text under a spreadsheet name is handed to the import, which cannot read it (as
+    // CSV text its one title, "BEGIN:VCARD", names no field).
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
     for (const char* name : {"people.csv", "people.xls", "people.xlsx", "people.csv.vcf"}) {
         SCOPED_TRACE(name);
@@ -321,12 +300,155 @@ TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
 TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
     fs::create_directory(path("exports.xls.d"));
-    for (const std::string name : {"list.XLSX", "exports.xls.d/people.vcf"}) {
+    std::vector<std::string> names = {"list.XLSX", "exports.xls.d/people.vcf"};
+    // Windows separates folders with '\\' too, and a drive from the rest with ':'.
+    if (testing::kWindows) names.push_back("exports.xls.d\\people.vcf");
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         put(path(name), vcard);
         const Outcome run = convert({path(name).string(), "-"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD");
+    }
+}
+
+TEST_F(ConvertTest, NamesInAnyScriptReachTheFiles) {
+    // On Windows the arguments must be read as UTF-16, or these names arrive as "?".
+    const std::string input = "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E \xE9\x80\x9A\xE8\xA8\x8A.vcf";
+    const std::string output = "\xE8\xBC\xB8\xE5\x87\xBA \xF0\x9F\x98\x80.vcf";
+    // Kept as UTF-8 text all along: a std::string in a path is ANSI on Windows.
+    const std::string in = dir_.string() + "/" + input;
+    const std::string out = dir_.string() + "/" + output;
+    put(testing::pathFromUtf8(in), "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
+    const Outcome run = convert({in, out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(get(testing::pathFromUtf8(out)), "BEGIN:VCARD\nFN:\xE7\x8E\x8B\nTEL:1\nEND:VCARD");
+}
+
+TEST_F(ConvertTest, TheNullDeviceTakesTheOutputAndStays) {
+    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
+    const Outcome run = convert({path("in.vcf").string(), testing::kNullDevice});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    if (!testing::kWindows) {
+        EXPECT_TRUE(fs::is_character_file(testing::kNullDevice));
+    }
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// --list prints each card as the window shows it, one JSON object per line, in list order.
+TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
+    put(path("in.vcf"),
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Binary JPEG\r\nNOTE:line one\\nline two\\, more\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0100\n"
+        "TEL;VALUE=uri;TYPE=work:tel:+1-555-0101\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;;;;\n"
+        "TEL;HOME:\nEND:VCARD\n");
+    const std::string saved = savedTextOf(path("in.vcf").string());
+    // The option may stand after the path as well.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list", path("in.vcf").string()},
+          std::vector<std::string>{path("in.vcf").string(), "--list"}}) {
+        const Outcome run = convert(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(
+            run.out,
+            R"({"name": "Binary JPEG", "phones": [{"number": "", "types": ["CELL"]}], )"
+            R"("note": "line one\nline two, more"})"
+            "\n"
+            R"({"name": "Doe, Jr.", "phones": [{"number": "+1 555 0100", "types": ["CELL"]}, )"
+            R"({"number": "+1-555-0101", "types": ["WORK"]}], "note": ""})"
+            "\n"
+            R"({"name": "王", "phones": [{"number": "", "types": ["HOME"]}], "note": ""})"
+            "\n");
+    }
+    // Listing writes nothing: the file and what a save would write stay as they were.
+    EXPECT_EQ(savedTextOf(path("in.vcf").string()), saved);
+    const Outcome converted = convert({path("in.vcf").string(), "-"});
+    EXPECT_EQ(converted.out, saved);
+}
+
+TEST_F(ConvertTest, ListFailsCleanlyOnBadArgumentsAndInput) {
+    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\nEND:VCARD\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list"},
+          std::vector<std::string>{"--list", path("in.vcf").string(), "out.vcf"},
+          std::vector<std::string>{"--lists", path("in.vcf").string()},
+          std::vector<std::string>{"--list", path("missing.vcf").string()}}) {
+        expectCleanFailure(convert(args));
+    }
+    // A file whose encoding cannot be recognised fails as the conversion does; named, it lists.
+    const std::string shortBig5 =
+        std::string(QUILLFOLD_TEST_DATA_DIR) + "/encoding/big5_short_undeclared.vcf";
+    const Outcome undecided = convert({"--list", shortBig5});
+    expectCleanFailure(undecided);
+    EXPECT_NE(undecided.err.find("--encoding NAME"), std::string::npos) << undecided.err;
+    const Outcome named = convert({"--list", "--encoding", "BIG5", shortBig5});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_TRUE(named.out.starts_with(R"({"name": "王小明", )")) << named.out;
+    put(path("empty.vcf"), "");
+    const Outcome empty = convert({"--list", path("empty.vcf").string()});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
+}
+
+// Every readable corpus file lists one JSON object per card of the window's list, with the
+// escapes of names and notes read.
+TEST_F(ConvertTest, ListReadsEveryCorpusFile) {
+    const fs::path corpus = fs::path(QUILLFOLD_CORPUS_DIR);
+    std::vector<fs::path> inputs;
+    for (const char* folder : {"vcf", "xlsx"}) {
+        for (const auto& entry : fs::directory_iterator(corpus / folder)) {
+            inputs.push_back(entry.path());
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        const Outcome run = convert({"--list", input.string()});
+        EXPECT_GE(run.exitCode, 0) << "the tool crashed";
+        if (run.exitCode != 0) {
+            expectCleanFailure(run);
+            // Every vCard file of the corpus opens; some workbooks do not.
+            EXPECT_NE(input.extension(), ".vcf") << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(isValidUtf8(run.out));
+        std::size_t cards = 0;
+        std::vector<std::string_view> lines = linesOf(run.out);
+        EXPECT_EQ(lines.back(), "");  // every line ends in a line feed
+        lines.pop_back();
+        for (std::string_view line : lines) {
+            const nlohmann::json card = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(card.is_object()) << line;
+            ASSERT_TRUE(card["name"].is_string()) << line;
+            ASSERT_TRUE(card["phones"].is_array()) << line;
+            ASSERT_TRUE(card["note"].is_string()) << line;
+            ++cards;
+            const std::string name = card["name"];
+            EXPECT_EQ(name.find("\\,"), std::string::npos) << line;
+            EXPECT_EQ(name.find('\n'), std::string::npos) << line;
+        }
+        if (input.extension() == ".vcf") {
+            log::Capture quiet;
+            FileResult bytes = readFileBytes(input.string());
+            ASSERT_TRUE(bytes.ok);
+            DecodedText text = decodeVcardText(std::move(bytes.data));
+            ASSERT_TRUE(text.ok);
+            MyHomePageState doc;
+            doc.openText(std::move(text.text), input.string());
+            EXPECT_EQ(cards, doc.cards.size());
+        }
     }
 }
 
