@@ -188,6 +188,32 @@ TEST(SpreadsheetImport, TelephoneColumnsOfOneKindGiveALineEach) {
         << text;
 }
 
+// A cell's line break (Alt+Enter) comes into the NOTE line quoted-printable, as the line
+// declares, so the note is not cut; a note without a line break is written as it is.
+TEST(SpreadsheetImport, NoteLineBreaksAreWrittenQuotedPrintable) {
+    struct Case {
+        const char* note;
+        const char* line;  // the NOTE line of the imported card
+    } cases[] = {
+        {"兩行\n備註",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"
+         "=E5=85=A9=E8=A1=8C=0A=E5=82=99=E8=A8=BB\n"},
+        {"a b\r\nc=d", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=20b=0D=0Ac=3Dd\n"},
+        {"同事 a=b", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:同事 a=b\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        MyHomePageState document;
+        const ImportResult result =
+            document.openExcel(xlsxSheet1(rowsOf({{"名字", "備註"}, {"A", c.note}})), "n.xlsx");
+        ASSERT_TRUE(result.ok) << result.message;
+        ASSERT_EQ(document.cards.size(), 1u);
+        EXPECT_NE(document.cards[0]->rawText().find(c.line), std::string::npos)
+            << document.cards[0]->rawText();
+        EXPECT_EQ(document.cards[0]->noteText(), c.note);
+    }
+}
+
 TEST(SpreadsheetImport, TrailingEmptyRowsMakeNoCards) {
     // A value under an untitled column far below the table stretches the sheet's grid.
     HandWorkbook book;
