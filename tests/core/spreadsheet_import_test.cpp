@@ -1,11 +1,11 @@
 // The import beyond a "Sheet1" with the five keyword titles: CSV files against their workbook
 // twins, the first sheet, title synonyms, trailing empty rows and UTF-16 workbook parts.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
+#include "../support/encode_text.h"
 #include "document/my_home_page_state.h"
 #include "spreadsheet/excel_to_json.h"
 #include "spreadsheet/import_card.h"
@@ -18,17 +18,7 @@ using namespace qf::testing_fixtures;
 using Field = ImportCard::Field;
 
 std::string encode(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* at = out.data();
-    std::size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return testing_support::encodeFromUtf8(utf8, encoding);
 }
 
 // The imported cards' text; empty when the import fails.
