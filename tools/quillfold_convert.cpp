@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "card/card_listing.h"
+#include "convert_duplicates.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
-#include "duplicates/duplicate_groups.h"
-#include "duplicates/number_key.h"
 #include "export/export_table.h"
 #include "log.h"
 #include "platform/command_line.h"
@@ -117,7 +116,7 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             for (char& c : options.region) {
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             }
-            if (!qf::isKnownRegion(options.region)) {
+            if (!convert::isKnownRegion(options.region)) {
                 error = region.empty() ? "--region needs a region code, such as TW"
                                        : "Unknown region: " + options.region;
                 return false;
@@ -161,8 +160,7 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
 
 // Prints the groups of duplicate cards, one JSON array of card numbers per line.
 int listDuplicates(const qf::MyHomePageState& document, const std::string& region) {
-    const std::string lines =
-        qf::groupsAsJsonLines(qf::findDuplicateGroups(document.cards, region));
+    const std::string lines = convert::duplicateGroupLines(document, region);
     if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() ||
         std::fflush(stdout) != 0) {
         return fail("Cannot write to standard output");
@@ -199,6 +197,10 @@ int main(int argc, char** argv) {
     }
     if (!options.encoding.empty() && !qf::isKnownEncoding(options.encoding)) {
         return fail("Unknown encoding " + options.encoding + " given with --encoding");
+    }
+    if (options.duplicates) {
+        if (const std::string missing = convert::duplicatesUnavailable(); !missing.empty())
+            return fail(missing);
     }
     const std::string& input = options.paths[0];
 

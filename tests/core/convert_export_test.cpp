@@ -1,22 +1,19 @@
 // quillfold-convert's export (OUTPUT named *.xlsx or *.csv) and --duplicates, run as a
 // separate process as scripts do.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "../support/run_process.h"
+#include "../support/temp_folder.h"
 #include "document/my_home_page_state.h"
 #include "export/export_table.h"
 #include "log.h"
-
-extern char** environ;
 
 namespace qf {
 namespace {
@@ -40,42 +37,22 @@ struct Outcome {
 
 class ConvertExport : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillfold-dupexp-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome convert(std::vector<std::string> args) const {
+    Outcome convert(const std::vector<std::string>& args) const {
         const std::string outPath = (dir_ / ".stdout").string();
         const std::string errPath = (dir_ / ".stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        args.insert(args.begin(), QUILLFOLD_CONVERT_EXE);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
         Outcome run;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, QUILLFOLD_CONVERT_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        if (spawned != 0) return run;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        const testing::ProcessResult process =
+            testing::runProcess(QUILLFOLD_CONVERT_EXE, args, outPath, errPath);
+        EXPECT_TRUE(process.started) << "cannot start " << QUILLFOLD_CONVERT_EXE;
+        if (!process.started) return run;
+        run.exitCode = process.exitCode;
         run.out = get(outPath);
         run.err = get(errPath);
         return run;
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_{"quillfold-dupexp"};
+    const fs::path& dir_ = folder_.path();
 };
 
 const std::string kCards =
@@ -86,6 +63,7 @@ const std::string kCards =
     "BEGIN:VCARD\nVERSION:3.0\nN:;Dee;;;\nEND:VCARD\n";
 
 TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
+    if (!QUILLFOLD_WITH_DUPLICATES) GTEST_SKIP() << "this build has no duplicate finder";
     put(dir_ / "in.vcf", kCards);
     const std::string in = (dir_ / "in.vcf").string();
     struct Case {
@@ -118,6 +96,25 @@ TEST_F(ConvertExport, DuplicatesFailuresAreOneLine) {
         EXPECT_GT(run.exitCode, 0);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+// A build without the duplicate finder says so, whatever the input and region, and writes
+// nothing.
+TEST_F(ConvertExport, DuplicatesMissingFromTheBuildIsAFailure) {
+    if (QUILLFOLD_WITH_DUPLICATES) GTEST_SKIP() << "this build finds duplicates";
+    put(dir_ / "in.vcf", kCards);
+    const std::string in = (dir_ / "in.vcf").string();
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--duplicates", in},
+                                               {"--duplicates", in, "--region", "US"},
+                                               {"--duplicates", (dir_ / "missing.vcf").string()}}) {
+        const Outcome run = convert(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err,
+                  "quillfold-convert: --duplicates is not available in this build (it was built "
+                  "without libphonenumber)\n");
     }
 }
 
