@@ -145,7 +145,11 @@ TEST_F(ConvertExport, FailedExportLeavesTheOldOutput) {
     fs::create_directory(dir_ / "ro");
     put(dir_ / "ro" / "old.xlsx", "old");
     fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::geteuid() != 0) {
+    // A folder without write permission stops writes on POSIX, except for root; on Windows
+    // its read-only attribute does not: the part runs where a trial write fails.
+    const bool folderStopsWrites = !std::ofstream(dir_ / "ro" / "probe");
+    fs::remove(dir_ / "ro" / "probe");
+    if (folderStopsWrites) {
         const Outcome run =
             convert({(dir_ / "in.vcf").string(), (dir_ / "ro" / "old.xlsx").string()});
         EXPECT_GT(run.exitCode, 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_folder.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "export/card_fields.h"
@@ -152,13 +153,8 @@ TEST(ExportFormat, ByTheOutputsEnding) {
 
 class ExportFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillfold-export-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testing::TempFolder folder_{"quillfold-export"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ExportFiles, EachFormatWritesItsFile) {
