@@ -112,9 +112,12 @@ TEST_F(ConvertExport, DuplicatesMissingFromTheBuildIsAFailure) {
         const Outcome run = convert(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err,
-                  "quillfold-convert: --duplicates is not available in this build (it was built "
-                  "without libphonenumber)\n");
+        // One line, ended as the system ends lines on the error stream ("\r\n" on Windows).
+        EXPECT_TRUE(
+            run.err.starts_with("quillfold-convert: --duplicates is not available in "
+                                "this build (it was built without libphonenumber)"))
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }
 
