@@ -348,5 +348,38 @@ TEST(Document, TheEmptyPieceInFrontOfTheFirstMarkerIsReportedOnce) {
     EXPECT_EQ(console.lines().size(), 1u);
 }
 
+TEST(Document, ALargeDocumentBuildsTheSameCardsAndReportsInOrder) {
+    // Large documents build their cards on several threads: the cards, their order and the
+    // debug console's lines must be those of building every piece in turn on one thread.
+    // Every seventh card has a name of one to four pieces, too few: its report says how many,
+    // so that reports out of order would show.
+    std::string text;
+    std::vector<std::string> expectedTexts;
+    std::vector<std::string> expectedLines;
+    {
+        log::Capture console;
+        cardMadeFrom("");  // the empty piece in front of the first marker reports first
+        for (int i = 0; i < 20000; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string shortName = std::string("A;B;C;D").substr(0, 2 * ((i / 7) % 4) + 1);
+            const std::string card = i % 7 == 0 ? "\nVERSION:3.0\nN:" + shortName + "\nEND:VCARD\n"
+                                                : "\nVERSION:2.1\nN:Doe;Jo" + n + ";;;\nFN:Jo" + n +
+                                                      " Doe\n"
+                                                      "ADR;HOME:;;" +
+                                                      n + " Main St;Town;;;\nEND:VCARD\n";
+            text += "BEGIN:VCARD" + card;
+            expectedTexts.push_back(cardMadeFrom(card));
+        }
+        expectedLines = console.lines();
+    }
+    ASSERT_EQ(expectedLines.size(), 2859u);
+
+    log::Capture console;
+    MyHomePageState doc;
+    doc.openText(text, "");
+    EXPECT_EQ(rawTexts(doc), expectedTexts);
+    EXPECT_EQ(console.lines(), expectedLines);
+}
+
 }  // namespace
 }  // namespace qf
