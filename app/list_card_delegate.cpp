@@ -28,7 +28,8 @@ ListCardDelegate::ListCardDelegate(QObject* parent) : QStyledItemDelegate(parent
 
 ListCardDelegate::Layout ListCardDelegate::layout(const QRect& rowRect,
                                                   const QModelIndex& index) const {
-    const QString number = QString::number(index.row() + 1);
+    // The card's number in the whole document, which differs from the row while searching.
+    const QString number = QString::number(index.data(CardListModel::NumberRole).toInt());
     const int numberWidth = QFontMetrics(numberFont_).horizontalAdvance(number);
     const int contentHeight = rowRect.height() - kRuleHeight;
     Layout l;

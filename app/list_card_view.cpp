@@ -11,10 +11,13 @@
 namespace qf {
 
 ListCardView::ListCardView(CardListModel* model, QWidget* parent)
-    : QListView(parent), model_(model), delegate_(new ListCardDelegate(this)) {
+    : QListView(parent),
+      model_(model),
+      filter_(new CardFilterModel(model, this)),
+      delegate_(new ListCardDelegate(this)) {
     setObjectName(QStringLiteral("cardList"));
     setAccessibleName(QStringLiteral("contacts"));
-    setModel(model_);
+    setModel(filter_);
     setItemDelegate(delegate_);
     // Every row has the same height, so the view lays out 100,000 rows without asking each.
     setUniformItemSizes(true);
@@ -65,7 +68,7 @@ void ListCardView::scrollToTopAnimated() {
 }
 
 QRect ListCardView::partRect(int row, int area) const {
-    const QModelIndex index = model_->index(row);
+    const QModelIndex index = filter_->index(row, 0);
     if (!index.isValid()) return {};
     return delegate_->partRect(visualRect(index), index, static_cast<ListCardDelegate::Area>(area));
 }
@@ -81,10 +84,10 @@ QRect ListCardView::numberRect(int row) const {
 }
 
 void ListCardView::toggleTick(int row) {
-    Svcard* card = model_->card(row);
+    Svcard* card = filter_->card(row);
     if (!card) return;
     if (beforeChange) beforeChange();
-    model_->setChecked(row, !card->checked);
+    filter_->setChecked(row, !card->checked);
     if (onSelected) onSelected(-1);
 }
 
@@ -114,7 +117,7 @@ void ListCardView::mouseReleaseEvent(QMouseEvent* event) {
     if (static_cast<int>(area) != pressedArea_) return;
     if (area == ListCardDelegate::Area::Text) {
         foo();
-        if (onSelected) onSelected(row);
+        if (onSelected) onSelected(filter_->sourceRow(row));
     } else if (area == ListCardDelegate::Area::Tick) {
         toggleTick(row);
     }
@@ -129,7 +132,7 @@ void ListCardView::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             foo();
-            if (onSelected) onSelected(current.row());
+            if (onSelected) onSelected(filter_->sourceRow(current.row()));
             return;
         }
     }

@@ -1,6 +1,8 @@
-// The contact list: one row per card of the document, built only as rows come into view.
-// A tap on a row's text block selects the card; a tap on its tick box ticks or unticks it
-// and keeps the selection. Both are reported through onSelected (the row, or -1 after a tick).
+// The contact list: one row per card of the document that the search shows (every card
+// without a search), built only as rows come into view. A tap on a row's text block selects
+// the card; a tap on its tick box ticks or unticks it and keeps the selection. Both are
+// reported through onSelected (the card's index in the document, or -1 after a tick). Rows
+// are the list's own rows, which differ from the cards' indices while a search filters.
 #pragma once
 
 #include <QListView>
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+#include "card_filter_model.h"
 #include "card_list_model.h"
 
 class QPropertyAnimation;
@@ -22,12 +25,14 @@ class ListCardView : public QListView {
   public:
     explicit ListCardView(CardListModel* model, QWidget* parent = nullptr);
 
-    // Called with the tapped row, or with -1 after a tick changed.
+    // Called with the tapped card's index in the document, or with -1 after a tick changed.
     std::function<void(int)> onSelected;
     // Called before the list changes a card, so that the page can first write pending edits.
     std::function<void()> beforeChange;
 
+    // The document's cards, and the rows the list shows of them.
     CardListModel* cardModel() const { return model_; }
+    CardFilterModel* filterModel() const { return filter_; }
 
     // Draws the rows in view again from their cards, and nothing else. (Rows out of view are
     // read from their cards when they come into view.)
@@ -57,6 +62,7 @@ class ListCardView : public QListView {
     QRect partRect(int row, int area) const;
 
     CardListModel* model_;
+    CardFilterModel* filter_;
     ListCardDelegate* delegate_;
     QPointer<QPropertyAnimation> scroll_;
     int pressedRow_ = -1;

@@ -28,6 +28,7 @@
 #include "platform.h"
 #include "platform/file_io.h"
 #include "save_button.h"
+#include "search_bar.h"
 #include "side_panel.h"
 #include "tap_label.h"
 #include "text_encoding/vcard_text.h"
@@ -242,6 +243,10 @@ QWidget* MyHomePage::buildLoadedLayout() {
     addRow->setContentsMargins(10, 10, 10, 10);
     addRow->addWidget(addButton_, 0, Qt::AlignLeft);
     column->addLayout(addRow);
+    // The search filters the list beneath it; it comes before the list for the Tab key.
+    auto* search = new SearchBar(list_);
+    search->setFixedWidth(kListWidth);
+    column->addWidget(search);
     column->addWidget(list_, 1);
 
     editorArea_ = new QWidget;
@@ -257,6 +262,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     layout->addLayout(column);
     layout->addWidget(makeLine(page));
     layout->addWidget(editorArea_, 1);
+    QWidget::setTabOrder(search->field(), list_);
     return page;
 }
 

@@ -716,6 +716,32 @@ void Svcard::makeLines() const {
     pendingLines_ = PendingLines::none;
 }
 
+void Svcard::forEachLine(const std::function<void(std::string_view)>& visit) const {
+    switch (pendingLines_) {
+        case PendingLines::none:
+            for (const std::string& line : lines_) visit(line);
+            return;
+        case PendingLines::split: {
+            // The lines of a plain split, found in place.
+            const char* at = rawText_.data();
+            const char* const end = at + rawText_.size();
+            while (at < end) {
+                const char* stop = findLineBreak(at, end);
+                visit(std::string_view(at, static_cast<std::size_t>(stop - at)));
+                if (stop == end) return;
+                at = stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+            }
+            return;
+        }
+        case PendingLines::cleanedAndJoined: {
+            LogicalLines logical;
+            buildLogicalLines(rawText_, splitRawLines(rawText_), logical);
+            for (std::string_view line : logical.lines) visit(line);
+            return;
+        }
+    }
+}
+
 std::optional<std::string> Svcard::getWordOfPrefix(std::string_view prefix) const {
     makeLines();
     const std::optional<std::size_t> index = findPrefix(lines_, prefix);

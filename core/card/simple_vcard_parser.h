@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ class Svcard {
         return lines_;
     }
     const std::string& version() const { return version_; }
+    // Calls visit with every element that lines() holds or would hold, in order, and keeps
+    // nothing it made for that: a search may read every card of a long document without
+    // every card building its line strings.
+    void forEachLine(const std::function<void(std::string_view)>& visit) const;
 
     bool checked = false;  // the contact list's tick; the record never reads it
 

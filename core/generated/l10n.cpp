@@ -133,6 +133,11 @@ std::string S::save_failed(std::string_view file, std::string_view reason) const
     return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
                 {{"file", file}, {"reason", reason}});
 }
+std::string S::search() const { return text("search", "Search"); }
+std::string S::search_clear() const { return text("search_clear", "Clear search"); }
+std::string S::search_count(std::string_view shown, std::string_view total) const {
+    return fill(text("search_count", "{shown} of {total}"), {{"shown", shown}, {"total", total}});
+}
 std::string S::title() const { return text("title", "Quillfold"); }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale) const {

@@ -63,6 +63,10 @@ class S {
     std::string phone() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
+    std::string search() const;
+    std::string search_clear() const;
+    // "N of M" for a search that shows `shown` of `total` cards, both already written out.
+    std::string search_count(std::string_view shown, std::string_view total) const;
     std::string title() const;
 };
 

@@ -147,7 +147,7 @@ class ListCardViewTest : public QObject {
     void keyboardTicksAndSelects() {
         page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
         list()->setFocus();
-        list()->setCurrentIndex(model()->index(1));
+        list()->setCurrentIndex(list()->model()->index(1, 0));
         QTest::keyClick(list(), Qt::Key_Space);
         QVERIFY(page->state().cards[1]->checked);
         QCOMPARE(page->state().selectedIndex, 0);

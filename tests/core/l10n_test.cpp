@@ -70,6 +70,10 @@ const std::vector<Texts> kCatalogue = {
     {"save_Success", "Save Success!", "保存成功!", "保存文件成功!"},
     {"save_failed", "Could not save “{file}”: {reason}.", "无法保存“{file}”:{reason}。",
      "無法保存「{file}」:{reason}。"},
+    {"search", "Search", "搜索", "搜尋"},
+    {"search_clear", "Clear search", "清除搜索", "清除搜尋"},
+    {"search_count", "{shown} of {total}", "符合 {shown} 条，共 {total} 条",
+     "符合 {shown} 筆，共 {total} 筆"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
 };
 
@@ -103,6 +107,8 @@ const std::map<std::string, Accessor> kAccessors = {
     {"out_file_hint", &S::out_file_hint},
     {"phone", &S::phone},
     {"save_Success", &S::save_Success},
+    {"search", &S::search},
+    {"search_clear", &S::search_clear},
     {"title", &S::title},
 };
 
@@ -144,8 +150,8 @@ TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
     }
 }
 
-TEST_F(L10nTest, TwentyNineKeysHaveAnAccessor) {
-    EXPECT_EQ(kAccessors.size(), 29u);
+TEST_F(L10nTest, ThirtyOneKeysHaveAnAccessor) {
+    EXPECT_EQ(kAccessors.size(), 31u);
     for (const auto& [key, accessor] : kAccessors) {
         EXPECT_TRUE(intl::messages_en::messages.lookupMessage(key).has_value()) << key;
     }
@@ -191,6 +197,14 @@ TEST_F(L10nTest, EveryAccessorReadsTheLoadedLanguage) {
         EXPECT_EQ(currentLocaleName(), c.name);
         expectAccessorTexts(s, c.column);
     }
+}
+
+TEST_F(L10nTest, SearchCountFillsInBothNumbersInEveryLanguage) {
+    EXPECT_EQ(S().search_count("3", "1,000"), "3 of 1,000");
+    S::load(kZhTW);
+    EXPECT_EQ(S().search_count("3", "1,000"), "符合 3 筆，共 1,000 筆");
+    S::load(kZhCN);
+    EXPECT_EQ(S().search_count("0", "7"), "符合 0 条，共 7 条");
 }
 
 TEST_F(L10nTest, BeforeAnyLoadEveryAccessorIsEnglishAndNoLocaleIsCurrent) {

@@ -50,6 +50,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"save", "Save"},
         {"save_Success", "Save Success!"},
         {"save_failed", "Could not save “{file}”: {reason}."},
+        {"search", "Search"},
+        {"search_clear", "Clear search"},
+        {"search_count", "{shown} of {total}"},
         {"title", "Quillfold"},
     };
 }

@@ -48,6 +48,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"save", "保存"},
         {"save_Success", "保存成功!"},
         {"save_failed", "无法保存“{file}”:{reason}。"},
+        {"search", "搜索"},
+        {"search_clear", "清除搜索"},
+        {"search_count", "符合 {shown} 条，共 {total} 条"},
         {"title", "Quillfold"},
     };
 }

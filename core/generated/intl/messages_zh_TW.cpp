@@ -48,6 +48,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"save", "保存"},
         {"save_Success", "保存文件成功!"},
         {"save_failed", "無法保存「{file}」:{reason}。"},
+        {"search", "搜尋"},
+        {"search_clear", "清除搜尋"},
+        {"search_count", "符合 {shown} 筆，共 {total} 筆"},
         {"title", "Quillfold"},
     };
 }

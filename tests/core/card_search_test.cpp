@@ -1,0 +1,205 @@
+#include "document/card_search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log.h"
+
+namespace qf {
+namespace {
+
+// A vCard 2.1 card as phones write it: quoted-printable name and note, CR LF.
+const std::string kPhoneCard =
+    "\r\nVERSION:2.1\r\n"
+    "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F=E6=98=8E;;;\r\n"
+    "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B=E5=B0=8F=E6=98=8E\r\n"
+    "TEL;CELL:0912-345-678\r\n"
+    "TEL;HOME:(02) 2345 6789\r\n"
+    "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=85=AC=E5=8F=B8 Colleague\r\n"
+    "END:VCARD\r\n";
+// vCard 3.0 with Latin names beyond ASCII.
+const std::string kLatinCard =
+    "\nVERSION:3.0\nN:Müller;ÉLODIE Zoë;;;\nFN:Élodie Zoë Müller\n"
+    "TEL;TYPE=WORK:+49 30 1234567\nNOTE:Met at the ÖKO fair\nEND:VCARD\n";
+// vCard 4.0: the number follows "tel:".
+const std::string kV4Card =
+    "\nVERSION:4.0\nN:Kim;Min-jun;;;\nTEL;VALUE=uri:tel:+82-2-555-0100\nEND:VCARD\n";
+// A card without N line: the list shows no name, so no name is found.
+const std::string kFormattedNameOnly = "\nVERSION:3.0\nFN:Only Formatted\nTEL:555\nEND:VCARD\n";
+
+struct MatchCase {
+    const char* what;
+    const std::string* card;
+    const char* query;
+    bool matches;
+};
+
+class CardMatchTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(CardMatchTest, MatchesWhatTheListAndEditorShow) {
+    log::Capture quiet;
+    const MatchCase& c = GetParam();
+    const Svcard card(*c.card);
+    EXPECT_EQ(cardMatches(card, makeSearchQuery(c.query)), c.matches)
+        << c.what << ": query \"" << c.query << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, CardMatchTest,
+    ::testing::Values(
+        MatchCase{"given name, decoded", &kPhoneCard, "小明", true},
+        MatchCase{"part of the name", &kPhoneCard, "明", true},
+        MatchCase{"family name, which reading joins into the name", &kPhoneCard, "王小", true},
+        MatchCase{"number by its digits", &kPhoneCard, "0912 345", true},
+        MatchCase{"number as written", &kPhoneCard, "0912-345-678", true},
+        MatchCase{"number with other punctuation", &kPhoneCard, "(0912) 345.678", true},
+        MatchCase{"second number", &kPhoneCard, "23456789", true},
+        MatchCase{"digits do not run from one number into the next", &kPhoneCard, "67802", false},
+        MatchCase{"digits that no number holds", &kPhoneCard, "0913", false},
+        MatchCase{"note, decoded", &kPhoneCard, "公司", true},
+        MatchCase{"note, other case", &kPhoneCard, "COLLEAGUE", true},
+        MatchCase{"no match", &kPhoneCard, "Smith", false},
+        MatchCase{"empty query matches every card", &kPhoneCard, "", true},
+        MatchCase{"Latin letters beyond ASCII, any case", &kLatinCard, "élodie zoË", true},
+        MatchCase{"upper-case umlaut in the note", &kLatinCard, "öko", true},
+        MatchCase{"joined family name, other case", &kLatinCard, "MÜLLERélodie", true},
+        MatchCase{"international number", &kLatinCard, "+49 30 123", true},
+        MatchCase{"letters and digits are text", &kLatinCard, "fair 1", false},
+        MatchCase{"vCard 4.0 number", &kV4Card, "555 0100", true},
+        MatchCase{"vCard 4.0 name", &kV4Card, "min-JUN", true},
+        MatchCase{"card without N line has no name", &kFormattedNameOnly, "formatted", false},
+        MatchCase{"card without N line, its number", &kFormattedNameOnly, "555", true},
+        MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(FoldCase, LowersLatinGreekCyrillicAndFullwidthLeavesOthers) {
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"ABC xyz 123", "abc xyz 123"},
+        {"ÀÉÎÕÜ×Þ", "àéîõü×þ"},
+        {"ĀĂĄĆČĎĘĞĲŁŃŇŒŠŸŹŽ", "āăąćčďęğĳłńňœšÿźž"},
+        {"ẠẾỆỲ", "ạếệỳ"},
+        {"ΑΒΓ ΆΈΌ Σς", "αβγ άέό σσ"},
+        {"ЖЁЯ", "жёя"},
+        {"ＡＢＣ", "ａｂｃ"},
+        {"王小明 陳", "王小明 陳"},
+        {"bad \xFF\xC3 bytes", "bad \xFF\xC3 bytes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(foldCase(c.text), c.folded) << c.text;
+}
+
+TEST(SearchQuery, DigitsOnlyWhenTheQueryReadsAsANumber) {
+    EXPECT_EQ(makeSearchQuery("0912 345").digits, "0912345");
+    EXPECT_EQ(makeSearchQuery("+886 (2) 1.2/3-4").digits, "88621234");
+    EXPECT_EQ(makeSearchQuery("Room 12").digits, "");
+    EXPECT_EQ(makeSearchQuery(" - ").digits, "");
+    EXPECT_EQ(makeSearchQuery("AbC").text, "abc");
+    EXPECT_TRUE(makeSearchQuery("\t\n").empty());
+}
+
+TEST(SearchQuery, NarrowsOnlyWhereEveryMatchIsAMatchOfTheWiderQuery) {
+    const struct {
+        const char* narrower;
+        const char* wider;
+        bool narrows;
+    } cases[] = {
+        {"ann", "an", true},      {"ann", "", true},     {"an", "ann", false},
+        {"xann", "an", true},     {"0912", "091", true}, {"091 2", "0912", false},
+        {"0912", "09 1", false},  {"(0", "(", false},    {"a0", "a", true},
+        {"0912-3", "0912", true}, {"Ann", "aN", true},   {"bob", "ann", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(narrows(makeSearchQuery(c.narrower), makeSearchQuery(c.wider)), c.narrows)
+            << '"' << c.narrower << "\" after \"" << c.wider << '"';
+    }
+}
+
+// The key is read from the lines the card has or would make, so it is the same before and
+// after the card made them, and follows its edits.
+TEST(SearchKey, SameWhateverLinesTheCardHasMade) {
+    log::Capture quiet;
+    const std::string folded =
+        "\nVERSION:3.0\nFN:x\nTEL:555\nNOTE:first half\n second half\nEND:VCARD\n";
+    for (const std::string* text : {&kPhoneCard, &kLatinCard, &kV4Card, &folded}) {
+        Svcard fresh(*text);
+        const std::string before = searchKeyOf(fresh);
+        (void)fresh.lines();
+        EXPECT_EQ(searchKeyOf(fresh), before) << *text;
+    }
+    Svcard card(kPhoneCard);
+    const SearchQuery renamed = makeSearchQuery("Renamed");
+    EXPECT_FALSE(cardMatches(card, renamed));
+    card.modifyName("Renamed");
+    EXPECT_TRUE(cardMatches(card, renamed));
+    const std::vector<TelephoneEntry> phones = card.typedTelephone();
+    card.modifyPhone(phones.front().lineIndex, "0800 000 111");
+    EXPECT_TRUE(cardMatches(card, makeSearchQuery("0800000")));
+    EXPECT_FALSE(cardMatches(card, makeSearchQuery("0912")));
+    card.modifyInfo("New note");
+    EXPECT_TRUE(cardMatches(card, makeSearchQuery("new NOTE")));
+}
+
+TEST(CardSearchKeys, KeysFollowInsertionsRemovalsAndChanges) {
+    log::Capture quiet;
+    std::vector<std::unique_ptr<Svcard>> cards;
+    const auto cardNamed = [](const std::string& name) {
+        return std::make_unique<Svcard>("\nVERSION:3.0\nN:;" + name + ";;;\nEND:VCARD\n");
+    };
+    for (const char* name : {"Ann", "Bob", "Cy"}) cards.push_back(cardNamed(name));
+    CardSearchKeys keys;
+    keys.reset(cards.size());
+    const auto keyAt = [&](std::size_t i) { return std::string(keys.key(i, *cards[i])); };
+    const auto nameIn = [](const std::string& key, const char* name) {
+        return keyMatches(key, makeSearchQuery(name));
+    };
+    EXPECT_FALSE(keys.has(1));
+    EXPECT_TRUE(nameIn(keyAt(1), "bob"));
+    EXPECT_TRUE(keys.has(1));
+
+    cards.insert(cards.begin(), cardNamed("Dee"));
+    keys.insert(0, 1);
+    EXPECT_TRUE(keys.has(2));
+    EXPECT_TRUE(nameIn(keyAt(2), "bob"));
+    EXPECT_TRUE(nameIn(keyAt(0), "dee"));
+
+    cards.erase(cards.begin() + 1, cards.begin() + 3);  // Ann and Bob
+    keys.erase(1, 2);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(nameIn(keyAt(1), "cy"));
+
+    cards[0]->modifyName("Eve");
+    keys.invalidate(0);
+    EXPECT_TRUE(nameIn(keyAt(0), "eve"));
+    EXPECT_FALSE(nameIn(keyAt(0), "dee"));
+}
+
+TEST(CardSearchKeys, ManyChangesKeepEveryKeyRight) {
+    log::Capture quiet;
+    // Enough changed keys that the buffer is compacted on the way.
+    std::vector<std::unique_ptr<Svcard>> cards;
+    for (int i = 0; i < 200; ++i) {
+        cards.push_back(std::make_unique<Svcard>("\nVERSION:3.0\nN:;n" + std::to_string(i) +
+                                                 ";;;\nNOTE:" + std::string(4000, 'x') +
+                                                 "\nEND:VCARD\n"));
+    }
+    CardSearchKeys keys;
+    keys.reset(cards.size());
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            (void)keys.key(i, *cards[i]);
+            keys.invalidate(i);
+        }
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        EXPECT_EQ(keys.key(i, *cards[i]), searchKeyOf(*cards[i])) << i;
+    }
+    EXPECT_LT(keys.memoryBytes(), 4u * 200 * 4100);
+}
+
+}  // namespace
+}  // namespace qf
