@@ -111,8 +111,10 @@ bool isPropertyLine(std::string_view line) {
     if (line.empty() || whiteSpaceLength(line, 0) != 0) return false;
     // The first character's own continuation bytes are never ":", ";" or white space.
     for (std::size_t i = 1; i < line.size(); ++i) {
-        if (line[i] == ':' || line[i] == ';') return true;
-        if (whiteSpaceLength(line, i) != 0) return false;
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == ':' || c == ';') return true;
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return false;
+        if (c >= 0x80 && whiteSpaceLength(line, i) != 0) return false;
     }
     return false;
 }
@@ -183,12 +185,15 @@ std::vector<std::string_view> splitPieces(std::string_view value) {
 
 void appendJoined(std::string& out, const std::vector<std::string_view>& pieces,
                   std::string_view separator) {
-    std::size_t size = out.size();
-    for (std::string_view piece : pieces) size += piece.size() + separator.size();
-    out.reserve(size);
+    if (pieces.empty()) return;
+    const std::size_t start = out.size();
+    std::size_t size = start + separator.size() * (pieces.size() - 1);
+    for (std::string_view piece : pieces) size += piece.size();
+    out.resize(size);
+    char* at = out.data() + start;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) out += separator;
-        out += pieces[i];
+        if (i > 0) at = std::copy(separator.begin(), separator.end(), at);
+        at = std::copy(pieces[i].begin(), pieces[i].end(), at);
     }
 }
 
