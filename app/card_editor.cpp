@@ -135,7 +135,11 @@ void CardEditor::reloadRows() {
 
 void CardEditor::writeName(const std::string& name) {
     if (!card_) return;
+    const std::size_t lineCount = card_->lines().size();
     card_->modifyName(name);
+    // A card without an N line gets one, which may stand before its telephone lines: the
+    // rows then read their line positions again.
+    if (card_->lines().size() != lineCount) reloadRows();
     const ChangedCallback onChanged = onChanged_;
     if (onChanged) onChanged(false);
 }

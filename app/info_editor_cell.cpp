@@ -6,27 +6,6 @@
 #include "l10n_qt.h"
 
 namespace qf {
-namespace {
-
-// A note read from quoted-printable may hold line breaks, which the field shows as they are
-// until the user changes the text. Written plain they would cut the card's NOTE line in two
-// (and the second half could read as a property of its own), so they go back in their
-// quoted-printable form, which the note's reader decodes again.
-std::string withLineBreaksEncoded(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\r')
-            out += "=0D";
-        else if (c == '\n')
-            out += "=0A";
-        else
-            out += c;
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string toString(InfoType type) {
     switch (type) {
@@ -48,6 +27,9 @@ InfoEditorCell::InfoEditorCell(Svcard* card, ChangedCallback onChanged, InfoType
     label_->setObjectName(QStringLiteral("noteLabel"));
     field_->setObjectName(QStringLiteral("noteField"));
     layOutEditorRow(this, label_, field_, 8);
+    // A note may hold line breaks (the field shows each as a space); they stay in the text
+    // when the user edits it, and the card writes them in the form its version uses.
+    field_->setCharFilter([](QChar) { return true; });
     field_->setWriter([this](const std::string& text) { writeInfo(text); });
     reload();
 }
@@ -78,13 +60,12 @@ void InfoEditorCell::reload() {
 }
 
 void InfoEditorCell::setTextEditing() {
-    const std::optional<std::string> note = card_ ? card_->note() : std::nullopt;
-    field_->load(QString::fromStdString(Svcard::decodeQuotedPrintable(note.value_or(""))));
+    field_->load(card_ ? QString::fromStdString(card_->noteText()) : QString());
 }
 
 void InfoEditorCell::writeInfo(const std::string& text) {
     if (!card_) return;
-    card_->modifyInfo(withLineBreaksEncoded(text));
+    card_->modifyNote(text);
     const ChangedCallback onChanged = onChanged_;
     if (onChanged) onChanged(false);
 }

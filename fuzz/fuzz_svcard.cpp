@@ -83,19 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkEntriesAreEditable(card, entries, number, f.parts[2].size());
     (void)qf::toString(entries);
 
+    auto current = entries;
     if (ops & 1) {
         // The name field is a single line: a name never holds a line break, so it never
-        // moves the telephone lines.
+        // moves the telephone lines, except where a card without an N line gets one (and an
+        // FN line) in front of them; the window then reads the positions again.
         std::string name(f.parts[2]);
         std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });
+        const std::size_t lineCount = card.lines().size();
         card.modifyName(name);
+        if (card.lines().size() != lineCount) current = card.typedTelephone();
     }
     bool edited = false;
-    if ((ops & 2) && !entries.empty()) {
+    if ((ops & 2) && !current.empty()) {
         edited = true;
-        const auto& entry = entries[f.parts[3].size() % entries.size()];
-        // modifyName keeps line positions, so the entry is still valid. The number may hold
-        // line breaks here (the window drops them, other callers might not).
+        const auto& entry = current[f.parts[3].size() % current.size()];
+        // The number may hold line breaks here (the window drops them, other callers might
+        // not).
         check(card.modifyPhone(entry.lineIndex, std::string(f.parts[3])));
     }
     if (ops & 4) {

@@ -1,12 +1,16 @@
 // quillfold-convert [--encoding NAME] INPUT OUTPUT: opens INPUT as the window's opening does
 // and writes the text that the save button would write. "-" as OUTPUT writes to standard
 // output. --encoding reads a vCard INPUT in the named encoding instead of deciding it.
+// quillfold-convert [--encoding NAME] --list INPUT: prints each card as the window shows it,
+// one JSON object per line.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "card/card_listing.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
@@ -42,50 +46,99 @@ std::string decodingFailure(const std::string& input, const qf::DecodedText& dec
     return message + "; name it with --encoding NAME";
 }
 
+// The command line: options (each starting with "--") in any place, then the paths.
+struct Options {
+    bool list = false;     // --list: print the cards instead of writing a file
+    std::string encoding;  // --encoding NAME: the encoding of a vCard INPUT, not decided
+    std::vector<std::string> paths;
+};
+
+constexpr const char* kUsage =
+    "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT | quillfold-convert [--encoding "
+    "NAME] --list INPUT\n";
+
+// False when the command line cannot be read: error then holds the message, or stays empty
+// when the usage line says what is wrong (an option it does not know).
+bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--list") {
+            options.list = true;
+        } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+            const std::string_view name = argument == "--encoding"
+                                              ? (i + 1 < argc ? std::string_view(argv[++i]) : "")
+                                              : argument.substr(argument.find('=') + 1);
+            if (name.empty()) {
+                error = "--encoding needs a NAME, such as BIG5";
+                return false;
+            }
+            options.encoding = name;
+        } else if (argument.starts_with("--")) {
+            return false;
+        } else {
+            options.paths.emplace_back(argument);
+        }
+    }
+    return true;
+}
+
+// Opens INPUT into the document as the window would (a vCard INPUT in the given encoding,
+// when one is given); an error message when it cannot.
+std::string openInput(qf::MyHomePageState& document, const std::string& input,
+                      const std::string& encoding) {
+    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
+    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    qf::FileResult bytes = qf::readFileBytes(input);
+    if (!bytes.ok) return bytes.error;
+    if (qf::looksLikeSpreadsheet(name)) {
+        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        if (!imported) return imported.message;
+        return {};
+    }
+    qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
+    if (!text.ok) return decodingFailure(input, text);
+    document.openText(std::move(text.text), input);
+    return {};
+}
+
+// Prints every card of the document, in list order, one JSON line each.
+int listCards(const qf::MyHomePageState& document) {
+    for (const auto& card : document.cards) {
+        const std::string line = qf::cardListLine(*card) + "\n";
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
+            return fail("Cannot write to standard output");
+    }
+    if (std::fflush(stdout) != 0) return fail("Cannot write to standard output");
+    return finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string encoding;
-    int first = 1;
-    if (argc >= 2 && std::string_view(argv[1]) == "--encoding") {
-        if (argc < 3 || *argv[2] == '\0') return fail("--encoding needs a NAME, such as BIG5");
-        encoding = argv[2];
-        first = 3;
-    } else if (argc >= 2 && std::string_view(argv[1]).starts_with("--encoding=")) {
-        encoding = std::string_view(argv[1]).substr(std::string_view("--encoding=").size());
-        if (encoding.empty()) return fail("--encoding needs a NAME, such as BIG5");
-        first = 2;
-    }
-    if (argc - first != 2) {
-        std::fprintf(stderr, "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n");
+    Options options;
+    std::string error;
+    const bool parsed = parseArguments(argc, argv, options, error);
+    if (!error.empty()) return fail(error);
+    if (!parsed || options.paths.size() != (options.list ? 1U : 2U)) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!encoding.empty() && !qf::isKnownEncoding(encoding)) {
-        return fail("Unknown encoding " + encoding + " given with --encoding");
+    if (!options.encoding.empty() && !qf::isKnownEncoding(options.encoding)) {
+        return fail("Unknown encoding " + options.encoding + " given with --encoding");
     }
-    const std::string input = argv[first];
-    const std::string output = argv[first + 1];
+    const std::string& input = options.paths[0];
 
     // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
     // failures of the conversion; keep them off the terminal.
     qf::log::setSink([](std::string_view) {});
 
-    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
-
     qf::MyHomePageState document;
-    if (qf::looksLikeSpreadsheet(name)) {
-        const qf::FileResult bytes = qf::readFileBytes(input);
-        if (!bytes.ok) return fail(bytes.error);
-        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
-        if (!imported) return fail(imported.message);
-    } else {
-        qf::FileResult bytes = qf::readFileBytes(input);
-        if (!bytes.ok) return fail(bytes.error);
-        qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
-        if (!text.ok) return fail(decodingFailure(input, text));
-        document.openText(std::move(text.text), input);
+    if (const std::string failure = openInput(document, input, options.encoding);
+        !failure.empty()) {
+        return fail(failure);
     }
+    if (options.list) return listCards(document);
+    const std::string& output = options.paths[1];
 
     // The saved text goes out in pieces as it is made, never whole beside the cards.
     const qf::ContentWriter savedText =

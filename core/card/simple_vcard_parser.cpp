@@ -4,6 +4,7 @@
 #include <span>
 
 #include "card/line_scan.h"
+#include "card/text_escape.h"
 #include "log.h"
 #include "platform/file_io.h"
 
@@ -133,6 +134,20 @@ template <class Lines>
 std::optional<std::size_t> findPrefix(const Lines& lines, std::string_view prefix) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (startsWithPrefix(lines[i], prefix)) return i;
+    }
+    return std::nullopt;
+}
+
+// The first line that holds the property `name` itself: the name (in any letter case)
+// followed by ":" or ";". Unlike a prefix match, "N" does not find 'NOTE:...'.
+template <class Lines>
+std::optional<std::size_t> findProperty(const Lines& lines, std::string_view name) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.size() > name.size() && startsWithPrefix(line, name) &&
+            (line[name.size()] == ':' || line[name.size()] == ';')) {
+            return i;
+        }
     }
     return std::nullopt;
 }
@@ -393,6 +408,43 @@ Scratch& threadScratch() {
 }
 
 void decodeQuotedPrintableInto(std::string_view text, std::string& out);
+
+// The text without the spaces and tabs at its ends (the padding that naming writes into FN).
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The line break a card text uses: CR LF, CR or LF, by the first one it holds.
+std::string_view lineBreakOf(std::string_view text) {
+    const char* at = findLineBreak(text.data(), text.data() + text.size());
+    if (at == text.data() + text.size() || *at == '\n') return "\n";
+    return at + 1 < text.data() + text.size() && at[1] == '\n' ? "\r\n" : "\r";
+}
+
+// A note for a version without text escapes may hold line breaks (one read from
+// quoted-printable). Written plain they would cut the NOTE line in two, and the second half
+// could read as a property of its own; so they go back in their quoted-printable form,
+// which the note's reader decodes again.
+std::string withLineBreaksEncoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r')
+            out += "=0D";
+        else if (c == '\n')
+            out += "=0A";
+        else
+            out += c;
+    }
+    return out;
+}
 
 // Name normalisation: N recombined into its given-name piece and FN rewritten from it.
 // Returns the new text, or none with failure describing why nothing changed.
@@ -658,6 +710,9 @@ void Svcard::build(std::string_view text, std::string* owned) {
     } else {
         version_.assign("3.0");
     }
+    // Only a card that says it is 3.0 or 4.0 is read with text escapes: the text of a card
+    // without a VERSION line is taken as written.
+    textEscapes_ = versionLine && usesTextEscapes(version_);
 
     // Every line the address could be found in starts where a raw line starts: naming only
     // rewrites the N and FN lines and removes lines joined into N. Most cards have no
@@ -785,11 +840,21 @@ std::string Svcard::decodeQuotedPrintable(std::string_view text) {
 
 std::string Svcard::name1() const {
     makeLines();
+    // A card without an N line (many programs write FN alone) is known by its FN.
+    if (!findProperty(lines_, "N")) {
+        std::string formatted = formattedName();
+        if (!formatted.empty()) return formatted;
+    }
     const std::optional<std::size_t> index = findPrefix(lines_, "N");
     if (!index) return {};
     const std::optional<std::string_view> value =
         valueOf(std::string_view(lines_[*index]).substr(1));
     if (!value) return {};
+    if (textEscapes_) {
+        // An escaped ";" belongs to its piece; a line break shows as a space on one line.
+        const std::vector<std::string_view> pieces = splitEscapedPieces(*value);
+        return unescapeText(decodeQuotedPrintable(pieces.size() > 1 ? pieces[1] : *value), " ");
+    }
     const std::size_t semicolon = value->find(';');
     // A value without ";" has no given-name piece: it is the name itself.
     if (semicolon == std::string_view::npos) return decodeQuotedPrintable(*value);
@@ -799,6 +864,25 @@ std::string Svcard::name1() const {
 }
 
 std::optional<std::string> Svcard::note() const { return _strip(getWordOfPrefix("NOTE")); }
+
+std::string Svcard::formattedName() const {
+    makeLines();
+    const std::optional<std::size_t> index = findProperty(lines_, "FN");
+    if (!index) return {};
+    const std::string_view value =
+        valueOf(std::string_view(lines_[*index]).substr(2)).value_or(std::string_view());
+    const std::string decoded = decodeQuotedPrintable(value);
+    if (!textEscapes_) return std::string(trimBlanks(decoded));
+    return std::string(trimBlanks(unescapeText(decoded, " ")));
+}
+
+std::string Svcard::noteText() const {
+    const std::optional<std::string> value = note();
+    if (!value) return {};
+    std::string decoded = decodeQuotedPrintable(*value);
+    if (!textEscapes_) return decoded;
+    return unescapeText(decoded);
+}
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
     makeLines();
@@ -820,7 +904,15 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
             if (colon != std::string_view::npos) entry.number = rest.substr(colon + 1);
         } else if (version_ == "4.0") {
             const std::size_t scheme = rest.find("tel:");
-            if (scheme != std::string_view::npos) entry.number = rest.substr(scheme + 4);
+            const std::size_t colon = rest.find(':');
+            if (scheme != std::string_view::npos) {
+                entry.number = rest.substr(scheme + 4);
+            } else if (colon != std::string_view::npos) {
+                // A number written as text, as version 4.0 also allows ('TEL;TYPE=cell:+1 555').
+                std::string_view text = rest.substr(colon + 1);
+                if (startsWithPrefix(text, "tel:")) text.remove_prefix(4);
+                entry.number = text;
+            }
         }
         std::string upper(rest);
         for (char& c : upper) c = upperAscii(c);
@@ -838,20 +930,30 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
 
 void Svcard::modifyName(const std::string& name) {
     makeLines();
+    if (!findProperty(lines_, "N")) {
+        addName(name);
+        return;
+    }
     const std::optional<std::size_t> index = findPrefix(lines_, "N");
     if (!index) return;
     const std::string_view value =
         valueOf(std::string_view(lines_[*index]).substr(1)).value_or(std::string_view());
     const std::string decoded = decodeQuotedPrintable(value);
-    std::vector<std::string_view> pieces = splitPieces(decoded);
+    const bool escapes = textEscapes_;
+    std::vector<std::string_view> pieces =
+        escapes ? splitEscapedPieces(decoded) : splitPieces(decoded);
     if (pieces.size() < 4) return;
 
-    pieces[1] = name;
+    // Where values carry escapes, a typed name is written escaped; the name as it was loaded
+    // goes back exactly as the card held it.
+    std::string written = name;
+    if (escapes) written = name == name1() ? std::string(pieces[1]) : escapeText(name);
+    pieces[1] = written;
     const std::string newValue = joinPieces(pieces, ";");
     // The old family name followed by the new name, then every other piece, unseparated.
     pieces[1] = std::string_view();
     std::string formatted(pieces[0]);
-    formatted += name;
+    formatted += written;
     for (std::size_t k = 1; k < pieces.size(); ++k) formatted += pieces[k];
     // Never write a line break into the N or FN line: it would split the line.
     if (holdsLineBreak(newValue) || holdsLineBreak(formatted)) return;
@@ -868,6 +970,79 @@ void Svcard::modifyName(const std::string& name) {
     }
     rawText_ = applyEdits(rawText_, edits);
     setLinesFromRawText();
+}
+
+void Svcard::addName(const std::string& name) {
+    // The name as loaded, written back unchanged, leaves the card as it is. So does any name
+    // for a text that is no card at all (no FN line, no END line).
+    if (name == name1()) return;
+    if (!findProperty(lines_, "FN") && !hasLineStartingWith(rawText_, kEndMarker)) return;
+    const bool escapes = textEscapes_;
+    const std::string written = escapes ? escapeText(name) : name;
+    if (holdsLineBreak(written)) return;
+
+    // The N line the editing above writes into a normalised card, and FN from it.
+    std::string added = escapes || isAscii(written) ? "N:;" : "N;CHARSET=UTF-8:;";
+    added += written;
+    added += ";;;";
+    const std::string_view lineBreak = lineBreakOf(rawText_);
+    added += lineBreak;
+
+    const std::vector<RawLine> raw = splitRawLines(rawText_);
+    std::vector<Edit> edits;
+    std::string formattedLine;
+    const std::optional<std::size_t> fn = findProperty(lines_, "FN");
+    if (fn) {
+        addFormattedNameEdit(rawText_, raw, std::string_view(lines_[*fn]).substr(2), written,
+                             formattedLine, edits);
+    } else {
+        added = "FN:" + written + std::string(lineBreak) + added;
+    }
+
+    // The new lines go before END:VCARD, after the telephone lines, so that the positions of
+    // those stay. A line that also begins with "N" (NOTE, NICKNAME) would be read as the name
+    // if it came first: then they go before that line.
+    std::optional<std::size_t> at;
+    for (std::size_t r = 0; r < raw.size(); ++r) {
+        if (lineText(rawText_, raw[r]).starts_with(kEndMarker)) {
+            at = r;
+            break;
+        }
+    }
+    if (const std::optional<std::size_t> shadow = findPrefix(lines_, "N")) {
+        const LineSpan span = spanOfLine(*shadow);
+        if (span.first <= span.last && span.first < raw.size() && (!at || span.first < *at)) {
+            at = span.first;
+        }
+    }
+    std::string tail;
+    if (at) {
+        edits.push_back({raw[*at].begin, raw[*at].begin, added});
+    } else {
+        // A card cut off before its END line gets one, as a written note gives it.
+        if (!rawText_.empty() && rawText_.back() != '\n' && rawText_.back() != '\r')
+            tail += lineBreak;
+        tail += added;
+        tail += kEndMarker;
+        edits.push_back({rawText_.size(), rawText_.size(), tail});
+    }
+    rawText_ = applyEdits(rawText_, edits);
+    setLinesFromRawText();
+}
+
+void Svcard::modifyNote(const std::string& text) {
+    if (!textEscapes_) {
+        modifyInfo(withLineBreaksEncoded(text));
+        return;
+    }
+    // The note as loaded goes back as it always has, decoded from quoted-printable but with
+    // its escapes as the card held them; other text is escaped.
+    const std::optional<std::string> value = note();
+    if (value && text == noteText()) {
+        modifyInfo(withLineBreaksEncoded(decodeQuotedPrintable(*value)));
+        return;
+    }
+    modifyInfo(escapeText(text));
 }
 
 bool Svcard::modifyPhone(int index, const std::string& number) {

@@ -53,6 +53,8 @@ class Svcard {
         return lines_;
     }
     const std::string& version() const { return version_; }
+    // True when a VERSION line says 3.0 or 4.0: the card's text values then carry escapes.
+    bool textEscapes() const { return textEscapes_; }
     // Calls visit with every element that lines() holds or would hold, in order, and keeps
     // nothing it made for that: a search may read every card of a long document without
     // every card building its line strings.
@@ -73,21 +75,37 @@ class Svcard {
     static std::string decodeQuotedPrintable(std::string_view text);
 
     // Read properties.
+    // The name the list and the editor show: the given-name piece of the first line that
+    // begins with "N"; for a card without an N line, its FN value. Decoded, and for versions
+    // 3.0 and 4.0 unescaped (a line break shown as a space).
     std::string name1() const;
+    // The raw value of the first line beginning with "NOTE"; none when there is none.
     std::optional<std::string> note() const;
+    // The note as the editor shows it: decoded, and unescaped for versions 3.0 and 4.0; the
+    // empty text when there is none.
+    std::string noteText() const;
+    // The FN value, decoded, unescaped and trimmed of blanks; the empty text when none.
+    std::string formattedName() const;
     // May add a "TEL;CELL:" line to a card without telephone lines; re-splits lines().
     std::vector<TelephoneEntry> typedTelephone();
 
     // Editing operations.
     // Writes name as the given-name piece of the N line and rewrites FN from it; changes
     // nothing when the N value has fewer than four pieces or when the N or FN line would
-    // then hold a line break.
+    // then hold a line break. Versions 3.0 and 4.0 get the name escaped (the name as name1()
+    // reads it goes back as the card held it). A card without an N line gets one, N:;name;;;,
+    // before END:VCARD (or before a NOTE or NICKNAME line that would hide it), and its FN
+    // line is rewritten (or added); the name as name1() reads it changes nothing there.
     void modifyName(const std::string& name);
     // Replaces the value of lines()[index] and rebuilds rawText() from lines(). False (and
     // nothing changed) when index lies outside lines().
     bool modifyPhone(int index, const std::string& number);
     // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
+    // Writes the note as the editor shows it (noteText()): escaped for versions 3.0 and 4.0,
+    // where the note as loaded goes back with its escapes as the card held them; line breaks
+    // that are not escaped are written in quoted-printable form.
+    void modifyNote(const std::string& text);
 
     // The raw lines of rawText() that one element of lines() was made from.
     struct LineSpan {
@@ -104,6 +122,7 @@ class Svcard {
     };
     void build(std::string_view text, std::string* owned);
     void makeLines() const;
+    void addName(const std::string& name);
     void setLinesFromRawText();
     void setRawTextFromLines();
     LineSpan spanOfLine(std::size_t index) const;
@@ -118,6 +137,8 @@ class Svcard {
     // True while lines_ equals a fresh split of rawText_.
     mutable bool linesAreSplitOfRawText_ = false;
     mutable PendingLines pendingLines_ = PendingLines::none;
+    // True when a VERSION line says 3.0 or 4.0: values then carry text escapes.
+    bool textEscapes_ = false;
 };
 
 }  // namespace qf

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "card/text_escape.h"
+
 namespace qf {
 namespace {
 
@@ -132,10 +134,22 @@ std::string_view valueOf(std::string_view text) {
     return {};
 }
 
+// True for a line of the property `name` itself: the name followed by ":" or ";".
+bool isProperty(std::string_view line, std::string_view name) {
+    return line.size() > name.size() && startsWithPrefix(line, name) &&
+           (line[name.size()] == ':' || line[name.size()] == ';');
+}
+
 // The name as the contact list shows it: the given-name piece of the first line that begins
-// with "N" (the whole value when it has no ";"), decoded.
-std::string nameOf(std::string_view line) {
+// with "N" (the whole value when it has no ";"), decoded, and unescaped where the card's
+// version has text escapes.
+std::string nameOf(std::string_view line, bool escapes) {
     const std::string_view value = valueOf(line.substr(1));
+    if (escapes) {
+        const std::vector<std::string_view> pieces = splitEscapedPieces(value);
+        return unescapeText(Svcard::decodeQuotedPrintable(pieces.size() > 1 ? pieces[1] : value),
+                            " ");
+    }
     const std::size_t semicolon = value.find(';');
     if (semicolon == std::string_view::npos) return Svcard::decodeQuotedPrintable(value);
     const std::size_t end = value.find(';', semicolon + 1);
@@ -152,7 +166,13 @@ std::string_view numberOf(std::string_view line, const std::string& version) {
     }
     if (version == "4.0") {
         const std::size_t scheme = rest.find("tel:");
-        return scheme == std::string_view::npos ? std::string_view() : rest.substr(scheme + 4);
+        if (scheme != std::string_view::npos) return rest.substr(scheme + 4);
+        // A number written as text.
+        const std::size_t colon = rest.find(':');
+        if (colon == std::string_view::npos) return {};
+        std::string_view text = rest.substr(colon + 1);
+        if (startsWithPrefix(text, "tel:")) text.remove_prefix(4);
+        return text;
     }
     return {};
 }
@@ -235,16 +255,28 @@ std::string searchKeyOf(const Svcard& card) {
     bool haveNote = false;
     const std::string& version = card.version();
     // The views stay valid while the visit runs only; name and note are copied out there.
+    const bool escapes = card.textEscapes();
     std::string name;
     std::string note;
+    // A card without an N line is named by its FN.
+    bool haveNameLine = false;
+    bool haveFormatted = false;
+    std::string formatted;
     card.forEachLine([&](std::string_view line) {
         if (!haveName && startsWithPrefix(line, "N")) {
             haveName = true;
-            name = nameOf(line);
+            name = nameOf(line, escapes);
+        }
+        haveNameLine = haveNameLine || isProperty(line, "N");
+        if (!haveFormatted && isProperty(line, "FN")) {
+            haveFormatted = true;
+            formatted = Svcard::decodeQuotedPrintable(valueOf(line.substr(2)));
+            if (escapes) formatted = unescapeText(formatted, " ");
         }
         if (!haveNote && startsWithPrefix(line, "NOTE")) {
             haveNote = true;
             note = Svcard::decodeQuotedPrintable(valueOf(line.substr(4)));
+            if (escapes) note = unescapeText(note);
         }
         if (startsWithPrefix(line, "TEL")) {
             for (char c : numberOf(line, version)) {
@@ -253,6 +285,12 @@ std::string searchKeyOf(const Svcard& card) {
             numbers += kEndOfNumber;
         }
     });
+    if (!haveNameLine) {
+        const std::size_t first = formatted.find_first_not_of(" \t");
+        if (first != std::string::npos) {
+            name = formatted.substr(first, formatted.find_last_not_of(" \t") - first + 1);
+        }
+    }
     std::string key;
     key.reserve(numbers.size() + name.size() + note.size() + 2);
     key += numbers;

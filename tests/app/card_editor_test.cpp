@@ -428,16 +428,19 @@ class CardEditorTest : public QObject {
         QCOMPARE(field("noteField")->text(), QString());
         typeInto(field("noteField"), "met at the fair; a=1");
         leave();
-        QCOMPARE(card.note(), std::optional<std::string>("met at the fair; a=1"));
+        // A version 3.0 card holds the ";" escaped; the editor shows it plain.
+        QCOMPARE(card.note(), std::optional<std::string>("met at the fair\\; a=1"));
+        QCOMPARE(card.noteText(), std::string("met at the fair; a=1"));
         QCOMPARE(changes, std::vector<bool>{false});
 
         // Emptied again, the note stays.
         typeInto(field("noteField"), "");
         leave();
-        QCOMPARE(card.note(), std::optional<std::string>("met at the fair; a=1"));
+        QCOMPARE(card.note(), std::optional<std::string>("met at the fair\\; a=1"));
     }
 
-    // The fields hold one line, as the card lines they are written into do.
+    // The name and phone fields hold one line, as the card lines they are written into do.
+    // The note keeps its line breaks, which the card writes escaped: never a line of its own.
     void pastedLineBreaksAreDropped_data() {
         QTest::addColumn<QString>("fieldName");
         QTest::newRow("name") << "nameField";
@@ -459,8 +462,9 @@ class CardEditorTest : public QObject {
             QCOMPARE(card.name1(), std::string("1234END:VCARD5"));
             QCOMPARE(card.lines().size(), lineCount);
         } else if (fieldName == "noteField") {
-            QCOMPARE(f->text(), QString("1234END:VCARD5"));
-            QCOMPARE(card.note(), std::optional<std::string>("1234END:VCARD5"));
+            QCOMPARE(f->text(), QString("12\r\n34\nEND:VCARD\r5"));
+            QCOMPARE(card.note(), std::optional<std::string>("12\\n34\\nEND:VCARD\\n5"));
+            QCOMPARE(card.noteText(), std::string("12\n34\nEND:VCARD\n5"));
             QCOMPARE(card.lines().size(), lineCount + 1);  // the new NOTE line
         } else {
             QCOMPARE(f->text(), QString("12345"));
@@ -486,13 +490,65 @@ class CardEditorTest : public QObject {
         QCOMPARE(Svcard::decodeQuotedPrintable(card.note().value_or("")),
                  std::string("line 1\r\nline 2\n3"));
 
-        // A change by the user joins the lines.
+        // A change by the user keeps the line breaks; version 3.0 writes them escaped.
         field("noteField")->setFocus();
         field("noteField")->end(false);
         QTest::keyClicks(field("noteField"), "!");
-        QCOMPARE(field("noteField")->text(), QString("line 1line 23!"));
+        QCOMPARE(field("noteField")->text(), QString("line 1\r\nline 2\n3!"));
         leave();
-        QCOMPARE(card.note(), std::optional<std::string>("line 1line 23!"));
+        QCOMPARE(card.note(), std::optional<std::string>("line 1\\nline 2\\n3!"));
+        QCOMPARE(card.lines().size(), lines.size());
+    }
+
+    // Version 3.0 and 4.0 values carry escapes: the editor shows the text they stand for,
+    // and fields left unchanged write back the escapes the card held.
+    void escapedValuesAreShownAsText() {
+        Svcard& card = makeCard(
+            "\nVERSION:3.0\nN:;Doe\\, Jr.;;;\nFN: Doe\\, Jr.   \nTEL;CELL:1\n"
+            "NOTE:line one\\nline two\\, more\nEND:VCARD\n");
+        show(&card);
+        QCOMPARE(field("nameField")->text(), QString("Doe, Jr."));
+        QCOMPARE(field("noteField")->text(), QString("line one\nline two, more"));
+
+        field("noteField")->setFocus();
+        leave();
+        field("nameField")->setFocus();
+        leave();
+        QCOMPARE(card.note(), std::optional<std::string>("line one\\nline two\\, more"));
+        QVERIFY2(card.rawText().find("\nN:;Doe\\, Jr.;;;\n") != std::string::npos,
+                 card.rawText().c_str());
+
+        typeInto(field("nameField"), "Doe; Jr.");
+        leave();
+        QVERIFY2(card.rawText().find("\nN:;Doe\\; Jr.;;;\n") != std::string::npos,
+                 card.rawText().c_str());
+        QCOMPARE(card.name1(), std::string("Doe; Jr."));
+    }
+
+    // A card with an FN line but no N line shows its FN and keeps a typed name.
+    void aCardWithoutNameLineShowsAndKeepsItsName() {
+        Svcard& card = makeCard("\nVERSION:3.0\nFN:Binary JPEG\nNOTE:seen\nEND:VCARD\n");
+        show(&card);
+        QCOMPARE(field("nameField")->text(), QString("Binary JPEG"));
+
+        // Clicking in and out changes nothing.
+        const std::string shown = card.rawText();
+        field("nameField")->setFocus();
+        leave();
+        QCOMPARE(card.rawText(), shown);
+
+        // The N line goes before the NOTE line, which would otherwise be read as the name; the
+        // telephone row moves with its line.
+        typeInto(field("nameField"), "Ann, Lee");
+        leave();
+        QCOMPARE(card.name1(), std::string("Ann, Lee"));
+        QCOMPARE(card.rawText(), std::string("\nVERSION:3.0\nFN:Ann\\, Lee\nN:;Ann\\, Lee;;;\n"
+                                             "NOTE:seen\nTEL;CELL:\nEND:VCARD\n"));
+        typeInto(field("phoneField0"), "555");
+        leave();
+        QCOMPARE(card.typedTelephone().at(0).number, std::string("555"));
+        QCOMPARE(card.note(), std::optional<std::string>("seen"));
+        QCOMPARE(field("nameField")->text(), QString("Ann, Lee"));
     }
 
     void infoTypeAndTitle() {

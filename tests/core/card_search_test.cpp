@@ -27,8 +27,11 @@ const std::string kLatinCard =
 // vCard 4.0: the number follows "tel:".
 const std::string kV4Card =
     "\nVERSION:4.0\nN:Kim;Min-jun;;;\nTEL;VALUE=uri:tel:+82-2-555-0100\nEND:VCARD\n";
-// A card without N line: the list shows no name, so no name is found.
+// A card without N line: the list shows its FN, so that is found.
 const std::string kFormattedNameOnly = "\nVERSION:3.0\nFN:Only Formatted\nTEL:555\nEND:VCARD\n";
+// Other programs' vCard 3.0 and 4.0: escapes, a number written as text.
+const std::string kEscapedCard =
+    "\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0199\nNOTE:a\\nb\\; c\nEND:VCARD\n";
 
 struct MatchCase {
     const char* what;
@@ -70,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"letters and digits are text", &kLatinCard, "fair 1", false},
         MatchCase{"vCard 4.0 number", &kV4Card, "555 0100", true},
         MatchCase{"vCard 4.0 name", &kV4Card, "min-JUN", true},
-        MatchCase{"card without N line has no name", &kFormattedNameOnly, "formatted", false},
+        MatchCase{"card without N line, its FN", &kFormattedNameOnly, "formatted", true},
+        MatchCase{"escaped comma in the name", &kEscapedCard, "doe, jr", true},
+        MatchCase{"escaped line break in the note", &kEscapedCard, "a b; c", true},
+        MatchCase{"vCard 4.0 number written as text", &kEscapedCard, "5550199", true},
         MatchCase{"card without N line, its number", &kFormattedNameOnly, "555", true},
         MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

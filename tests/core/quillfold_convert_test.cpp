@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "../support/saved_text_lines.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
@@ -209,7 +211,9 @@ TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
     }
 
     // A forced encoding also reads files that would be recognised otherwise.
-    put(path("latin1.vcf"), "BEGIN:VCARD\nN:;Ren\xE9" "e;;;\nEND:VCARD\n");
+    put(path("latin1.vcf"),
+        "BEGIN:VCARD\nN:;Ren\xE9"
+        "e;;;\nEND:VCARD\n");
     const Outcome latin = convert({"--encoding", "ISO-8859-15", path("latin1.vcf").string(), "-"});
     ASSERT_EQ(latin.exitCode, 0) << latin.err;
     EXPECT_NE(latin.out.find("Renée"), std::string::npos) << latin.out;
@@ -327,6 +331,122 @@ TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
         const Outcome run = convert({path(name).string(), "-"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD");
+    }
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// --list prints each card as the window shows it, one JSON object per line, in list order.
+TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
+    put(path("in.vcf"),
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Binary JPEG\r\nNOTE:line one\\nline two\\, more\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0100\n"
+        "TEL;VALUE=uri;TYPE=work:tel:+1-555-0101\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;;;;\n"
+        "TEL;HOME:\nEND:VCARD\n");
+    const std::string saved = savedTextOf(path("in.vcf").string());
+    // The option may stand after the path as well.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list", path("in.vcf").string()},
+          std::vector<std::string>{path("in.vcf").string(), "--list"}}) {
+        const Outcome run = convert(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(
+            run.out,
+            R"({"name": "Binary JPEG", "phones": [{"number": "", "types": ["CELL"]}], )"
+            R"("note": "line one\nline two, more"})"
+            "\n"
+            R"({"name": "Doe, Jr.", "phones": [{"number": "+1 555 0100", "types": ["CELL"]}, )"
+            R"({"number": "+1-555-0101", "types": ["WORK"]}], "note": ""})"
+            "\n"
+            R"({"name": "王", "phones": [{"number": "", "types": ["HOME"]}], "note": ""})"
+            "\n");
+    }
+    // Listing writes nothing: the file and what a save would write stay as they were.
+    EXPECT_EQ(savedTextOf(path("in.vcf").string()), saved);
+    const Outcome converted = convert({path("in.vcf").string(), "-"});
+    EXPECT_EQ(converted.out, saved);
+}
+
+TEST_F(ConvertTest, ListFailsCleanlyOnBadArgumentsAndInput) {
+    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\nEND:VCARD\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list"},
+          std::vector<std::string>{"--list", path("in.vcf").string(), "out.vcf"},
+          std::vector<std::string>{"--lists", path("in.vcf").string()},
+          std::vector<std::string>{"--list", path("missing.vcf").string()}}) {
+        expectCleanFailure(convert(args));
+    }
+    // A file whose encoding cannot be recognised fails as the conversion does; named, it lists.
+    const std::string shortBig5 =
+        std::string(QUILLFOLD_TEST_DATA_DIR) + "/encoding/big5_short_undeclared.vcf";
+    const Outcome undecided = convert({"--list", shortBig5});
+    expectCleanFailure(undecided);
+    EXPECT_NE(undecided.err.find("--encoding NAME"), std::string::npos) << undecided.err;
+    const Outcome named = convert({"--list", "--encoding", "BIG5", shortBig5});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_TRUE(named.out.starts_with(R"({"name": "王小明", )")) << named.out;
+    put(path("empty.vcf"), "");
+    const Outcome empty = convert({"--list", path("empty.vcf").string()});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
+}
+
+// Every readable corpus file lists one JSON object per card of the window's list, with the
+// escapes of names and notes read.
+TEST_F(ConvertTest, ListReadsEveryCorpusFile) {
+    const fs::path corpus = fs::path(QUILLFOLD_CORPUS_DIR);
+    std::vector<fs::path> inputs;
+    for (const char* folder : {"vcf", "xlsx"}) {
+        for (const auto& entry : fs::directory_iterator(corpus / folder)) {
+            inputs.push_back(entry.path());
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        const Outcome run = convert({"--list", input.string()});
+        EXPECT_GE(run.exitCode, 0) << "the tool crashed";
+        if (run.exitCode != 0) {
+            expectCleanFailure(run);
+            // Every vCard file of the corpus opens; some workbooks do not.
+            EXPECT_NE(input.extension(), ".vcf") << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(isValidUtf8(run.out));
+        std::size_t cards = 0;
+        std::vector<std::string_view> lines = linesOf(run.out);
+        EXPECT_EQ(lines.back(), "");  // every line ends in a line feed
+        lines.pop_back();
+        for (std::string_view line : lines) {
+            const nlohmann::json card = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(card.is_object()) << line;
+            ASSERT_TRUE(card["name"].is_string()) << line;
+            ASSERT_TRUE(card["phones"].is_array()) << line;
+            ASSERT_TRUE(card["note"].is_string()) << line;
+            ++cards;
+            const std::string name = card["name"];
+            EXPECT_EQ(name.find("\\,"), std::string::npos) << line;
+            EXPECT_EQ(name.find('\n'), std::string::npos) << line;
+        }
+        if (input.extension() == ".vcf") {
+            log::Capture quiet;
+            FileResult bytes = readFileBytes(input.string());
+            ASSERT_TRUE(bytes.ok);
+            DecodedText text = decodeVcardText(std::move(bytes.data));
+            ASSERT_TRUE(text.ok);
+            MyHomePageState doc;
+            doc.openText(std::move(text.text), input.string());
+            EXPECT_EQ(cards, doc.cards.size());
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_listing.h"
 #include "card/simple_vcard_parser.h"
 #include "log.h"
 
@@ -76,7 +77,7 @@ TEST(SvcardCorpus, BuildsAndReadsEveryCard) {
             if (!after.empty()) {
                 EXPECT_TRUE(card.modifyPhone(after.front().lineIndex, "555-0100"));
                 const std::string number = card.typedTelephone().front().number;
-                if (card.version() == "2.1" || card.version() == "3.0") {
+                if (card.version() == "2.1" || card.version() == "3.0" || card.version() == "4.0") {
                     EXPECT_EQ(number, "555-0100");
                 }
             }
@@ -107,6 +108,55 @@ TEST(SvcardCorpus, NormalisedCardsAreStable) {
         }
     }
     EXPECT_GT(checked, 0u);
+}
+
+// What the list, the editor and the listing read changes no card, and fields left as they
+// were loaded write back what the card held: names of cards named by FN alone, notes of
+// versions 3.0 and 4.0 with their escapes. Numbers written as text in 4.0 are read.
+TEST(SvcardCorpus, ReadingAndUnchangedFieldsKeepEveryCard) {
+    const std::vector<fs::path> files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no .vcf files in " << QUILLFOLD_CORPUS_DIR;
+    log::Capture capture;
+    std::size_t namedByFormattedName = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        for (const std::string& text : cardTexts(readBytes(file))) {
+            Svcard card(text);
+            const std::string built = card.rawText();
+            (void)cardListLine(card);
+            (void)card.noteText();
+            EXPECT_EQ(card.rawText(), built);
+
+            const bool hasNameLine =
+                std::any_of(card.lines().begin(), card.lines().end(), [](const std::string& line) {
+                    return line.starts_with("N:") || line.starts_with("N;");
+                });
+            if (!hasNameLine && !card.formattedName().empty()) {
+                ++namedByFormattedName;
+                EXPECT_EQ(card.name1(), card.formattedName());
+                card.modifyName(card.name1());
+                EXPECT_EQ(card.rawText(), built);
+            }
+
+            const std::optional<std::string> note = card.note();
+            if (note && note->find('=') == std::string::npos) {
+                Svcard edited = card;
+                edited.modifyNote(edited.noteText());
+                EXPECT_EQ(edited.note(), note);
+            }
+
+            if (card.version() == "4.0") {
+                for (const TelephoneEntry& entry : card.typedTelephone()) {
+                    const std::string& line =
+                        card.lines()[static_cast<std::size_t>(entry.lineIndex)];
+                    if (!line.ends_with(':')) {
+                        EXPECT_EQ(entry.number.find("TEL"), std::string::npos) << line;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(namedByFormattedName, 0u);
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ TEST(SvcardModifyName, ChangesNothingWithoutFourPieces) {
     const std::string texts[] = {
         "\nN:Doe;John\nFN:John Doe\nEND:VCARD\n",
         "\nN:a;b;c\n",
-        "\nTEL:1\nFN:x\n",
         "\nN:\nFN:x\n",
+        // Neither an N, an FN nor an END line: no card to name.
         "",
+        "\nTEL:1\n",
         // A decoded line break is never written plain into the N line.
         "\nN;ENCODING=QUOTED-PRINTABLE:a=0Ab;c;d;e;f\nFN:x\n",
     };
@@ -113,9 +114,10 @@ TEST(SvcardModifyPhone, ReplacesTheValueAndRejoinsTheText) {
          "\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\nFN:    \n"
          "TEL;CELL:555-0100\nTEL;WORK:\nTEL;HOME:\nEND:VCARD\n",
          "[[4, 555-0100, [CELL]], [5, TEL;WORK:, [WORK]], [6, TEL;HOME:, [HOME]]]"},
+        // The scheme goes; the number then reads as a 4.0 number written as text.
         {"version 4.0 loses its scheme", "\nVERSION:4.0\nTEL;VALUE=uri;TYPE=cell:tel:+1-555-0100\n",
          2, "555-0199", "\nVERSION:4.0\nTEL;VALUE=uri;TYPE=cell:555-0199\nEND:VCARD",
-         "[[2, TEL;VALUE=uri;TYPE=cell:555-0199, [CELL]]]"},
+         "[[2, 555-0199, [CELL]]]"},
         {"CR LF becomes LF", "\r\nN:;A;;;\r\nTEL;CELL:1\r\nEND:VCARD\r\n", 2, "2",
          "\nN:;A;;;\nTEL;CELL:2\nEND:VCARD", "[[2, 2, [CELL]]]"},
         {"line without colon", "\nN:;A;;;\nTEL;CELL\nEND:VCARD\n", 2, "3",

@@ -95,11 +95,13 @@ TEST(Svcard, TypedTelephoneReadsNumbersAndTypes) {
          "[[2, 555-0103, [CELL]], [3, TEL;cell:, [CELL]]]"},
         {"no version reads as 3.0", "\nTEL;WORK;FAX:1:2\nTEL:\n",
          "[[1, 1:2, [FAX, WORK]], [2, TEL:, []]]"},
+        // A number written as text reads as in 3.0; a scheme in upper case is dropped too.
         {"version 4.0",
          "\nVERSION:4.0\nTEL;VALUE=uri;TYPE=home:tel:+1-555-0100\nTEL;TYPE=cell:+1-555-0100\n"
-         "TEL;TYPE=work:TEL:+1\nTEL:tel:\n",
-         "[[2, +1-555-0100, [HOME]], [3, TEL;TYPE=cell:+1-555-0100, [CELL]], "
-         "[4, TEL;TYPE=work:TEL:+1, [WORK]], [5, TEL:tel:, []]]"},
+         "TEL;TYPE=work:TEL:+1\nTEL:tel:\nTEL;TYPE=cell:+1 555 0100\nTEL;TYPE=home:\n",
+         "[[2, +1-555-0100, [HOME]], [3, +1-555-0100, [CELL]], "
+         "[4, +1, [WORK]], [5, TEL:tel:, []], [6, +1 555 0100, [CELL]], "
+         "[7, TEL;TYPE=home:, [HOME]]]"},
         {"other versions", "\nVERSION:2.0\nTEL;CELL:555\n", "[[2, TEL;CELL:555, [CELL]]]"},
         {"version with a leading space", "\nVERSION: 3.0\nTEL;CELL:555\n",
          "[[2, TEL;CELL:555, [CELL]]]"},

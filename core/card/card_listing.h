@@ -1,0 +1,19 @@
+// A card as the window shows it, written as one line of JSON: what `quillfold-convert --list`
+// prints, one line per card.
+#pragma once
+
+#include <string>
+
+#include "card/simple_vcard_parser.h"
+
+namespace qf {
+
+// {"name": ..., "phones": [{"number": ..., "types": [...]}, ...], "note": ...} without a line
+// break: the name as the list's first line shows it (empty when none), every telephone entry
+// with its number as the editor loads it (empty for a line without a number) and its type
+// words, and the note as the editor shows it (empty when none). Reading leaves the card as it
+// was: a card without a telephone line is listed with the empty cell-phone line the window
+// shows for it, which is not added to the card.
+std::string cardListLine(const Svcard& card);
+
+}  // namespace qf
