@@ -50,6 +50,8 @@ CardEditor::CardEditor(Svcard* card, ChangedCallback onChanged, QWidget* parent)
     nameField_->setAccessibleName(label);
     reloadRows();
     QTimer::singleShot(150, this, &CardEditor::refreshData);
+    for (EditorLineEdit* field : fields())
+        connect(field, &QLineEdit::textEdited, this, &CardEditor::typed);
 }
 
 // A panel taken down while one of its fields has focus must not write: the card it points
@@ -89,6 +91,12 @@ int CardEditor::phoneRowCount() const {
     return static_cast<int>(
         std::count_if(phoneRows_.begin(), phoneRows_.end(),
                       [](const PhoneEditorCell* row) { return !row->isHidden(); }));
+}
+
+bool CardEditor::hasUnwrittenChange() const {
+    const std::vector<EditorLineEdit*> all = fields();
+    return std::any_of(all.begin(), all.end(),
+                       [](const EditorLineEdit* field) { return field->hasUnwrittenChange(); });
 }
 
 void CardEditor::writeUnwrittenEdits() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "card/simple_vcard_parser.h"
 
@@ -50,6 +51,15 @@ class CardEditor : public QWidget {
     // The number of telephone rows shown.
     int phoneRowCount() const;
 
+    // True when a field holds typed text not yet written into the card that differs from it.
+    bool hasUnwrittenChange() const;
+    // The fields in the order the Tab key walks them: name, the telephones, the note.
+    std::vector<EditorLineEdit*> fields() const;
+
+  signals:
+    // The user changed the text of a field (it is not yet written).
+    void typed();
+
   protected:
     void changeEvent(QEvent* event) override;
 
@@ -58,7 +68,6 @@ class CardEditor : public QWidget {
     void loadName();
     void reloadRows();
     void writeUnwrittenEdits();
-    std::vector<EditorLineEdit*> fields() const;
 
     Svcard* card_;
     ChangedCallback onChanged_;

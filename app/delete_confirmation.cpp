@@ -27,6 +27,9 @@ DeleteConfirmation::DeleteConfirmation(QWidget* page)
     cancel_->setObjectName(QStringLiteral("dialogCancelButton"));
     delete_->setObjectName(QStringLiteral("dialogDeleteButton"));
     hint_->setWordWrap(true);
+    // Return presses the focused button, as Space does.
+    cancel_->setAutoDefault(true);
+    delete_->setAutoDefault(true);
     card_->setAttribute(Qt::WA_StyledBackground);
     card_->setStyleSheet(
         QStringLiteral("QWidget#deleteConfirmationCard { background: white; border-radius: 6px; }"

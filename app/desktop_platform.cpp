@@ -3,17 +3,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 
 #include "encoding_question.h"
 
 namespace qf {
 
-std::optional<QString> DesktopPlatform::openFileName(QWidget* parent,
-                                                     const QStringList& extensions) {
-    QStringList patterns;
-    for (const QString& extension : extensions) patterns << QStringLiteral("*.") + extension;
-    const QString filter = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+std::optional<QString> DesktopPlatform::openFileName(QWidget* parent, const QStringList& filters) {
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                                      filters.join(QStringLiteral(";;")));
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
@@ -28,6 +28,27 @@ std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const QStr
     const QString path = QFileDialog::getSaveFileName(parent, title, initial);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) {
+    QMessageBox box(QMessageBox::Warning, question.title, question.text, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("unsavedChangesQuestion"));
+    QPushButton* save = box.addButton(question.save, QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(question.discard, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(question.cancel, QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("questionSaveButton"));
+    discard->setObjectName(QStringLiteral("questionDiscardButton"));
+    cancel->setObjectName(QStringLiteral("questionCancelButton"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    // Return saves, Escape cancels, Ctrl+D discards: each answer has a key.
+    auto* discardKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &box);
+    QObject::connect(discardKey, &QShortcut::activated, discard, &QPushButton::click);
+    box.exec();
+    if (box.clickedButton() == save) return UnsavedAnswer::Save;
+    if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
 }
 
 QDateTime DesktopPlatform::now() { return QDateTime::currentDateTime(); }

@@ -1,5 +1,5 @@
-// The platform of a desktop session: Qt's file dialogs, the system clock, toasts and the
-// encoding question.
+// The platform of a desktop session: Qt's file dialogs, a message box for the unsaved-changes
+// question, the system clock, toasts and the encoding question.
 #pragma once
 
 #include <QList>
@@ -12,9 +12,10 @@ namespace qf {
 
 class DesktopPlatform : public Platform {
   public:
-    std::optional<QString> openFileName(QWidget* parent, const QStringList& extensions) override;
+    std::optional<QString> openFileName(QWidget* parent, const QStringList& filters) override;
     std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                         const QString& proposedName, const QString& start) override;
+    UnsavedAnswer askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) override;
     QDateTime now() override;
     void dismissNotices() override;
     void showNotice(QWidget* over, const QString& text, int ms) override;

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <limits>
@@ -42,13 +43,32 @@ void EditorLineEdit::reduceUserEdit() {
 
 void EditorLineEdit::load(const QString& text) {
     setText(text);
+    written_ = text;
     edited_ = false;
+}
+
+bool EditorLineEdit::hasUnwrittenChange() const {
+    return edited_ && writer_ && !text().isEmpty() && text() != written_;
+}
+
+bool EditorLineEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 bool EditorLineEdit::write() {
     const QString value = text();
     if (value.isEmpty() || !writer_) return false;
     edited_ = false;
+    written_ = value;
     // The writer may reach the window (the list redraws); keep it alive while it runs even
     // if the field is handed another writer meanwhile.
     const Writer writer = writer_;

@@ -44,15 +44,22 @@ class EditorLineEdit : public QLineEdit {
     // Writes only when the user changed the text since it was last loaded or written.
     bool writeIfEdited();
     bool hasUnwrittenEdit() const { return edited_; }
+    // True when the user typed a text that writing would put into the card: not empty and
+    // not the text loaded or written last.
+    bool hasUnwrittenChange() const;
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;
+    // Undo and redo belong to the document, not to the field: the window's shortcuts get
+    // them even while the field has focus.
+    bool event(QEvent* event) override;
 
   private:
     void reduceUserEdit();
 
     Writer writer_;
     CharFilter keep_ = &EditorLineEdit::isOnOneLine;
+    QString written_;  // the text loaded or written last
     bool edited_ = false;
     bool writesOnFocusOut_ = true;
 };

@@ -137,6 +137,13 @@ void ListCardView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QListView::keyPressEvent(event);
+    // Up, Down, Page Up, Page Down, Home and End select the row they move to: the editor
+    // follows at once.
+    const QModelIndex moved = currentIndex();
+    if (moved.isValid() && moved != current) {
+        foo();
+        if (onSelected) onSelected(filter_->sourceRow(moved.row()));
+    }
 }
 
 }  // namespace qf

@@ -1,8 +1,10 @@
 // The contact list: one row per card of the document that the search shows (every card
 // without a search), built only as rows come into view. A tap on a row's text block selects
-// the card; a tap on its tick box ticks or unticks it and keeps the selection. Both are
-// reported through onSelected (the card's index in the document, or -1 after a tick). Rows
-// are the list's own rows, which differ from the cards' indices while a search filters.
+// the card; a tap on its tick box ticks or unticks it and keeps the selection. With the
+// keyboard focus, the arrow keys select the row they move to, Space ticks the selected row
+// and Return selects it again. All are reported through onSelected (the card's index in the
+// document, or -1 after a tick). Rows are the list's own rows, which differ from the cards'
+// indices while a search filters.
 #pragma once
 
 #include <QListView>

@@ -5,6 +5,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+
+#include <algorithm>
 
 #include "l10n_qt.h"
 #include "my_home_page.h"
@@ -19,9 +23,28 @@ QLocale toQLocale(const Locale& locale) {
     return QLocale(QString::fromStdString(name));
 }
 
+constexpr int kTraditionalChinese = 2;
+const QString kLanguageKey = QStringLiteral("language");
+
+std::string localeName(const Locale& locale) {
+    return locale.languageCode + (locale.countryCode ? "_" + *locale.countryCode : "");
+}
+
 }  // namespace
 
-MyApp::MyApp(Platform& platform) : platform_(platform) {
+int MyApp::rememberedLocaleIndex(QSettings* settings) {
+    if (!settings) return kTraditionalChinese;
+    const std::string kept = settings->value(kLanguageKey).toString().toStdString();
+    const std::vector<Locale>& locales = supportedLocales();
+    for (std::size_t i = 0; i < locales.size(); ++i)
+        if (localeName(locales[i]) == kept) return static_cast<int>(i);
+    return kTraditionalChinese;
+}
+
+QSize MyApp::minimumWindowSize() { return {720, 480}; }
+
+MyApp::MyApp(Platform& platform, QSettings* settings)
+    : platform_(platform), settings_(settings), localeIndex_(rememberedLocaleIndex(settings)) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         theme::applyLightTheme(*app);
     // The texts are loaded before the first view reads one.
@@ -31,7 +54,17 @@ MyApp::MyApp(Platform& platform) : platform_(platform) {
     frame_->setWindowTitle(QStringLiteral("Quillfold"));
     page_ = new MyHomePage([this] { changeLanguage(); }, platform_);
     frame_->setCentralWidget(page_);
-    frame_->resize(1000, 700);
+    page_->updateTitle();
+    // Never larger than the screen's free area; small screens still get the whole window.
+    QSize size(1000, 700);
+    QSize minimum = minimumWindowSize();
+    if (const QScreen* screen = frame_->screen()) {
+        const QSize available = screen->availableGeometry().size();
+        size = size.boundedTo(available);
+        minimum = minimum.boundedTo(available);
+    }
+    frame_->setMinimumSize(minimum);
+    frame_->resize(size);
 }
 
 MyApp::~MyApp() = default;
@@ -52,6 +85,9 @@ void MyApp::loadLocale() {
 void MyApp::changeLanguage() {
     localeIndex_ = (localeIndex_ + 1) % 3;
     loadLocale();
+    if (settings_)
+        settings_->setValue(kLanguageKey, QString::fromStdString(localeName(supportedLocales().at(
+                                              static_cast<std::size_t>(localeIndex_)))));
     if (frame_) frame_->setLocale(QLocale());
     // Every view re-reads its texts on LanguageChange; a widget passes the event on to its
     // children.

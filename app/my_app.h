@@ -1,6 +1,8 @@
 // The application: holds the current language and builds the frame, a window titled
-// "Quillfold" in the light blue theme around the one page. It starts in Traditional Chinese;
-// each changeLanguage moves on to English, then Simplified Chinese, then back.
+// "Quillfold" in the light blue theme around the one page, as large as 1000 by 700 or the
+// screen, whichever is smaller. It starts in the language chosen last (kept in the settings
+// it is given), or in Traditional Chinese; each changeLanguage moves on to English, then
+// Simplified Chinese, then back.
 #pragma once
 
 #include <QTranslator>
@@ -10,6 +12,7 @@
 #include "generated/l10n.h"
 
 class QMainWindow;
+class QSettings;
 
 namespace qf {
 
@@ -18,7 +21,8 @@ class Platform;
 
 class MyApp {
   public:
-    explicit MyApp(Platform& platform);
+    // settings keeps the language between runs; null keeps nothing (tests, benchmarks).
+    explicit MyApp(Platform& platform, QSettings* settings = nullptr);
     ~MyApp();
     MyApp(const MyApp&) = delete;
     MyApp& operator=(const MyApp&) = delete;
@@ -27,6 +31,11 @@ class MyApp {
     int localeIndex() const { return localeIndex_; }
     QMainWindow* frame() const { return frame_.get(); }
     MyHomePage* homePage() const { return page_; }
+
+    // The language index kept in settings, or Traditional Chinese when none is kept.
+    static int rememberedLocaleIndex(QSettings* settings);
+    // The smallest size at which nothing in the window overlaps.
+    static QSize minimumWindowSize();
 
     void show();
     // Advances to the next language and redraws every window in it. The document, the
@@ -37,10 +46,11 @@ class MyApp {
     void loadLocale();
 
     Platform& platform_;
+    QSettings* settings_;
     AppLocalizationDelegate delegate_;
     // Qt's own texts (buttons of the file dialogs and the like) in the current language.
     QTranslator qtTexts_;
-    int localeIndex_ = 2;
+    int localeIndex_;
     std::unique_ptr<QMainWindow> frame_;
     MyHomePage* page_ = nullptr;
 };

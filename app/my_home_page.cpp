@@ -11,13 +11,20 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "add_card_command.h"
+#include "card_edit_command.h"
 #include "card_editor.h"
 #include "card_list_model.h"
+#include "delete_cards_command.h"
 #include "delete_confirmation.h"
 #include "document/save_text.h"
 #include "editor_line_edit.h"
@@ -30,6 +37,7 @@
 #include "save_button.h"
 #include "search_bar.h"
 #include "side_panel.h"
+#include "snapshot_command.h"
 #include "tap_label.h"
 #include "text_encoding/vcard_text.h"
 #include "theme.h"
@@ -44,6 +52,8 @@ constexpr int kListWidth = 200;
 constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 constexpr int kNoticeMs = 2000;
+// An import's notice holds more to read.
+constexpr int kImportNoticeMs = 4000;
 
 // The empty layout's background: blue at 40 % while files are dragged over the window.
 class DropHintArea : public QWidget {
@@ -68,6 +78,17 @@ QWidget* makeLine(QWidget* parent) {
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Whether the editor shows the same name, telephone numbers and note for both cards.
+bool showsTheSame(Svcard a, Svcard b) {
+    if (a.name1() != b.name1() || a.note() != b.note()) return false;
+    const std::vector<TelephoneEntry> phonesA = a.typedTelephone();
+    const std::vector<TelephoneEntry> phonesB = b.typedTelephone();
+    return std::equal(phonesA.begin(), phonesA.end(), phonesB.begin(), phonesB.end(),
+                      [](const TelephoneEntry& x, const TelephoneEntry& y) {
+                          return x.number == y.number && x.types == y.types;
+                      });
+}
 
 // The first names of each card shown for an encoding in the encoding question.
 constexpr std::size_t kPreviewNames = 3;
@@ -102,7 +123,9 @@ const QString kPageStyle = QStringLiteral(
     "QPushButton[push] { color: white; background: #2196F3; border: none; border-radius: 4px;"
     " border-bottom: 4px solid #1565C0; }"
     "QPushButton[push]:hover { background: #42A5F5; }"
-    "QPushButton[push]:focus { border-bottom-color: #0D47A1; }"
+    "QPushButton[push]:focus { border: 2px solid #0D47A1; border-bottom: 4px solid #0D47A1; }"
+    "QLabel#languageLabel:focus { background: rgba(255, 255, 255, 60); }"
+    "QListView#cardList:focus { border: 2px solid #1565C0; }"
     "QPushButton[push]:pressed { background: #1976D2; border-bottom-width: 0px;"
     " margin-top: 4px; }"
     "QPushButton[push=\"large\"] { padding: 10px 32px; font-size: 18px; min-width: 100px; }"
@@ -151,6 +174,24 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
     deleteConfirmation_ = new DeleteConfirmation(this);
     deleteConfirmation_->onDelete = [this] { deleteChecked(); };
 
+    undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::indexChanged, this, &MyHomePage::updateTitle);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, &MyHomePage::updateTitle);
+
+    // The shortcuts act while no dialog covers the page. Undo and redo also reach here from
+    // a focused field of the editor, which leaves them to the document.
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { openFromDialog(); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { createNewFile(); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { window()->close(); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
+    addShortcut(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { redo(); });
+    // A text field keeps Delete for its own text.
+    addShortcut({QKeySequence(Qt::Key_Delete)}, [this] {
+        if (state_.isLoaded() && model_->checkedCount() > 0) askToDeleteChecked();
+    });
+
     // Drag events go to the deepest widget that accepts drops, such as a text field of the
     // card editor; the page takes those that carry files anywhere over its body.
     qApp->installEventFilter(this);
@@ -159,9 +200,22 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
 
 MyHomePage::~MyHomePage() {
     qApp->removeEventFilter(this);
+    // The steps go before the page they point to; clearing them must not redraw the page.
+    undoStack_->disconnect(this);
+    delete undoStack_;
+    undoStack_ = nullptr;
     // The editor goes while the cards it points to are still there.
     beforeAction(true);
     dropEditor();
+}
+
+void MyHomePage::addShortcut(const QList<QKeySequence>& keys, const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, action] {
+        if (!deleteConfirmation_->isOpen()) action();
+    });
 }
 
 QPushButton* MyHomePage::makeButton(const char* objectName, bool small) {
@@ -169,6 +223,8 @@ QPushButton* MyHomePage::makeButton(const char* objectName, bool small) {
     button->setObjectName(QLatin1String(objectName));
     button->setProperty("push", small ? "small" : "large");
     button->setCursor(Qt::PointingHandCursor);
+    // Return presses the focused button, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -232,6 +288,8 @@ QWidget* MyHomePage::buildLoadedLayout() {
 
     addButton_ = makeButton("addButton", true);
     connect(addButton_, &QPushButton::clicked, this, &MyHomePage::addCard);
+    loadedOpenButton_ = makeButton("loadedOpenButton", true);
+    connect(loadedOpenButton_, &QPushButton::clicked, this, &MyHomePage::openFromDialog);
     list_ = new ListCardView(model_);
     list_->setFixedWidth(kListWidth);
     list_->onSelected = [this](int index) { selectCard(index); };
@@ -241,19 +299,34 @@ QWidget* MyHomePage::buildLoadedLayout() {
     column->setSpacing(0);
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(10, 10, 10, 10);
+    addRow->setSpacing(10);
     addRow->addWidget(addButton_, 0, Qt::AlignLeft);
+    addRow->addWidget(loadedOpenButton_, 0, Qt::AlignLeft);
+    addRow->addStretch();
     column->addLayout(addRow);
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
     column->addWidget(search);
+    searchField_ = search->field();
     column->addWidget(list_, 1);
 
+    // The editor scrolls where the window is too low for it; below its last row there is
+    // room for the floating save button, so that no field stays under it.
     editorArea_ = new QWidget;
     editorArea_->setObjectName(QStringLiteral("editorArea"));
     editorLayout_ = new QVBoxLayout(editorArea_);
-    editorLayout_->setContentsMargins(kEditorInset, kEditorInset, kEditorInset, kEditorInset);
+    editorLayout_->setContentsMargins(kEditorInset, kEditorInset, kEditorInset,
+                                      kEditorInset + SaveButton::kDiameter + kSaveButtonMargin);
     editorLayout_->addStretch();
+    editorScroll_ = new QScrollArea;
+    editorScroll_->setObjectName(QStringLiteral("editorScroll"));
+    editorScroll_->setWidget(editorArea_);
+    editorScroll_->setWidgetResizable(true);
+    editorScroll_->setFrameShape(QFrame::NoFrame);
+    editorScroll_->setFocusPolicy(Qt::NoFocus);
+    editorScroll_->viewport()->setAutoFillBackground(false);
+    editorArea_->setAutoFillBackground(false);
 
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +334,7 @@ QWidget* MyHomePage::buildLoadedLayout() {
     layout->addWidget(sidePanel_);
     layout->addLayout(column);
     layout->addWidget(makeLine(page));
-    layout->addWidget(editorArea_, 1);
+    layout->addWidget(editorScroll_, 1);
     QWidget::setTabOrder(search->field(), list_);
     return page;
 }
@@ -275,7 +348,7 @@ void MyHomePage::retranslate() {
     languageLabel_->setAccessibleName(language);
     const std::pair<QPushButton*, std::string> buttons[] = {
         {newButton_, s.new_file()},  {openButton_, s.open()}, {deleteButton_, s.delete_()},
-        {cancelButton_, s.cancel()}, {addButton_, s.add()},
+        {cancelButton_, s.cancel()}, {addButton_, s.add()},   {loadedOpenButton_, s.open()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(qs(text));
@@ -285,8 +358,8 @@ void MyHomePage::retranslate() {
     dragHint_->setAccessibleName(dragHint_->text());
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
-    saveButton_->setAccessibleName(
-        qs(intl::lookupMessage("save", currentLocaleName()).value_or("Save")));
+    saveButton_->setAccessibleName(qs(s.save()));
+    updateTitle();
 }
 
 void MyHomePage::rebuild() {
@@ -300,6 +373,14 @@ void MyHomePage::rebuild() {
         saveButton_->raise();
         sidePanel_->setOpen(model_->checkedCount() > 0);
         model_->setSelectedIndex(state_.selectedIndex);
+        // The list's current row (where its keys act) follows the selection, without
+        // scrolling: a tap selects a row in view, and the actions scroll as they need.
+        if (state_.selectedIndex >= 0 && list_->currentIndex().row() != state_.selectedIndex) {
+            const bool autoScroll = list_->hasAutoScroll();
+            list_->setAutoScroll(false);
+            list_->setCurrentIndex(model_->index(state_.selectedIndex));
+            list_->setAutoScroll(autoScroll);
+        }
         list_->foo();
     }
     deleteConfirmation_->raise();
@@ -316,23 +397,67 @@ void MyHomePage::updateEditor() {
     auto onChanged = [this](bool rebuildAll) { cardChanged(rebuildAll); };
     if (!editor_) {
         editor_ = new CardEditor(card, onChanged, editorArea_);
+        connect(editor_, &CardEditor::typed, this, &MyHomePage::updateTitle);
         editorLayout_->insertWidget(0, editor_);
         editor_->show();
+        setTabOrder();
     } else {
         editor_->setCard(card, onChanged);
     }
+    // The copy the next written field is compared with; the editor has read the card (which
+    // may add an empty telephone line to it) by now.
+    editBaseCard_ = card;
+    editBase_ = *card;
+    updateTitle();
+}
+
+void MyHomePage::setTabOrder() {
+    // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
+    // then the save button (which floats above the editor and was made before it).
+    std::vector<QWidget*> order{languageLabel_, addButton_, loadedOpenButton_, searchField_, list_};
+    if (editor_)
+        for (EditorLineEdit* field : editor_->fields()) order.push_back(field);
+    order.push_back(saveButton_);
+    order.push_back(deleteButton_);
+    order.push_back(cancelButton_);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MyHomePage::recordCardEdit() {
+    Svcard* card = editBaseCard_;
+    if (!card || !editBase_ || card->rawText() == editBase_->rawText()) return;
+    Svcard before = std::exchange(*editBase_, *card);
+    // A field left with the text it had still writes, which may only tidy the card's text
+    // (line ends, the form of its lines): the user changed nothing, so there is no step.
+    if (showsTheSame(before, *card)) return;
+    // An undo or redo reloads the editor, which writes nothing typed (it was written before
+    // the step); should it still write, the step in progress must not be followed by another.
+    if (inStep_) return;
+    const auto& cards = state_.cards;
+    std::size_t place = static_cast<std::size_t>(std::max(state_.selectedIndex, 0));
+    if (place >= cards.size() || cards[place].get() != card) {
+        const auto found = std::find_if(cards.begin(), cards.end(),
+                                        [card](const auto& each) { return each.get() == card; });
+        if (found == cards.end()) return;
+        place = static_cast<std::size_t>(found - cards.begin());
+    }
+    undoStack_->push(
+        new CardEditCommand(*this, place, std::move(before), *card, state_.selectedIndex));
 }
 
 void MyHomePage::dropEditor() {
     if (!editor_) return;
     CardEditor* editor = editor_;
     editor_ = nullptr;
+    editBaseCard_ = nullptr;
+    editBase_.reset();
     editorLayout_->removeWidget(editor);
     // At once, so that none of its timers or focus changes reaches a card that may be gone.
     delete editor;
 }
 
 void MyHomePage::cardChanged(bool rebuildAll) {
+    recordCardEdit();
     if (rebuildAll) {
         rebuild();
     } else if (state_.isLoaded()) {
@@ -375,12 +500,16 @@ void MyHomePage::change(ListChange listChange, const std::function<void()>& oper
 
 void MyHomePage::createNewFile() {
     beforeAction(true);
+    if (!mayDropChanges()) return;
     change(ListChange::ReplaceAll, [this] { state_.createNewFile(); });
+    documentReplaced(QString());
 }
 
 void MyHomePage::addCard() {
     beforeAction();
+    const int selectedBefore = state_.selectedIndex;
     change(ListChange::InsertAtTop, [this] { state_.addCard(); });
+    undoStack_->push(new AddCardCommand(*this, selectedBefore));
 }
 
 void MyHomePage::uncheckAll() {
@@ -395,7 +524,115 @@ void MyHomePage::askToDeleteChecked() {
 
 void MyHomePage::deleteChecked() {
     beforeAction(true);
-    change(ListChange::ReplaceAll, [this] { state_.deleteChecked(); });
+    const std::vector<std::size_t> places = state_.checkedPlaces();
+    if (places.empty()) {
+        change(ListChange::ReplaceAll, [this] { state_.deleteChecked(); });
+        return;
+    }
+    // The cards taken out stay in the step, with their texts, ticks and places.
+    const int selectedBefore = state_.selectedIndex;
+    std::vector<MyHomePageState::PlacedCard> taken;
+    change(ListChange::ReplaceAll, [&] {
+        taken = state_.takeCards(places);
+        state_.selectedIndex = -1;
+    });
+    undoStack_->push(new DeleteCardsCommand(*this, std::move(taken), selectedBefore));
+}
+
+void MyHomePage::undo() { step(true); }
+void MyHomePage::redo() { step(false); }
+
+void MyHomePage::step(bool back) {
+    if (!state_.isLoaded() || deleteConfirmation_->isOpen()) return;
+    if (back ? !undoStack_->canUndo() && !(editor_ && editor_->hasUnwrittenChange())
+             : !undoStack_->canRedo())
+        return;
+    // Typed text becomes a step first, which an undo then takes back. A focused field gets
+    // the focus back once the editor shows the card again.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusedName =
+        editor_ && focused && editor_->isAncestorOf(focused) ? focused->objectName() : QString();
+    beforeAction(true);
+    if (back)
+        undoStack_->undo();
+    else
+        undoStack_->redo();
+    if (!focusedName.isEmpty() && editor_) {
+        QWidget* field = editor_->findChild<QWidget*>(focusedName);
+        if (field && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MyHomePage::applyStep(const std::function<void()>& operation, StepChange what, int row) {
+    inStep_ = true;
+    // Cards given new addresses must not reach an editor that still points to the old ones.
+    if (what == StepChange::Everything) dropEditor();
+    if (what == StepChange::OneCard) {
+        change(ListChange::None, operation);
+        model_->refreshRow(row);
+    } else {
+        change(ListChange::ReplaceAll, operation);
+    }
+    inStep_ = false;
+    if (state_.selectedIndex >= 0) list_->scrollTo(model_->index(state_.selectedIndex));
+}
+
+void MyHomePage::changeAsOneStep(const std::function<void()>& operation) {
+    beforeAction(true);
+    MyHomePageState::Snapshot before = state_.snapshot();
+    dropEditor();
+    change(ListChange::ReplaceAll, operation);
+    undoStack_->push(new SnapshotCommand(*this, std::move(before), state_.snapshot()));
+}
+
+bool MyHomePage::isModified() const {
+    if (!state_.isLoaded()) return false;
+    return !undoStack_->isClean() || (editor_ && editor_->hasUnwrittenChange());
+}
+
+QString MyHomePage::documentName() const {
+    if (documentPath_.isEmpty()) return qs(S::of(this).untitled());
+    return QFileInfo(documentPath_).fileName();
+}
+
+void MyHomePage::updateTitle() {
+    QWidget* frame = window();
+    const QString program = qs(S::of(this).title());
+    if (!state_.isLoaded()) {
+        frame->setWindowTitle(program);
+        frame->setWindowModified(false);
+        return;
+    }
+    // "[*]" marks where the modified mark goes; one in the file's own name stays as it is.
+    QString name = documentName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    frame->setWindowTitle(name + QStringLiteral("[*] \u2014 ") + program);
+    frame->setWindowModified(isModified());
+}
+
+bool MyHomePage::mayDropChanges() {
+    beforeAction();
+    if (!isModified()) return true;
+    const S& s = S::of(this);
+    const UnsavedQuestion question{
+        qs(s.unsaved_changes_title()),
+        qs(s.unsaved_changes_hint()).replace(QStringLiteral("{file}"), documentName()),
+        qs(s.save()), qs(s.discard()), qs(s.cancel())};
+    switch (platform_.askUnsavedChanges(window(), question)) {
+        case UnsavedAnswer::Save:
+            return _write();
+        case UnsavedAnswer::Discard:
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void MyHomePage::documentReplaced(const QString& path) {
+    undoStack_->clear();
+    documentPath_ = path;
+    updateTitle();
 }
 
 void MyHomePage::selectCard(int index) {
@@ -415,15 +652,67 @@ void MyHomePage::tapLanguage() {
 
 void MyHomePage::openVcfText(std::string text, const QString& path) {
     change(ListChange::ReplaceAll, [&] { state_.openText(std::move(text), path.toStdString()); });
+    documentReplaced(path);
 }
 
-void MyHomePage::openSpreadsheet(const std::string& bytes) {
-    // The import writes its own failures to the debug console. A failed import, or one that
-    // made no card, leaves the open document as it was.
-    MyHomePageState imported;
-    const Status status = imported.openExcel(std::string_view(bytes));
-    if (!status || !imported.isLoaded()) return;
-    change(ListChange::ReplaceAll, [&] { state_.takeDocument(std::move(imported)); });
+void MyHomePage::openSpreadsheet(const std::string& bytes, const QString& path) {
+    // The import writes its own failures to the debug console; a failure leaves the document
+    // as it was, and the notice says why.
+    const QString name = QFileInfo(path).fileName();
+    std::string cardText;
+    const ImportResult result =
+        MyHomePageState::importCards(std::string_view(bytes), name.toStdString(), cardText);
+    if (result && result.cards > 0) {
+        change(ListChange::ReplaceAll, [&] { state_.openCardText(std::move(cardText)); });
+        documentReplaced(path);
+    }
+    showImportNotice(result, name);
+}
+
+void MyHomePage::showImportNotice(const ImportResult& result, const QString& name) {
+    const S& s = S::of(this);
+    const std::string file = name.toStdString();
+    platform_.dismissNotices();
+    if (result) {
+        const std::string text =
+            result.skippedEmptyRows > 0
+                ? s.import_done_skipped(file, result.cards, result.skippedEmptyRows)
+                : s.import_done(file, result.cards);
+        platform_.showNotice(this, qs(text), kImportNoticeMs);
+        return;
+    }
+    std::string reason;
+    switch (result.problem) {
+        case ImportProblem::oldXls:
+            reason = s.import_old_xls();
+            break;
+        case ImportProblem::encrypted:
+            reason = s.import_encrypted();
+            break;
+        case ImportProblem::notWorkbook:
+            reason = s.import_not_workbook();
+            break;
+        case ImportProblem::noSheet:
+            reason = s.import_no_sheet();
+            break;
+        case ImportProblem::noRows:
+            reason = s.import_no_rows();
+            break;
+        case ImportProblem::noKnownTitles:
+            reason = s.import_no_titles();
+            break;
+        case ImportProblem::unknownEncoding:
+            reason = s.error_encoding_unknown();
+            break;
+        case ImportProblem::tooLarge:
+            reason = s.import_too_large();
+            break;
+        case ImportProblem::damaged:
+        case ImportProblem::none:
+            reason = s.import_damaged();
+            break;
+    }
+    showError(qs(s.import_failed(file, reason)));
 }
 
 void MyHomePage::showError(const QString& text) {
@@ -433,9 +722,10 @@ void MyHomePage::showError(const QString& text) {
 
 void MyHomePage::openFromDialog() {
     beforeAction(true);
+    if (!mayDropChanges()) return;
+    const S& s = S::of(this);
     const std::optional<QString> chosen =
-        platform_.openFileName(this, {QStringLiteral("vcf"), QStringLiteral("xlsx"),
-                                      QStringLiteral("csv"), QStringLiteral("xls")});
+        platform_.openFileName(this, {qs(s.open_filter_contacts()), qs(s.open_filter_all())});
     if (!chosen) return;
     // The dialog's whole path decides whether the file is a spreadsheet.
     openPath(*chosen, looksLikeSpreadsheet(chosen->toStdString()));
@@ -444,6 +734,7 @@ void MyHomePage::openFromDialog() {
 void MyHomePage::openDropped(const QStringList& files) {
     if (files.isEmpty()) return;
     beforeAction(true);
+    if (!mayDropChanges()) return;
     const QString& first = files.front();
     // A drop decides by the file's name alone, not by the folders above it.
     openPath(first, looksLikeSpreadsheet(QFileInfo(first).fileName().toStdString()));
@@ -461,7 +752,7 @@ void MyHomePage::openPath(const QString& path, bool spreadsheet) {
         return;
     }
     if (spreadsheet) {
-        openSpreadsheet(bytes.data);
+        openSpreadsheet(bytes.data, path);
         return;
     }
     DecodedText text = decodeVcardText(std::move(bytes.data));
@@ -490,14 +781,16 @@ void MyHomePage::openPath(const QString& path, bool spreadsheet) {
     openVcfText(std::move(text.text), path);
 }
 
-void MyHomePage::_write() {
+void MyHomePage::openFile(const QString& path) { openDropped({path}); }
+
+bool MyHomePage::_write() {
     beforeAction();
     const QDateTime now = platform_.now();
     const LocalDateTime when{now.date().year(), now.date().month(),  now.date().day(),
                              now.time().hour(), now.time().minute(), now.time().second()};
     const std::optional<QString> path = platform_.saveFileName(
         window(), qs(S::of(this).out_file_hint()), qs(proposedFileName(when)), qs(state_.filePath));
-    if (!path) return;
+    if (!path) return false;
     // The save dialog locks the window, so the cards are the ones the dialog was opened for;
     // the text goes to the file in pieces instead of being held whole beside the cards.
     const FileResult written =
@@ -510,10 +803,14 @@ void MyHomePage::_write() {
         const S& s = S::of(this);
         showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
                                    fileErrorReason(s, written.errorNumber, *path, true))));
-        return;
+        return false;
     }
+    undoStack_->setClean();
+    documentPath_ = *path;
+    updateTitle();
     platform_.dismissNotices();
     platform_.showNotice(this, qs(S::of(this).save_Success()), kNoticeMs);
+    return true;
 }
 
 bool MyHomePage::handleDrag(QEvent* event) {
@@ -558,6 +855,14 @@ bool MyHomePage::handleDrag(QEvent* event) {
 
 bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::Close:
+            // The window's close button, Ctrl+Q and the session's logout all close the
+            // window; a changed document is asked about first.
+            if (watched == window() && watched != this && !mayDropChanges()) {
+                event->ignore();
+                return true;
+            }
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:

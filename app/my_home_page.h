@@ -1,8 +1,11 @@
 // The application's one page: a title bar with the title and the language label over a body
 // that shows the empty layout (New, Open, the drop hint) while no document is loaded, and the
-// loaded layout otherwise: the side panel for ticked cards, Add over the contact list, the
-// card editor of the selected card and the floating save button. Files dropped anywhere on
-// the body are opened. The page owns the contact document and draws itself from it.
+// loaded layout otherwise: the side panel for ticked cards, Add and Open over the contact
+// list, the card editor of the selected card and the floating save button. Files dropped
+// anywhere on the body are opened. The page owns the contact document and draws itself from
+// it. Every change of the document is a step of the page's undo stack; the stack's clean
+// state is the document as opened or saved last, which the window's title marks. Before a
+// changed document is closed or replaced the page asks whether to save it.
 #pragma once
 
 #include <QPointer>
@@ -10,10 +13,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "document/my_home_page_state.h"
 
 class QLabel;
+class QScrollArea;
+class QUndoStack;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
@@ -46,13 +52,44 @@ class MyHomePage : public QWidget {
     void createNewFile();
     void openFromDialog();
     void openDropped(const QStringList& files);
+    // Opens a file named on the command line as a drop of it would.
+    void openFile(const QString& path);
     void addCard();
     void uncheckAll();
     void askToDeleteChecked();
     void deleteChecked();
     void selectCard(int index);
     void tapLanguage();
-    void _write();
+    // Saves through the save dialog; true when the file was written.
+    bool _write();
+    void undo();
+    void redo();
+
+    // The document's undo stack. Every change is one step; opening a file or starting a new
+    // one clears it. A feature with a change of its own either runs it through
+    // changeAsOneStep, or pushes a QUndoCommand whose undo and redo change state() inside
+    // applyStep (see CardEditCommand, AddCardCommand, DeleteCardsCommand).
+    QUndoStack* undoStack() const { return undoStack_; }
+    // Runs operation, which may change any card, the list of cards and the selection, and
+    // pushes it as one step that undo takes back and redo does again (by copies of every card).
+    void changeAsOneStep(const std::function<void()>& operation);
+    // What a step changed: one card's text (at row), the list of cards (cards added, removed
+    // or moved; the same card objects), or everything (cards may have new addresses).
+    enum class StepChange { OneCard, List, Everything };
+    // Applies an undo or redo to the document: runs operation with the views told of the
+    // change, redraws and shows the selected card.
+    void applyStep(const std::function<void()>& operation, StepChange change, int row = -1);
+
+    // True when the document differs from the one opened or saved last, typed text not yet
+    // written into a card included.
+    bool isModified() const;
+    // The file name the title shows: the file opened or saved last, or "Untitled".
+    QString documentName() const;
+    // Asks before a changed document is closed or replaced: true when the caller may go on
+    // (nothing to lose, saved, or discarded), false when the user kept the document.
+    bool mayDropChanges();
+    // Writes the title of the window: the document's name, the modified mark, the program.
+    void updateTitle();
 
     // Called by the card editor after it wrote a field: false redraws the contact list alone,
     // true redraws the whole page.
@@ -77,6 +114,13 @@ class MyHomePage : public QWidget {
     void placeSaveButton();
     void updateEditor();
     void dropEditor();
+    void setTabOrder();
+    // The editor wrote a field into its card: a step from the card's copy taken before.
+    void recordCardEdit();
+    // A file was opened or a new document started: no steps, nothing modified.
+    void documentReplaced(const QString& path);
+    void step(bool back);
+    void addShortcut(const QList<QKeySequence>& keys, const std::function<void()>& action);
 
     // Runs before every action: writes the text of the editor's focused field into its card.
     // With leaveEditor the focus also leaves the editor, as at a click outside the field:
@@ -90,9 +134,11 @@ class MyHomePage : public QWidget {
     // leaves the document as it was, is logged and named in an error notice.
     void openPath(const QString& path, bool spreadsheet);
     void openVcfText(std::string text, const QString& path);
-    // Imports into a document of its own and takes it only when the import made cards, so that
-    // a failed import changes nothing.
-    void openSpreadsheet(const std::string& bytes);
+    // Imports the file's bytes apart from the open document, which takes the cards only when
+    // the import made some, so that a failed import changes nothing; the notice says how it went.
+    void openSpreadsheet(const std::string& bytes, const QString& path);
+    // Says how an import of the named file went: the cards it made, or why it failed.
+    void showImportNotice(const ImportResult& result, const QString& name);
     // Shows an error notice that stays until dismissed, in place of any notice showing.
     void showError(const QString& text);
 
@@ -116,13 +162,23 @@ class MyHomePage : public QWidget {
     QPushButton* deleteButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
+    QPushButton* loadedOpenButton_ = nullptr;
+    QWidget* searchField_ = nullptr;
     ListCardView* list_ = nullptr;
+    QScrollArea* editorScroll_ = nullptr;
     QWidget* editorArea_ = nullptr;
     QVBoxLayout* editorLayout_ = nullptr;
     CardEditor* editor_ = nullptr;
     SaveButton* saveButton_ = nullptr;
     QShortcut* saveShortcut_ = nullptr;
     DeleteConfirmation* deleteConfirmation_ = nullptr;
+
+    QUndoStack* undoStack_ = nullptr;
+    // The card the editor shows and a copy of it as it was before the field written last.
+    Svcard* editBaseCard_ = nullptr;
+    std::optional<Svcard> editBase_;
+    QString documentPath_;  // the file opened or saved last; empty for a new document
+    bool inStep_ = false;
 
     bool inOperation_ = false;
     bool scrollToTopPending_ = false;

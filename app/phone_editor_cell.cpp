@@ -54,8 +54,8 @@ void PhoneEditorCell::setTelephone(TelephoneEntry telephone, Svcard* card,
 }
 
 std::string PhoneEditorCell::kindText(const TelephoneEntry& telephone, const S& s) {
-    if (hasType(telephone, "HOME")) return s.address();
-    if (hasType(telephone, "WORK")) return s.company();
+    if (hasType(telephone, "HOME")) return s.phone_home();
+    if (hasType(telephone, "WORK")) return s.phone_work();
     return s.phone();
 }
 

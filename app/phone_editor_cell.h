@@ -25,7 +25,7 @@ class PhoneEditorCell : public QWidget {
     using ChangedCallback = std::function<void(bool)>;
 
     // row is the row's position in the panel, counted from 0; it names the field for
-    // assistive technology ("Phone 1", "Company 2", ...).
+    // assistive technology ("Phone 1", "Work 2", ...).
     PhoneEditorCell(TelephoneEntry telephone, Svcard* card, ChangedCallback onChanged, int row = 0,
                     QWidget* parent = nullptr);
     ~PhoneEditorCell() override;
@@ -39,8 +39,8 @@ class PhoneEditorCell : public QWidget {
     const TelephoneEntry& telephone() const { return telephone_; }
     EditorLineEdit* field() const { return field_; }
 
-    // The label's text without its two trailing spaces: address for HOME, else company for
-    // WORK, else phone.
+    // The label's text without its two trailing spaces: phone_home for HOME, else phone_work
+    // for WORK, else phone.
     static std::string kindText(const TelephoneEntry& telephone, const S& s);
 
   private:

@@ -1,5 +1,6 @@
 // The facilities of the desktop that tests cannot drive: the open and save dialogs, the
-// clock and the short notices over the window. The window receives one; the application
+// question asked before unsaved changes are lost, the clock and the short notices over the
+// window. The window receives one; the application
 // hands it the desktop implementation and tests hand it a fake that queues answers.
 #pragma once
 
@@ -14,6 +15,16 @@ class QWidget;
 
 namespace qf {
 
+// The question asked before a changed document is closed or replaced, in the window's language.
+struct UnsavedQuestion {
+    QString title;  // "Unsaved changes"
+    QString text;   // names the file
+    QString save;
+    QString discard;
+    QString cancel;
+};
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 // One answer offered by the encoding question: an encoding and the first names of the file's
 // cards read in it.
 struct EncodingOption {
@@ -25,14 +36,16 @@ class Platform {
   public:
     virtual ~Platform() = default;
 
-    // Asks for one file to open, offering the given extensions (without dots) in order.
-    // nullopt: the dialog was cancelled.
-    virtual std::optional<QString> openFileName(QWidget* parent, const QStringList& extensions) = 0;
+    // Asks for one file to open, offering the given name filters in order, each like
+    // "Contacts (*.vcf *.xlsx)". nullopt: the dialog was cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QStringList& filters) = 0;
     // Asks for the path to save to. start is the path of the file opened last (empty when
     // none); the dialog asks before an existing file is chosen. nullopt: cancelled.
     virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                                 const QString& proposedName,
                                                 const QString& start) = 0;
+    // Asks whether to save, discard or keep the unsaved changes; Escape answers Cancel.
+    virtual UnsavedAnswer askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) = 0;
     // The local date and time.
     virtual QDateTime now() = 0;
     // Removes every notice that is still showing.

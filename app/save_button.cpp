@@ -1,5 +1,6 @@
 #include "save_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,6 +13,15 @@ SaveButton::SaveButton(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(kDiameter, kDiameter + 4);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void SaveButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QSize SaveButton::sizeHint() const { return {kDiameter, kDiameter + 4}; }

@@ -16,6 +16,8 @@ class SaveButton : public QAbstractButton {
     QSize sizeHint() const override;
 
   protected:
+    // Return and Enter press the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };

@@ -1,11 +1,12 @@
 #include "tap_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace qf {
 
 TapLabel::TapLabel(QWidget* parent) : QLabel(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -16,6 +17,16 @@ void TapLabel::mouseReleaseEvent(QMouseEvent* event) {
                         rect().contains(event->position().toPoint());
     pressed_ = false;
     if (tapped && onTap) onTap();
+}
+
+void TapLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (onTap) onTap();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 }  // namespace qf

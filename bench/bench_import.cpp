@@ -92,7 +92,7 @@ void BM_ImportWorkbook(benchmark::State& state) {
     std::size_t cards = 0;
     for (auto _ : state) {
         qf::MyHomePageState document;
-        const qf::Status status = document.openExcel(bytes);
+        const qf::ImportResult status = document.openExcel(bytes);
         if (!status) state.SkipWithError(status.message.c_str());
         cards = document.cards.size();
         benchmark::DoNotOptimize(cards);

@@ -1,4 +1,5 @@
-// Converts arbitrary bytes as a workbook and imports them as cards. The same bytes are also
+// Converts arbitrary bytes as a workbook and imports them as cards, then again as a CSV file
+// (in whatever encoding the reader takes them for). The same bytes are also
 // read with a small limit on inflated parts, so that inputs of fuzzing size reach the
 // refusal of entries that inflate (or claim to inflate) beyond it.
 #include <cstddef>
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qf::MyHomePageState document;
     (void)document.openExcel(bytes);
     (void)qf::buildOutputText(document.cards);
+    qf::MyHomePageState csvDocument;
+    (void)csvDocument.openExcel(bytes, "fuzz.csv");
+    (void)qf::buildOutputText(csvDocument.cards);
     readWithSmallLimit(bytes);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
+#include "platform/command_line.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
 
@@ -29,6 +31,33 @@ int fail(const std::string& message) {
 [[noreturn]] int finish() {
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+constexpr const char* kHelp =
+    "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n"
+    "       quillfold-convert [--encoding NAME] --list INPUT\n"
+    "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
+    "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
+    "\n"
+    "  --encoding NAME  read a vCard INPUT in this text encoding (such as BIG5)\n"
+    "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
+    "  -h, --help       print this help and exit\n"
+    "  -v, --version    print the version and exit\n";
+
+// --help and --version answer alone, whatever else is on the line; nullopt: neither asked.
+std::optional<int> answerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (arg == "--version" || arg == "-v") {
+            std::printf("quillfold-convert %s\n", QUILLFOLD_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return std::nullopt;
 }
 
 // The message for a vCard INPUT that could not be decoded; an undecided encoding names the
@@ -59,15 +88,15 @@ constexpr const char* kUsage =
 
 // False when the command line cannot be read: error then holds the message, or stays empty
 // when the usage line says what is wrong (an option it does not know).
-bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view argument = args[i];
         if (argument == "--list") {
             options.list = true;
         } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
-            const std::string_view name = argument == "--encoding"
-                                              ? (i + 1 < argc ? std::string_view(argv[++i]) : "")
-                                              : argument.substr(argument.find('=') + 1);
+            const std::string_view name =
+                argument == "--encoding" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                                         : argument.substr(argument.find('=') + 1);
             if (name.empty()) {
                 error = "--encoding needs a NAME, such as BIG5";
                 return false;
@@ -87,11 +116,11 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
 std::string openInput(qf::MyHomePageState& document, const std::string& input,
                       const std::string& encoding) {
     // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = std::string_view(input).substr(input.find_last_of('/') + 1);
+    const std::string_view name = qf::fileNameOf(input);
     qf::FileResult bytes = qf::readFileBytes(input);
     if (!bytes.ok) return bytes.error;
     if (qf::looksLikeSpreadsheet(name)) {
-        const qf::Status imported = document.openExcel(std::string_view(bytes.data));
+        const qf::ImportResult imported = document.openExcel(std::string_view(bytes.data), name);
         if (!imported) return imported.message;
         return {};
     }
@@ -115,9 +144,12 @@ int listCards(const qf::MyHomePageState& document) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
+    const std::vector<std::string> args = qf::commandLineArguments(argc, argv);
+    qf::useBinaryStandardOutput();
     Options options;
     std::string error;
-    const bool parsed = parseArguments(argc, argv, options, error);
+    const bool parsed = parseArguments(args, options, error);
     if (!error.empty()) return fail(error);
     if (!parsed || options.paths.size() != (options.list ? 1U : 2U)) {
         std::fputs(kUsage, stderr);

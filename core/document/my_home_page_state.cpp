@@ -143,6 +143,64 @@ void MyHomePageState::selectCard(int index) {
     rebuild();
 }
 
+std::vector<std::size_t> MyHomePageState::checkedPlaces() const {
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i]->checked) places.push_back(i);
+    return places;
+}
+
+std::vector<MyHomePageState::PlacedCard> MyHomePageState::takeCards(
+    const std::vector<std::size_t>& places) {
+    std::vector<PlacedCard> taken;
+    taken.reserve(places.size());
+    for (std::size_t place : places)
+        if (place < cards.size() && cards[place]) taken.push_back({place, std::move(cards[place])});
+    // One pass closes the gaps, so taking many cards from a long list stays linear.
+    std::erase_if(cards, [](const std::unique_ptr<Svcard>& card) { return !card; });
+    return taken;
+}
+
+void MyHomePageState::putCards(std::vector<PlacedCard> taken) {
+    if (taken.empty()) return;
+    // Merge from the back: every card lands at its place, the others keep their order.
+    std::vector<std::unique_ptr<Svcard>> merged;
+    merged.reserve(cards.size() + taken.size());
+    std::size_t next = 0;
+    for (PlacedCard& placed : taken) {
+        while (merged.size() < placed.place && next < cards.size())
+            merged.push_back(std::move(cards[next++]));
+        merged.push_back(std::move(placed.card));
+    }
+    while (next < cards.size()) merged.push_back(std::move(cards[next++]));
+    cards = std::move(merged);
+}
+
+bool MyHomePageState::restoreCard(std::size_t place, const Svcard& snapshot) {
+    if (place >= cards.size()) return false;
+    Svcard& card = *cards[place];
+    const bool checked = card.checked;
+    card = snapshot;
+    card.checked = checked;
+    return true;
+}
+
+MyHomePageState::Snapshot MyHomePageState::snapshot() const {
+    Snapshot copy;
+    copy.cards.reserve(cards.size());
+    for (const auto& card : cards) copy.cards.push_back(*card);
+    copy.selectedIndex = selectedIndex;
+    return copy;
+}
+
+void MyHomePageState::restore(const Snapshot& snapshot) {
+    std::vector<std::unique_ptr<Svcard>> copies;
+    copies.reserve(snapshot.cards.size());
+    for (const Svcard& card : snapshot.cards) copies.push_back(std::make_unique<Svcard>(card));
+    cards = std::move(copies);
+    selectedIndex = snapshot.selectedIndex;
+}
+
 void MyHomePageState::openText(std::string text, std::string path) {
     setFileText(std::move(text));
     openVcfFile();

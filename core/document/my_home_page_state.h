@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card/simple_vcard_parser.h"
+#include "spreadsheet/import_result.h"
 #include "status.h"
 
 namespace qf {
@@ -62,10 +63,43 @@ class MyHomePageState {
     // Opens a vCard text as a file at path: fileText, openVcfFile, then filePath. An empty
     // text leaves the cards alone but asks for a rebuild, since the document is now empty.
     void openText(std::string text, std::string path);
-    // Imports the rows of the workbook's "Sheet1" as cards. nullopt: no file was chosen.
-    // Every failure is also written to the debug console; the returned status says whether
-    // the import failed (a sheet without data rows is no failure).
-    Status openExcel(std::optional<std::string_view> bytes);
+    // Steps that can be taken back and done again. A card taken out keeps its address, its text
+    // and its tick, so putting it back restores it byte for byte at the place it had.
+    struct PlacedCard {
+        std::size_t place = 0;
+        std::unique_ptr<Svcard> card;
+    };
+    // The places of the ticked cards, in ascending order.
+    std::vector<std::size_t> checkedPlaces() const;
+    // Takes the cards at the given places (ascending, each naming a card) out of the list and
+    // returns them in the same order; places that name no card are skipped.
+    std::vector<PlacedCard> takeCards(const std::vector<std::size_t>& places);
+    // Puts cards taken by takeCards back at their places (the inverse of takeCards).
+    void putCards(std::vector<PlacedCard> taken);
+    // Gives the card at place the text (and everything read from it) of snapshot, a copy of
+    // that card taken earlier; its tick stays as it is. False when place names no card.
+    bool restoreCard(std::size_t place, const Svcard& snapshot);
+    // A copy of every card (with its tick) and the selection, for changes that touch many
+    // cards at once; restore puts them back as they were. Cards get new addresses.
+    struct Snapshot {
+        std::vector<Svcard> cards;
+        int selectedIndex = -1;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+
+    // Imports the rows of a spreadsheet as cards: of the workbook's "Sheet1", or of its first
+    // sheet when none has that name, or of a CSV file when fileName contains ".csv" (and the
+    // bytes are no zip-based workbook). nullopt: no file was chosen, nothing changes. A
+    // failure (also written to the debug console) leaves the document exactly as it was;
+    // success says how many cards were made and how many empty rows were left out.
+    ImportResult openExcel(std::optional<std::string_view> bytes, std::string_view fileName = {});
+    // The first half of openExcel, which leaves the document alone: the cards' text of the
+    // spreadsheet, for openCardText. Fails as openExcel does; nullopt gives no text.
+    static ImportResult importCards(std::optional<std::string_view> bytes,
+                                    std::string_view fileName, std::string& cardText);
+    // The second half: the imported cards' text becomes the document's (filePath stays).
+    void openCardText(std::string cardText);
     // Takes the loaded text, the cards and the selection of other, a document loaded apart
     // (an import), so that a load that fails never touches this one; the path, the callbacks
     // and the drag state stay. Asks for a rebuild.

@@ -76,6 +76,12 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::cli_description() const {
+    return text("cli_description", "Edits contact cards kept in vCard (.vcf) files.");
+}
+std::string S::cli_file() const {
+    return text("cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.");
+}
 std::string S::close() const { return text("close", "Close"); }
 std::string S::company() const { return text("company", "Company"); }
 std::string S::delete_() const { return text("delete", "Delete"); }
@@ -85,6 +91,7 @@ std::string S::delete_contacts_hint() const {
 std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
+std::string S::discard() const { return text("discard", "Discard"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::encoding_no_names() const { return text("encoding_no_names", "(no names)"); }
@@ -116,6 +123,49 @@ std::string S::error_not_vcard() const {
     return text("error_not_vcard", "it is not a vCard file, or it is damaged");
 }
 std::string S::first_name() const { return text("first_name", "First name"); }
+std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
+std::string S::import_done(std::string_view file, std::size_t cards) const {
+    return fill(text("import_done", "“{file}”: contacts imported: {cards}"),
+                {{"file", file}, {"cards", std::to_string(cards)}});
+}
+std::string S::import_done_skipped(std::string_view file, std::size_t cards,
+                                   std::size_t skipped) const {
+    return fill(
+        text("import_done_skipped",
+             "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}"),
+        {{"file", file}, {"cards", std::to_string(cards)}, {"skipped", std::to_string(skipped)}});
+}
+std::string S::import_encrypted() const {
+    return text("import_encrypted",
+                "it is protected with a password: open it in your spreadsheet program, remove the "
+                "password and save it again");
+}
+std::string S::import_failed(std::string_view file, std::string_view reason) const {
+    return fill(text("import_failed", "Could not import “{file}”: {reason}."),
+                {{"file", file}, {"reason", reason}});
+}
+std::string S::import_no_rows() const {
+    return text("import_no_rows", "the sheet has no row with values under its title row");
+}
+std::string S::import_no_sheet() const {
+    return text("import_no_sheet", "the workbook has no sheet");
+}
+std::string S::import_no_titles() const {
+    return text("import_no_titles",
+                "no column title names a name, a telephone or a note (such as 名字, 手機, 備註, "
+                "Name, Mobile, Note)");
+}
+std::string S::import_not_workbook() const {
+    return text("import_not_workbook", "it is neither an .xlsx workbook nor a CSV file");
+}
+std::string S::import_old_xls() const {
+    return text(
+        "import_old_xls",
+        "it is an old .xls workbook: open it in your spreadsheet program and save it as .xlsx");
+}
+std::string S::import_too_large() const {
+    return text("import_too_large", "it is too large to import");
+}
 std::string S::language() const { return text("language", "English"); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
@@ -124,10 +174,17 @@ std::string S::open_failed(std::string_view file, std::string_view reason) const
     return fill(text("open_failed", "Could not open \u201C{file}\u201D: {reason}."),
                 {{"file", file}, {"reason", reason}});
 }
+std::string S::open_filter_all() const { return text("open_filter_all", "All files (*)"); }
+std::string S::open_filter_contacts() const {
+    return text("open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)");
+}
 std::string S::out_file_hint() const {
     return text("out_file_hint", "Please select an output file:");
 }
 std::string S::phone() const { return text("phone", "Phone"); }
+std::string S::phone_home() const { return text("phone_home", "Home"); }
+std::string S::phone_work() const { return text("phone_work", "Work"); }
+std::string S::save() const { return text("save", "Save"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
 std::string S::save_failed(std::string_view file, std::string_view reason) const {
     return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
@@ -139,6 +196,14 @@ std::string S::search_count(std::string_view shown, std::string_view total) cons
     return fill(text("search_count", "{shown} of {total}"), {{"shown", shown}, {"total", total}});
 }
 std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::unsaved_changes_hint() const {
+    return text("unsaved_changes_hint",
+                "\u201C{file}\u201D has changes that are not saved. Save them before going on?");
+}
+std::string S::unsaved_changes_title() const {
+    return text("unsaved_changes_title", "Unsaved changes");
+}
+std::string S::untitled() const { return text("untitled", "Untitled"); }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale) const {
     for (const Locale& supported : supportedLocales()) {

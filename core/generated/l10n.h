@@ -3,6 +3,7 @@
 // a language change returns the new language's texts once the new locale is loaded.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,14 @@ class S {
     std::string add() const;
     std::string address() const;
     std::string cancel() const;
+    std::string cli_description() const;
+    std::string cli_file() const;
     std::string close() const;
     std::string company() const;
     std::string delete_() const;
     std::string delete_contacts_hint() const;
     std::string delete_contacts_title() const;
+    std::string discard() const;
     std::string dragHint() const;
     std::string empty() const;
     std::string encoding_no_names() const;
@@ -54,13 +58,31 @@ class S {
     std::string error_not_found() const;
     std::string error_not_vcard() const;
     std::string first_name() const;
+    std::string import_damaged() const;
+    // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
+    std::string import_done(std::string_view file, std::size_t cards) const;
+    std::string import_done_skipped(std::string_view file, std::size_t cards,
+                                    std::size_t skipped) const;
+    std::string import_encrypted() const;
+    std::string import_failed(std::string_view file, std::string_view reason) const;
+    std::string import_no_rows() const;
+    std::string import_no_sheet() const;
+    std::string import_no_titles() const;
+    std::string import_not_workbook() const;
+    std::string import_old_xls() const;
+    std::string import_too_large() const;
     std::string language() const;
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
     std::string open_failed(std::string_view file, std::string_view reason) const;
+    std::string open_filter_all() const;
+    std::string open_filter_contacts() const;
     std::string out_file_hint() const;
     std::string phone() const;
+    std::string phone_home() const;
+    std::string phone_work() const;
+    std::string save() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
     std::string search() const;
@@ -68,6 +90,9 @@ class S {
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.
     std::string search_count(std::string_view shown, std::string_view total) const;
     std::string title() const;
+    std::string unsaved_changes_hint() const;
+    std::string unsaved_changes_title() const;
+    std::string untitled() const;
 };
 
 class AppLocalizationDelegate {

@@ -1,23 +1,16 @@
 #include "platform/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "platform/native_file.h"
 
 namespace qf {
 namespace {
 
-std::ptrdiff_t systemWrite(int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
-
-LowLevelWrite lowLevelWrite = systemWrite;
+LowLevelWrite lowLevelWrite = native::writeSome;
 
 std::string describe(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -41,18 +34,23 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes into an existing special file (a device, a pipe) in place.
-FileResult writeInPlace(const std::string& path, const ContentWriter& content) {
-    FileResult result;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        fail(result, "Cannot write", path);
-        return result;
-    }
-    const bool written = content([fd](std::string_view piece) { return writeAll(fd, piece); });
+// Writes the content to fd, then syncs it when asked, then closes it; on failure errno tells
+// the first thing that failed.
+bool writeAndClose(int fd, const ContentWriter& content, bool sync) {
+    const bool written = content([fd](std::string_view piece) { return writeAll(fd, piece); }) &&
+                         (!sync || native::syncToDisk(fd));
     const int savedErrno = errno;
-    if (::close(fd) != 0 || !written) {
-        errno = written ? errno : savedErrno;
+    const bool closed = native::closeFile(fd);
+    if (!written) errno = savedErrno;
+    return written && closed;
+}
+
+// Writes into an existing special file (a device, a pipe) in place.
+FileResult writeInPlace(const std::string& path, const std::string& target,
+                        const ContentWriter& content) {
+    FileResult result;
+    const int fd = native::openForWritingInPlace(target);
+    if (fd < 0 || !writeAndClose(fd, content, false)) {
         fail(result, "Cannot write", path);
         return result;
     }
@@ -64,39 +62,39 @@ FileResult writeInPlace(const std::string& path, const ContentWriter& content) {
 
 FileResult readFileBytes(const std::string& path) {
     FileResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = native::openForReading(path);
     if (fd < 0) {
         fail(result, "Cannot open", path);
         return result;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) errno = EISDIR;
+    native::OpenFileInfo info;
+    if (!native::describeOpenFile(fd, info) || info.kind == native::FileKind::Directory) {
+        if (info.kind == native::FileKind::Directory) errno = EISDIR;
         fail(result, "Cannot read", path);
-        ::close(fd);
+        native::closeFile(fd);
         return result;
     }
     // Read straight into the result: a regular file's size is known up front, and anything
     // else (or a file that grows meanwhile) gets more room as it comes.
     std::size_t size = 0;
-    result.data.resize(S_ISREG(st.st_mode) && st.st_size > 0
-                           ? static_cast<std::size_t>(st.st_size) + 1
-                           : std::size_t{1} << 16);
+    result.data.resize(info.size > 0 ? static_cast<std::size_t>(info.size) + 1
+                                     : std::size_t{1} << 16);
     for (;;) {
         if (size == result.data.size()) result.data.resize(size * 2);
-        const ssize_t n = ::read(fd, result.data.data() + size, result.data.size() - size);
+        const std::ptrdiff_t n =
+            native::readSome(fd, result.data.data() + size, result.data.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(result, "Cannot read", path);
             result.data.clear();
-            ::close(fd);
+            native::closeFile(fd);
             return result;
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
     }
     result.data.resize(size);
-    ::close(fd);
+    native::closeFile(fd);
     result.ok = true;
     return result;
 }
@@ -120,50 +118,46 @@ FileResult writeFileAtomically(const std::string& path, std::string_view data) {
 
 FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter& content) {
     FileResult result;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
+    // Saving onto a symbolic link writes the file it points to and keeps the link.
+    std::string target;
+    if (!native::resolveSaveTarget(path, target)) {
+        fail(result, "Cannot write", path);
+        return result;
+    }
+    switch (native::kindOf(target)) {
+        case native::FileKind::Directory:
             errno = EISDIR;
             fail(result, "Cannot write", path);
             return result;
-        }
-        // A device or a pipe holds no content to protect, and renaming over it would replace
-        // the special file itself (for root even /dev/null).
-        return writeInPlace(path, content);
+        case native::FileKind::Special:
+            // A device or a pipe holds no content to protect, and renaming over it would
+            // replace the special file itself (for root even /dev/null).
+            return writeInPlace(path, target, content);
+        case native::FileKind::Missing:
+        case native::FileKind::Regular:
+            break;
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = native::createTemporaryBeside(target, temp);
     if (fd < 0) {
         fail(result, "Cannot write", path);
         return result;
     }
-    // Keep the mode an existing file had; a new file gets the usual mode for documents.
-    mode_t mode = 0666;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    ::fchmod(fd, mode);
-    const bool written =
-        content([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    if (::close(fd) != 0 || !written) {
-        errno = written ? errno : savedErrno;
+    if (!writeAndClose(fd, content, true)) {
         fail(result, "Cannot write", path);
-        ::unlink(temp.c_str());
+        native::removeFile(temp);
         return result;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!native::replaceFile(temp, target)) {
         fail(result, "Cannot replace", path);
-        ::unlink(temp.c_str());
+        native::removeFile(temp);
         return result;
     }
     result.ok = true;
     return result;
 }
+
+std::string_view fileNameOf(std::string_view path) { return native::fileNameOf(path); }
 
 bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -209,7 +203,7 @@ bool isValidUtf8(std::string_view text) {
 
 LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
     const LowLevelWrite previous = lowLevelWrite;
-    lowLevelWrite = write ? write : systemWrite;
+    lowLevelWrite = write ? write : native::writeSome;
     return previous;
 }
 

@@ -22,6 +22,8 @@ FileResult readFileBytes(const std::string& path);
 FileResult readUtf8File(const std::string& path);
 // Writes data to a temporary file beside path and renames it over path, so that a failed
 // write never damages a file that was there. An existing device or pipe is written in place.
+// A symbolic link at path stays: the file it points to is the one replaced. The new file
+// keeps the permissions (and, where allowed, the owner) of the file it replaces.
 FileResult writeFileAtomically(const std::string& path, std::string_view data);
 
 // Content made while it is written: it hands its pieces, in order, to write and returns false
@@ -32,6 +34,10 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
 
 // True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view text);
+
+// The file name in a path: what follows the last folder separator ('/'; on Windows also
+// '\\' and the ':' of a drive).
+std::string_view fileNameOf(std::string_view path);
 
 // The opening operations send a file to the spreadsheet import when this holds for its
 // name (a drop) or path (the open dialog): it contains ".csv", ".xls" or ".xlsx".

@@ -1,10 +1,12 @@
 #include "spreadsheet/excel_to_json.h"
 
 #include <exception>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 #include "log.h"
+#include "spreadsheet/csv_reader.h"
 
 namespace qf {
 namespace {
@@ -32,6 +34,39 @@ nlohmann::ordered_json valueOf(const Cell& cell) {
             break;
     }
     return nullptr;
+}
+
+// The one sheet of a CSV file in the table text.
+constexpr std::string_view kCsvSheetName = "Sheet1";
+constexpr std::string_view kEncryptedNote = " (a workbook encrypted with a password)";
+constexpr std::string_view kOldXlsMessage =
+    "An old binary .xls workbook cannot be read: open it in a spreadsheet program and save it "
+    "as .xlsx";
+
+// Why a workbook cannot be opened: the signature of the bytes tells an old binary workbook
+// and a file that is no zip container at all from a damaged one.
+ImportProblem openProblem(std::string_view bytes, const Status& status) {
+    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        // The same container holds a workbook encrypted with a password: its package is the
+        // stream "EncryptedPackage", whose name the container's directory holds in UTF-16.
+        static const std::string encrypted = [] {
+            std::string name;
+            for (const char c : std::string_view("EncryptedPackage")) name += {c, '\0'};
+            return name;
+        }();
+        if (bytes.find(encrypted) != std::string_view::npos) return ImportProblem::encrypted;
+        return ImportProblem::oldXls;
+    }
+    if (!bytes.starts_with("PK")) return ImportProblem::notWorkbook;
+    if (status.message.starts_with("Not an Excel workbook")) return ImportProblem::notWorkbook;
+    if (status.message.find("too large") != std::string::npos) return ImportProblem::tooLarge;
+    return ImportProblem::damaged;
+}
+
+ImportProblem readProblem(const Status& status) {
+    if (status.message == CsvReader::kUnknownEncodingMessage) return ImportProblem::unknownEncoding;
+    if (status.message.find("too large") != std::string::npos) return ImportProblem::tooLarge;
+    return ImportProblem::damaged;
 }
 
 [[noreturn]] void tooLarge(std::size_t limit) {
@@ -177,13 +212,24 @@ class ExcelToJson::SheetWriter : public xlsx::RowSink {
     bool first_ = true;
 };
 
-ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes) {
+ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes, Format format) {
     try {
+        if (!bytes) return {Status::success(), std::nullopt};
         std::unique_ptr<xlsx::Workbook> workbook;
-        if (Status status = _getFile(bytes, workbook); !status) return {std::move(status), {}};
-        if (!workbook) return {Status::success(), std::nullopt};
         std::vector<std::string> names;
-        if (Status status = _getTables(*workbook, names); !status) return {std::move(status), {}};
+        if (format == Format::csv) {
+            names.emplace_back(kCsvSheetName);
+        } else {
+            if (Status status = _getFile(bytes, workbook); !status) {
+                const ImportProblem why = openProblem(*bytes, status);
+                if (why == ImportProblem::oldXls) status.message = std::string(kOldXlsMessage);
+                if (why == ImportProblem::encrypted) status.message += kEncryptedNote;
+                return {std::move(status), {}, why};
+            }
+            if (Status status = _getTables(*workbook, names); !status) {
+                return {std::move(status), {}, ImportProblem::noSheet};
+            }
+        }
 
         // Each sheet's member is appended in turn. A name given twice keeps the place of its
         // first member and takes the rows of its last sheet, as setting a member of an object
@@ -208,9 +254,12 @@ ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes) 
                     out = &text;
                 }
                 SheetWriter writer(*out, maxTableTextSize_);
-                if (Status status = workbook->readSheetRows(index, writer); !status) {
+                Status status = workbook ? workbook->readSheetRows(index, writer)
+                                         : CsvReader::readRows(*bytes, writer);
+                if (!status) {
                     log::write(status.message);
-                    return {std::move(status), {}};
+                    const ImportProblem why = readProblem(status);
+                    return {std::move(status), {}, why};
                 }
                 writer.finish();
                 Member& member = members[at->second];
@@ -234,8 +283,10 @@ ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes) 
         }
         text += '}';
         return {Status::success(), std::move(text)};
+    } catch (const std::length_error& e) {
+        return {Status::failure(e.what()), {}, ImportProblem::tooLarge};
     } catch (const std::exception& e) {
-        return {Status::failure(e.what()), {}};
+        return {Status::failure(e.what()), {}, ImportProblem::damaged};
     }
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "spreadsheet/import_result.h"
 #include "spreadsheet/xlsx_reader.h"
 #include "status.h"
 
@@ -24,7 +25,13 @@ class ExcelToJson {
         Status status;
         // The table text; none when there was nothing to read.
         std::optional<std::string> text;
+        // Why the conversion failed, for the user.
+        ImportProblem problem = ImportProblem::none;
     };
+
+    // The format of the bytes: a zip-based workbook, or comma-separated text, which becomes
+    // a table text with one sheet, "Sheet1", whose every value is a text.
+    enum class Format { workbook, csv };
 
     // The table text never grows beyond this size; a workbook that would pass it fails.
     static constexpr std::size_t kMaxTableTextSize = std::size_t{512} << 20;
@@ -60,7 +67,7 @@ class ExcelToJson {
     // Converts the workbook in bytes; none when no bytes are given. Fails when the bytes are
     // no readable workbook, when it has no sheets, or when a sheet cannot be read (that last
     // failure is also written to the debug log).
-    Result convert(std::optional<std::string_view> bytes);
+    Result convert(std::optional<std::string_view> bytes, Format format = Format::workbook);
 
     // The text form of a header cell's value.
     static std::string titleText(const xlsx::Cell& cell);

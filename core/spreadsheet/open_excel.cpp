@@ -1,121 +1,47 @@
-// The spreadsheet import: the rows of the workbook's "Sheet1" become vCard 2.1 cards.
+// The spreadsheet import: the rows of the workbook's "Sheet1" (or of its first sheet when it
+// has none of that name), or of a CSV file, become vCard 2.1 cards.
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/my_home_page_state.h"
 #include "log.h"
 #include "spreadsheet/excel_to_json.h"
+#include "spreadsheet/import_card.h"
 #include "spreadsheet/xlsx_reader.h"
 
 namespace qf {
 namespace {
 
-constexpr std::string_view kImportCardTemplate =
-    "BEGIN:VCARD\n"
-    "VERSION:2.1\n"
-    "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
-    "FN:   , \n"
-    "TEL;CELL:\n"
-    "TEL;WORK:\n"
-    "TEL;HOME:\n"
-    "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\n"
-    "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;;;\n"
-    "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\n"
-    "END:VCARD\n";
-
 constexpr std::string_view kImportedSheet = "Sheet1";
 
-constexpr std::string_view kNamePattern = "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;";
-constexpr std::string_view kNameLabel = "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;";
-constexpr std::string_view kFullNamePattern = "FN:   , ";
-constexpr std::string_view kNotePattern = "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
-
 struct ImportError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    ImportError(ImportProblem problem, const std::string& message)
+        : std::runtime_error(message), problem(problem) {}
+    ImportProblem problem;
 };
 
-// The card texts never grow beyond this size. A value that holds a later rule's pattern
-// takes that rule's value at every occurrence, so a small file could otherwise ask for
-// far more text than any machine holds.
+// The card texts never grow beyond this size.
 constexpr std::size_t kMaxCardTextSize = std::size_t{512} << 20;
 
 [[noreturn]] void tooLarge() {
-    throw ImportError("The cards of this workbook would pass " +
-                      std::to_string(kMaxCardTextSize >> 20) + " MiB");
-}
-
-// Replaces every occurrence of pattern in text, scanning left to right; a replacement is not
-// scanned again.
-void replaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {
-    std::size_t at = text.find(pattern);
-    if (at == std::string::npos) return;
-    if (text.find(pattern, at + pattern.size()) == std::string::npos) {
-        // The usual case: the pattern stands once and is replaced in place.
-        if (replacement.size() > pattern.size() &&
-            replacement.size() - pattern.size() > kMaxCardTextSize - text.size()) {
-            tooLarge();
-        }
-        text.replace(at, pattern.size(), replacement);
-        return;
-    }
-    std::size_t count = 0;
-    for (std::size_t from = at; from != std::string::npos;
-         from = text.find(pattern, from + pattern.size())) {
-        ++count;
-    }
-    if (replacement.size() > pattern.size() &&
-        count > (kMaxCardTextSize - text.size()) / (replacement.size() - pattern.size())) {
-        tooLarge();
-    }
-    std::string out;
-    out.reserve(text.size() + count * replacement.size() - count * pattern.size());
-    std::size_t start = 0;
-    for (; at != std::string::npos; at = text.find(pattern, start)) {
-        out.append(text, start, at - start);
-        out += replacement;
-        start = at + pattern.size();
-    }
-    out.append(text, start);
-    text = std::move(out);
-}
-
-std::string concat(std::string_view a, std::string_view b, std::string_view c = {}) {
-    std::string out;
-    out.reserve(a.size() + b.size() + c.size());
-    out += a;
-    out += b;
-    out += c;
-    return out;
-}
-
-// Fills the card from one member of a row object: the first keyword that the title contains
-// decides which line the value goes to; a title without a keyword is ignored.
-void applyKeywordRule(std::string& card, std::string_view title, std::string_view value) {
-    const auto has = [title](std::string_view keyword) {
-        return title.find(keyword) != std::string_view::npos;
-    };
-    if (has("名字")) {
-        replaceAll(card, kNamePattern, concat(kNameLabel, value, ";;;"));
-        replaceAll(card, kFullNamePattern, concat("FN:", value, "   , "));
-    } else if (has("手機")) {
-        replaceAll(card, "TEL;CELL:", concat("TEL;CELL:", value));
-    } else if (has("公司")) {
-        replaceAll(card, "TEL;WORK:", concat("TEL;WORK:", value));
-    } else if (has("住家")) {
-        replaceAll(card, "TEL;HOME:", concat("TEL;HOME:", value));
-    } else if (has("備註")) {
-        replaceAll(card, kNotePattern, concat(kNotePattern, value));
-    }
+    throw ImportError(ImportProblem::tooLarge, "The cards of this workbook would pass " +
+                                                   std::to_string(kMaxCardTextSize >> 20) + " MiB");
 }
 
 // Reads the table text as a stream of JSON events and builds the cards of the member
-// "Sheet1" row by row, so that no document of the whole table is held in memory.
+// "Sheet1", or of the first member when there is none of that name, row by row, so that no
+// document of the whole table is held in memory. Each row fills a card field by field; rows
+// without a value under a titled column after the last row with one make no card.
 class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
   public:
     std::string cards;
+    std::size_t cardCount = 0;
+    std::size_t pendingEmptyRows = 0;  // empty row objects since the last card with values
+    bool anyKnownTitle = false;        // a value of the sheet has filled a field
     bool sheetFound = false;
     bool sheetIsArray = false;
     std::string error;
@@ -132,7 +58,8 @@ class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
 
     bool start_object(std::size_t) override {
         if (inSheetArray()) {
-            card_.assign(kImportCardTemplate);
+            card_.clear();
+            members_ = 0;
         } else if (depth_ > 0 && !startNested()) {
             return false;
         }
@@ -143,8 +70,13 @@ class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
     bool end_object() override {
         --depth_;
         if (inSheetArray()) {
-            if (card_.size() > kMaxCardTextSize - cards.size()) tooLarge();
-            cards += card_;
+            if (members_ == 0) {
+                // Kept back: it makes a card only when a row with values follows.
+                ++pendingEmptyRows;
+            } else {
+                for (; pendingEmptyRows > 0; --pendingEmptyRows) append(ImportCard());
+                append(card_);
+            }
         }
         if (depth_ == 1) inSheetMember_ = false;
         return true;
@@ -168,15 +100,32 @@ class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
 
     bool key(string_t& name) override {
         if (depth_ == 1) {
-            // Of a member given twice the last one counts, as when the text is decoded whole.
-            inSheetMember_ = name == kImportedSheet;
+            // The sheet named "Sheet1" counts (of a member given twice the last one, as when
+            // the text is decoded whole); until it comes, the first member does.
+            const bool first = !anyMember_;
+            anyMember_ = true;
+            inSheetMember_ = name == kImportedSheet || (first && !sheetFound);
             if (inSheetMember_) {
-                sheetFound = true;
+                sheetFound = name == kImportedSheet;
                 sheetIsArray = false;
                 cards.clear();
+                cardCount = 0;
+                pendingEmptyRows = 0;
+                anyKnownTitle = false;
             }
         } else if (inRowObject()) {
-            title_ = name;
+            // Titles come again in every row, mostly at the same places: the field of each
+            // place is kept and found again without matching the title anew.
+            // (A new place starts as the empty title, which fills no field, as it should.)
+            if (members_ == fields_.size()) fields_.emplace_back();
+            auto& [title, field] = fields_[members_];
+            if (title != name) {
+                title = name;
+                field = ImportCard::fieldOfTitle(name);
+            }
+            field_ = field;
+            if (field != ImportCard::Field::none) anyKnownTitle = true;
+            ++members_;
         }
         return true;
     }
@@ -191,19 +140,19 @@ class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
     bool inSheetArray() const { return depth_ == 2 && inSheetMember_ && sheetIsArray; }
     bool inRowObject() const { return depth_ == 3 && inSheetMember_ && sheetIsArray; }
 
-    // Nested values only matter inside "Sheet1", where rows are flat objects.
+    // Nested values only matter inside the imported sheet, where rows are flat objects.
     bool startNested() {
         if (!inSheetMember_ || depth_ < 2) return true;
         if (!sheetIsArray) return true;
-        error = "A row of Sheet1 is not an object of plain values";
+        error = "A row of the sheet is not an object of plain values";
         return false;
     }
 
     bool scalar(std::string_view text) {
         if (inRowObject()) {
-            applyKeywordRule(card_, title_, text);
+            card_.add(field_, text);
         } else if (inSheetArray()) {
-            error = "A row of Sheet1 is not an object";
+            error = "A row of the sheet is not an object";
             return false;
         } else if (depth_ == 1) {
             inSheetMember_ = false;
@@ -211,35 +160,81 @@ class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
         return true;
     }
 
+    void append(const ImportCard& card) {
+        if (card.textSize() > kMaxCardTextSize - cards.size()) tooLarge();
+        card.appendTo(cards);
+        ++cardCount;
+    }
+
     int depth_ = 0;
     bool inSheetMember_ = false;
-    std::string title_;
-    std::string card_;
+    bool anyMember_ = false;
+    std::size_t members_ = 0;  // of the row object being read
+    std::vector<std::pair<std::string, ImportCard::Field>> fields_;
+    ImportCard::Field field_ = ImportCard::Field::none;
+    ImportCard card_;
 };
 
 }  // namespace
 
-Status MyHomePageState::openExcel(std::optional<std::string_view> bytes) {
-    setFileText(std::string());
+ImportResult MyHomePageState::openExcel(std::optional<std::string_view> bytes,
+                                        std::string_view fileName) {
+    std::string cardText;
+    ImportResult result = importCards(bytes, fileName, cardText);
+    // Only a successful import touches the document.
+    if (result && result.cards > 0) openCardText(std::move(cardText));
+    return result;
+}
+
+void MyHomePageState::openCardText(std::string cardText) {
+    setFileText(std::move(cardText));
+    openVcfFile();
+}
+
+ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
+                                          std::string_view fileName, std::string& cardText) {
+    cardText.clear();
     try {
-        ExcelToJson::Result converted = ExcelToJson().convert(bytes);
-        if (!converted.status) throw ImportError(converted.status.message);
-        setFileText(converted.text ? std::move(*converted.text) : std::string());
-        if (fileText().empty()) return Status::success();
+        // A file named as CSV is read as comma-separated text, unless it is a workbook after
+        // all: a zip-based one, or an old binary one, which the workbook reader names.
+        const bool csv = fileName.find(".csv") != std::string_view::npos && bytes &&
+                         !bytes->starts_with("PK\x03\x04") &&
+                         !bytes->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+        ExcelToJson::Result converted = ExcelToJson().convert(
+            bytes, csv ? ExcelToJson::Format::csv : ExcelToJson::Format::workbook);
+        if (!converted.status) throw ImportError(converted.problem, converted.status.message);
+        // Nothing chosen: nothing changes.
+        if (!converted.text || converted.text->empty()) return {};
 
         SheetCardBuilder builder;
-        if (!nlohmann::ordered_json::sax_parse(fileText(), &builder)) {
-            throw ImportError(builder.error.empty() ? "The table text cannot be read"
-                                                    : builder.error);
+        if (!nlohmann::ordered_json::sax_parse(*converted.text, &builder)) {
+            throw ImportError(ImportProblem::damaged, builder.error.empty()
+                                                          ? "The table text cannot be read"
+                                                          : builder.error);
         }
-        if (!builder.sheetFound) throw ImportError("The table text has no member \"Sheet1\"");
-        if (!builder.sheetIsArray) throw ImportError("\"Sheet1\" of the table text is no array");
-        setFileText(std::move(builder.cards));
-        openVcfFile();
-        return Status::success();
+        if (!builder.sheetIsArray) {
+            throw ImportError(ImportProblem::noSheet, "The table text holds no sheet of rows");
+        }
+        if (builder.cardCount == 0) {
+            throw ImportError(ImportProblem::noRows,
+                              "The sheet has no row with a value under its titles");
+        }
+        // Every card would be blank and every value lost.
+        if (!builder.anyKnownTitle) {
+            throw ImportError(ImportProblem::noKnownTitles,
+                              "No title of the sheet names a name, a telephone or a note");
+        }
+        ImportResult result;
+        result.cards = builder.cardCount;
+        result.skippedEmptyRows = builder.pendingEmptyRows;
+        cardText = std::move(builder.cards);
+        return result;
+    } catch (const ImportError& e) {
+        log::write(e.what());
+        return ImportResult::failure(e.problem, e.what());
     } catch (const std::exception& e) {
         log::write(e.what());
-        return Status::failure(e.what());
+        return ImportResult::failure(ImportProblem::damaged, e.what());
     }
 }
 

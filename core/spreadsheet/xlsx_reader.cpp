@@ -120,6 +120,50 @@ std::string decodeCharacterEscapes(std::string text) {
     return out;
 }
 
+// An XML part in UTF-16 starts with a byte-order mark or, without one, with "<" and a zero
+// byte in the order of its bytes. Converts such a part to UTF-8 (a lone surrogate becomes
+// U+FFFD) and returns true; returns false for any other part, leaving out untouched.
+bool utf16ToUtf8(std::string_view part, std::string& out) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(part[i]); };
+    if (part.size() < 2) return false;
+    bool little = false;
+    std::size_t at = 0;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        little = true;
+        at = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        at = 2;
+    } else if (byte(0) == '<' && byte(1) == 0) {
+        little = true;
+    } else if (!(byte(0) == 0 && byte(1) == '<')) {
+        return false;
+    }
+    const auto unit = [&](std::size_t i) -> std::uint32_t {
+        return little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1);
+    };
+    out.clear();
+    out.reserve(part.size() / 2 + part.size() / 4);
+    while (at + 1 < part.size()) {
+        std::uint32_t code = unit(at);
+        at += 2;
+        if (code >= 0xD800 && code <= 0xDBFF && at + 1 < part.size()) {
+            const std::uint32_t low = unit(at);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+                out += static_cast<char>(0xF0 | (code >> 18));
+                out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+                continue;
+            }
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+        appendUtf8(out, code);
+    }
+    return true;
+}
+
 std::string_view trimAscii(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
@@ -490,10 +534,13 @@ struct Workbook::Impl {
     }
 
     // Shared strings and sheets are the parts that grow with the data: they are streamed.
+    // A part in UTF-16 (which the format allows) is read through its UTF-8 form.
     template <class Handle>
     void streamXml(const std::string& partName, const std::string& buffer, Handle&& handle) const {
         try {
-            XmlPullParser parser(buffer);
+            std::string converted;
+            const bool wide = utf16ToUtf8(buffer, converted);
+            XmlPullParser parser(wide ? converted : buffer);
             for (XmlPullParser::Event event;
                  (event = parser.next()) != XmlPullParser::Event::end;) {
                 handle(parser, event);

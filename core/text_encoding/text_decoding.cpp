@@ -1,15 +1,14 @@
 #include "text_encoding/text_decoding.h"
 
-#include <iconv.h>
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "platform/charset.h"
 #include "platform/file_io.h"
 
 namespace qf {
@@ -52,17 +51,6 @@ std::string iconvName(std::string_view name) {
     }
     return n;
 }
-
-struct IconvHandle {
-    iconv_t cd;
-    explicit IconvHandle(const std::string& from) : cd(iconv_open("UTF-8", from.c_str())) {}
-    ~IconvHandle() {
-        if (valid()) iconv_close(cd);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-    bool valid() const { return cd != reinterpret_cast<iconv_t>(-1); }
-};
 
 bool hasZeroByte(std::string_view bytes) {
     return bytes.substr(0, kSampleSize).find('\0') != std::string_view::npos;
@@ -229,39 +217,11 @@ bool isUtf8Name(std::string_view name) {
 
 bool isKnownEncoding(std::string_view name) {
     if (name.empty()) return false;
-    return IconvHandle(iconvName(name)).valid();
+    return charset::knows(iconvName(name));
 }
 
 bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::string& out) {
-    IconvHandle handle(iconvName(encoding));
-    if (!handle.valid()) return false;
-    std::string text;
-    text.resize(bytes.size() * 2 + 16);
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    std::size_t written = 0;
-    for (;;) {
-        char* outAt = text.data() + written;
-        std::size_t outLeft = text.size() - written;
-        const std::size_t done = iconv(handle.cd, &in, &inLeft, &outAt, &outLeft);
-        written = text.size() - outLeft;
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno != E2BIG) return false;  // an invalid or incomplete sequence
-        text.resize(text.size() * 2);
-    }
-    // Ends a shift state the encoding may have left open.
-    for (;;) {
-        char* outAt = text.data() + written;
-        std::size_t outLeft = text.size() - written;
-        const std::size_t done = iconv(handle.cd, nullptr, nullptr, &outAt, &outLeft);
-        written = text.size() - outLeft;
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno != E2BIG) return false;
-        text.resize(text.size() * 2);
-    }
-    text.resize(written);
-    out = std::move(text);
-    return true;
+    return charset::convertToUtf8(bytes, iconvName(encoding), out);
 }
 
 DecodedText decodeUnambiguous(std::string& bytes) {

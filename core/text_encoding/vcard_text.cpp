@@ -58,9 +58,11 @@ void forEachCharsetValue(std::string_view text, Found found) {
         const char* at = text.data();
         const char* end = text.data() + text.size();
         while (at < end) {
-            const void* hit = ::memmem(at, static_cast<std::size_t>(end - at), tail, tailSize);
-            if (!hit) break;
-            const char* h = static_cast<const char*>(hit);
+            // std::string_view::find rather than memmem, which Windows lacks.
+            const std::size_t offset =
+                std::string_view(at, static_cast<std::size_t>(end - at)).find(tail, 0, tailSize);
+            if (offset == std::string_view::npos) break;
+            const char* h = at + offset;
             at = h + tailSize;
             if (h == text.data() || upper(h[-1]) != 'C') continue;
             const char* v = at;

@@ -340,40 +340,53 @@ class CardEditorTest : public QObject {
         QCOMPARE(f->cursorPosition(), 3);
     }
 
+    // The home and work rows are named by the telephone's kind in every language (not by the
+    // catalogue's address and company texts); the accessible names follow the labels.
     void telephoneLabelsFollowTheTypes_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("simplified");
         QTest::addColumn<QString>("traditional");
         QTest::newRow("home voice") << "TEL;HOME;VOICE:1"
-                                    << "Address  "
+                                    << "Home  "
+                                    << "住宅  "
                                     << "住家  ";
         QTest::newRow("work") << "TEL;TYPE=work:1"
-                              << "Company  "
+                              << "Work  "
+                              << "单位  "
                               << "公司  ";
         QTest::newRow("cell") << "TEL;CELL:1"
                               << "Phone  "
+                              << "手机  "
                               << "手機  ";
         QTest::newRow("no type") << "TEL:1"
                                  << "Phone  "
+                                 << "手机  "
                                  << "手機  ";
         QTest::newRow("home and work") << "TEL;WORK;HOME:1"
-                                       << "Address  "
+                                       << "Home  "
+                                       << "住宅  "
                                        << "住家  ";
     }
     void telephoneLabelsFollowTheTypes() {
         QFETCH(QString, line);
         QFETCH(QString, english);
+        QFETCH(QString, simplified);
         QFETCH(QString, traditional);
         Svcard& card = makeCard(cardText("TEL;CELL:0\n" + line.toStdString() + "\n"));
         show(&card);
         QCOMPARE(label("phoneLabel1"), english);
         QCOMPARE(field("phoneField1")->accessibleName(), english.trimmed() + " 2");
 
-        qf::installS(qf::S::load(traditionalChinese));
-        QEvent change(QEvent::LanguageChange);
-        QApplication::sendEvent(editor, &change);
-        QCOMPARE(label("phoneLabel1"), traditional);
-        QCOMPARE(field("phoneField1")->accessibleName(), traditional.trimmed() + " 2");
+        const std::pair<const qf::Locale*, QString> others[] = {
+            {&qf::supportedLocales().at(1), simplified}, {&traditionalChinese, traditional}};
+        for (const auto& [locale, expected] : others) {
+            qf::installS(qf::S::load(*locale));
+            QEvent change(QEvent::LanguageChange);
+            QApplication::sendEvent(editor, &change);
+            QCOMPARE(label("phoneLabel1"), expected);
+            QCOMPARE(field("phoneField1")->accessibleName(), expected.trimmed() + " 2");
+        }
     }
 
     void aNumberIsWrittenIntoItsOwnLine() {

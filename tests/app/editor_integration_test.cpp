@@ -226,7 +226,10 @@ class EditorIntegrationTest : public QObject {
         typeInto("nameField", "Zed");
         const QString other = dir->filePath(QStringLiteral("other.vcf"));
         QVERIFY(writeAll(other, "BEGIN:VCARD\nVERSION:3.0\nN:;Cy;;;\nEND:VCARD\n"));
+        // The typed name is a change: the drop asks first.
+        f.platform().answerNextQuestion(UnsavedAnswer::Discard);
         FileDrag(f.find("dropArea"), {other}).enterAndDrop();
+        QCOMPARE(f.platform().questions.size(), std::size_t{1});
         QCOMPARE(f.page->state().cards.size(), std::size_t{1});
         QCOMPARE(field("nameField")->text(), QStringLiteral("Cy"));
         QCOMPARE(card(0).name1(), std::string("Cy"));

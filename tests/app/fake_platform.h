@@ -34,6 +34,8 @@ class FakePlatform : public Platform {
     void setNextSaveName(const QString& path) { saveAnswers_.push_back(path); }
     void cancelNextSave() { saveAnswers_.push_back(QString()); }
     void setNow(const QDateTime& now) { now_ = now; }
+    // The answer to the next unsaved-changes question; Cancel once the queue is empty.
+    void answerNextQuestion(UnsavedAnswer answer) { questionAnswers_.push_back(answer); }
     // The next encoding question returns encoding, or is cancelled.
     void setNextEncoding(const QString& encoding) { encodingAnswers_.push_back(encoding); }
     void cancelNextEncoding() { encodingAnswers_.push_back(QString()); }
@@ -44,21 +46,29 @@ class FakePlatform : public Platform {
     };
     std::vector<EncodingRequest> encodingRequests;
 
-    std::vector<QStringList> openRequests;
+    std::vector<QStringList> openRequests;   // the name filters of every open dialog
+    std::vector<UnsavedQuestion> questions;  // every unsaved-changes question asked
     std::vector<SaveRequest> saveRequests;
     std::vector<Notice> notices;  // every notice shown, in order
     int dismissals = 0;           // calls of dismissNotices
     // Notices showing now: those shown since the last dismissal.
     std::vector<Notice> showing;
 
-    std::optional<QString> openFileName(QWidget*, const QStringList& extensions) override {
-        openRequests.push_back(extensions);
+    std::optional<QString> openFileName(QWidget*, const QStringList& filters) override {
+        openRequests.push_back(filters);
         return take(openAnswers_);
     }
     std::optional<QString> saveFileName(QWidget*, const QString& title, const QString& proposedName,
                                         const QString& start) override {
         saveRequests.push_back({title, proposedName, start});
         return take(saveAnswers_);
+    }
+    UnsavedAnswer askUnsavedChanges(QWidget*, const UnsavedQuestion& question) override {
+        questions.push_back(question);
+        if (questionAnswers_.empty()) return UnsavedAnswer::Cancel;
+        const UnsavedAnswer answer = questionAnswers_.front();
+        questionAnswers_.pop_front();
+        return answer;
     }
     QDateTime now() override { return now_; }
     void dismissNotices() override {
@@ -88,6 +98,7 @@ class FakePlatform : public Platform {
 
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
+    std::deque<UnsavedAnswer> questionAnswers_;
     std::deque<QString> encodingAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
 };

@@ -147,13 +147,18 @@ class ListCardViewTest : public QObject {
     void keyboardTicksAndSelects() {
         page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
         list()->setFocus();
-        list()->setCurrentIndex(list()->model()->index(1, 0));
+        // The arrows select the row they move to; Space ticks the selected card.
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(page->state().selectedIndex, 1);
         QTest::keyClick(list(), Qt::Key_Space);
         QVERIFY(page->state().cards[1]->checked);
-        QCOMPARE(page->state().selectedIndex, 0);
+        QCOMPARE(page->state().selectedIndex, 1);
         QTest::keyClick(list(), Qt::Key_Down);
-        QTest::keyClick(list(), Qt::Key_Return);
         QCOMPARE(page->state().selectedIndex, 2);
+        QTest::keyClick(list(), Qt::Key_Up);
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(page->state().selectedIndex, 1);
+        QVERIFY(!page->state().cards[2]->checked);
     }
 
     void pressAndReleaseOnDifferentPartsDoNothing() {

@@ -111,7 +111,8 @@ class MainWindowTest : public QObject {
         auto* language = f.find<QLabel>("languageLabel");
         QCOMPARE(language->text(), QStringLiteral("繁體中文"));
         QCOMPARE(language->height(), 80);
-        QCOMPARE(language->focusPolicy(), Qt::NoFocus);
+        // A tap leaves the focus where it was; the Tab key reaches the label.
+        QCOMPARE(language->focusPolicy(), Qt::TabFocus);
         QCOMPARE(f.find<QPushButton>("newButton")->text(), QStringLiteral("新建"));
         QCOMPARE(f.find<QPushButton>("openButton")->text(), QStringLiteral("打開"));
         auto* hint = f.find<QLabel>("dragHint");
@@ -628,9 +629,9 @@ class MainWindowTest : public QObject {
 
     void workbookOpensAsCardsAndKeepsPath() {
         const QString vcf = openThreeCards();
-        // Sheet1 of this workbook has four rows under its title row.
+        // Sheet1 of this workbook has four contacts under its title row.
         const QString workbook =
-            QStringLiteral(QUILLFOLD_CORPUS_DIR "/xlsx/wps_office_chinese_sparse_rows.xlsx");
+            QStringLiteral(QUILLFOLD_TEST_DATA_DIR "/workbook_four_contacts.xlsx");
         QVERIFY(FileDrag(list()->viewport(), {workbook}).enterAndDrop());
         const MyHomePageState& state = f.page->state();
         QCOMPARE(state.cards.size(), std::size_t{4});
@@ -640,11 +641,13 @@ class MainWindowTest : public QObject {
         QVERIFY(f.page->editor());
     }
 
-    void openDialogOffersFourExtensions() {
+    void openDialogOffersContactsAndAllFiles() {
         f.platform().cancelNextOpen();
         click("openButton");
         QCOMPARE(f.platform().openRequests.size(), std::size_t{1});
-        QCOMPARE(f.platform().openRequests[0], (QStringList{"vcf", "xlsx", "csv", "xls"}));
+        QCOMPARE(f.platform().openRequests[0],
+                 (QStringList{QStringLiteral("聯絡人 (*.vcf *.xlsx *.csv)"),
+                              QStringLiteral("所有文件 (*)")}));
         QVERIFY(f.find("emptyLayout")->isVisible());
         QVERIFY(!f.page->state().isLoaded());
 

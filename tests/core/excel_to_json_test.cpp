@@ -385,6 +385,7 @@ TEST(ExcelToJson, CorpusWorkbooks) {
         if (entry.path().filename() == "encrypted_password_protected.xlsx") {
             EXPECT_FALSE(result.status.ok);
             EXPECT_NE(result.status.message.find("Not a zip-based workbook"), std::string::npos);
+            EXPECT_EQ(result.problem, ImportProblem::encrypted);
             continue;
         }
         ASSERT_TRUE(result.status.ok) << result.status.message;

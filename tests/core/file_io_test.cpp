@@ -1,10 +1,11 @@
 #include "platform/file_io.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "../support/run_process.h"
+#include "../support/temp_folder.h"
 
 namespace qf {
 namespace {
@@ -23,13 +28,6 @@ namespace fs = std::filesystem;
 // A fresh folder for each test, removed afterwards.
 class FileIoTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillfold-file-io-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     static void put(const std::string& file, const std::string& bytes) {
@@ -40,16 +38,20 @@ class FileIoTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), {}};
     }
     // Every entry of the folder, to see that no temporary file is left behind.
-    std::vector<std::string> entries() const {
+    std::vector<std::string> entries() const { return entriesOf(dir_); }
+    // Every entry below folder (links not followed), as UTF-8 paths relative to it.
+    static std::vector<std::string> entriesOf(const fs::path& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::u8string name = entry.path().lexically_relative(folder).generic_u8string();
+            names.emplace_back(name.begin(), name.end());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_{"quillfold-file-io"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(FileIoTest, ReadsBytesAsTheyAre) {
@@ -180,13 +182,133 @@ TEST_F(FileIoTest, AtomicWriteFromPieces) {
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
 }
 
-TEST_F(FileIoTest, AtomicWriteKeepsTheFileMode) {
+TEST_F(FileIoTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
+    if (testing::kWindows) GTEST_SKIP() << "Windows files have no POSIX mode";
     const std::string target = path("out.vcf");
-    put(target, "old");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(writeFileAtomically(target, "new").ok);
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    for (const unsigned mode : {0600u, 0644u, 0640u, 0604u, 0755u, 0444u, 0400u, 02750u}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
+        fs::remove(target);
+        put(target, "old");
+        fs::permissions(target, static_cast<fs::perms>(mode));
+        ASSERT_TRUE(writeFileAtomically(target, "new").ok);
+        EXPECT_EQ(get(target), "new");
+        EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::mask), mode);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
+}
+
+TEST_F(FileIoTest, SavingOntoASymbolicLinkWritesTheFileItPointsToAndKeepsTheLink) {
+    if (testing::kWindows) GTEST_SKIP() << "symbolic links need rights most Windows users lack";
+    struct Case {
+        const char* what;
+        // Links made in the case's folder: where each is, and what it points to ("@/" is the
+        // case's folder, for absolute links). The first one is saved onto.
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string real;  // the file the save must write
+        bool realExists = true;
+    };
+    const std::vector<Case> cases = {
+        {"beside its file", {{"link.vcf", "real.vcf"}}, "real.vcf"},
+        {"into another folder", {{"link.vcf", "data/real.vcf"}}, "data/real.vcf"},
+        {"from a folder, relative to that folder", {{"sub/link.vcf", "../real.vcf"}}, "real.vcf"},
+        {"absolute", {{"link.vcf", "@/data/real.vcf"}}, "data/real.vcf"},
+        {"a chain of links",
+         {{"link.vcf", "data/middle.vcf"}, {"data/middle.vcf", "../other/real.vcf"}},
+         "other/real.vcf"},
+        {"to a file not made yet", {{"link.vcf", "data/new.vcf"}}, "data/new.vcf", false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path root = dir_ / ("case" + std::to_string(i));
+        for (const char* folder : {"data", "other", "sub"}) fs::create_directories(root / folder);
+        if (c.realExists) {
+            put((root / c.real).string(), "old");
+            fs::permissions(root / c.real, static_cast<fs::perms>(0640));
+        }
+        for (const auto& [link, to] : c.links) {
+            fs::create_symlink(to.starts_with("@/") ? (root / to.substr(2)).string() : to,
+                               root / link);
+        }
+        std::vector<std::string> expected = entriesOf(root);
+        if (!c.realExists) {
+            expected.push_back(c.real);
+            std::sort(expected.begin(), expected.end());
+        }
+
+        const FileResult result = writeFileAtomically((root / c.links[0].first).string(), "new");
+
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(get((root / c.real).string()), "new");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.real)));
+        if (c.realExists) {
+            EXPECT_EQ(fs::status(root / c.real).permissions() & fs::perms::mask,
+                      static_cast<fs::perms>(0640));
+        }
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(root / link)) << link;
+        }
+        // No temporary file left beside the link or the file.
+        EXPECT_EQ(entriesOf(root), expected);
+    }
+}
+
+TEST_F(FileIoTest, SavingOntoALoopOfLinksFailsAndChangesNothing) {
+    if (testing::kWindows) GTEST_SKIP() << "symbolic links need rights most Windows users lack";
+    fs::create_symlink("b.vcf", path("a.vcf"));
+    fs::create_symlink("a.vcf", path("b.vcf"));
+    const FileResult result = writeFileAtomically(path("a.vcf"), "new");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path("a.vcf")), std::string::npos) << result.error;
+    EXPECT_TRUE(fs::is_symlink(path("a.vcf")));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.vcf", "b.vcf"}));
+}
+
+TEST_F(FileIoTest, NamesAsLongAsTheSystemAllowsSave) {
+    // 255 bytes is the longest name Linux file systems take; Windows counts 255 UTF-16 units.
+    std::string chinese;
+    for (int i = 0; i < 82; ++i) chinese += "\xE7\x8E\x8B";
+    const std::vector<std::string> names = {std::string(251, 'a') + ".vcf", chinese + "12345.vcf"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.size(), 255u);
+        const std::string target = dir_.string() + "/" + name;  // UTF-8 all along
+        FileResult result = writeFileAtomically(target, "first");
+        ASSERT_TRUE(result.ok) << result.error;
+        result = writeFileAtomically(target, "second");
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(readFileBytes(target).data, "second");
+        EXPECT_EQ(entries(), std::vector<std::string>{name});
+        fs::remove(testing::pathFromUtf8(target));
+    }
+}
+
+TEST_F(FileIoTest, TheNullDeviceTakesAWriteAndStays) {
+    const FileResult result = writeFileAtomically(testing::kNullDevice, "BEGIN:VCARD\nTEL:1\n");
+    EXPECT_TRUE(result.ok) << result.error;
+    if (!testing::kWindows) {
+        EXPECT_TRUE(fs::is_character_file(testing::kNullDevice));
+    }
+}
+
+TEST(FileNames, FollowTheLastSeparatorOfTheSystem) {
+    struct Case {
+        const char* path;
+        const char* posix;
+        const char* windows;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"people.vcf", "people.vcf", "people.vcf"},
+             {"/home/a/people.vcf", "people.vcf", "people.vcf"},
+             {"exports.xls.d/people.vcf", "people.vcf", "people.vcf"},
+             {"C:\\data.xls\\people.vcf", "C:\\data.xls\\people.vcf", "people.vcf"},
+             {"C:people.vcf", "C:people.vcf", "people.vcf"},
+             {"a\\b/c.vcf", "c.vcf", "c.vcf"},
+             {"folder/", "", ""},
+             {"", "", ""},
+         }) {
+        EXPECT_EQ(fileNameOf(c.path), testing::kWindows ? c.windows : c.posix) << c.path;
+    }
 }
 
 TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
@@ -211,6 +333,7 @@ TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
 // Writers that stand in for the system call: a disk that fills after a few bytes, and a
 // device that fails at once.
 std::size_t roomOnDisk = 0;
+LowLevelWrite systemWrite = nullptr;  // the one in place before a test replaced it
 
 std::ptrdiff_t diskThatFills(int fd, const void* data, std::size_t size) {
     if (roomOnDisk == 0) {
@@ -219,7 +342,7 @@ std::ptrdiff_t diskThatFills(int fd, const void* data, std::size_t size) {
     }
     const std::size_t n = std::min(size, roomOnDisk);
     roomOnDisk -= n;
-    return ::write(fd, data, n);
+    return systemWrite(fd, data, n);
 }
 
 std::ptrdiff_t ioError(int, const void*, std::size_t) {
@@ -230,7 +353,9 @@ std::ptrdiff_t ioError(int, const void*, std::size_t) {
 // Puts a writer in place for the life of the object.
 class ReplacedWrite {
   public:
-    explicit ReplacedWrite(LowLevelWrite write) : previous_(setLowLevelWriteForTesting(write)) {}
+    explicit ReplacedWrite(LowLevelWrite write) : previous_(setLowLevelWriteForTesting(write)) {
+        systemWrite = previous_;
+    }
     ~ReplacedWrite() { setLowLevelWriteForTesting(previous_); }
     ReplacedWrite(const ReplacedWrite&) = delete;
     ReplacedWrite& operator=(const ReplacedWrite&) = delete;
@@ -281,6 +406,10 @@ TEST_F(FileIoTest, WriteToAFullDeviceFails) {
 }
 
 TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in folders (TheNullDeviceTakesAWriteAndStays "
+                    "covers the device)";
+#else
     // A pipe (like a device such as /dev/null) holds nothing to protect; renaming a temporary
     // file over it would replace the special file itself.
     const std::string pipe = path("pipe");
@@ -298,6 +427,7 @@ TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {
     EXPECT_EQ(received, "BEGIN:VCARD\nTEL:1");
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
+#endif
 }
 
 TEST(SpreadsheetNames, ContainingAnExtensionAnywhereCaseSensitive) {

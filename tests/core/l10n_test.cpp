@@ -27,12 +27,18 @@ const std::vector<Texts> kCatalogue = {
     {"add", "Add", "新增", "新增"},
     {"address", "Address", "地址", "住家"},
     {"cancel", "Cancel", "取消", "取消"},
+    {"cli_description", "Edits contact cards kept in vCard (.vcf) files.",
+     "编辑保存在 vCard (.vcf) 文件中的联系人。", "編輯保存在 vCard (.vcf) 文件中的聯絡人。"},
+    {"cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.",
+     "要打开的 vCard 文件或电子表格 (.xlsx, .csv)。",
+     "要打開的 vCard 文件或電子表格 (.xlsx, .csv)。"},
     {"close", "Close", "关闭", "關閉"},
     {"company", "Company", "公司", "公司"},
     {"delete", "Delete", "删除", "刪除"},
     {"delete_contacts_hint", "These contacts will be permanently deleted", "即将删除选中的联系人",
      "即將刪除選中的聯絡人"},
     {"delete_contacts_title", "Delete contacts", "删除联系人", "刪除聯絡人"},
+    {"discard", "Discard", "丢弃", "捨棄"},
     {"dragHint", "Drop a vcf file here", "拖动VCF或Excel文件到这里", "拖動VCF或Excel文件到這裡"},
     {"empty", "Empty", "空的", "空的"},
     {"encoding_no_names", "(no names)", "(没有姓名)", "(沒有姓名)"},
@@ -53,6 +59,34 @@ const std::vector<Texts> kCatalogue = {
     {"error_not_vcard", "it is not a vCard file, or it is damaged",
      "这不是 vCard 文件,或文件已损坏", "這不是 vCard 檔案,或檔案已損壞"},
     {"first_name", "First name", "名字", "名字"},
+    {"import_damaged", "the file is damaged", "文件已损坏", "檔案已損毀"},
+    {"import_done", "“{file}”: contacts imported: {cards}", "“{file}”：已导入 {cards} 个联系人",
+     "「{file}」：已匯入 {cards} 筆聯絡人"},
+    {"import_done_skipped", "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}",
+     "“{file}”：已导入 {cards} 个联系人，跳过 {skipped} 个空行",
+     "「{file}」：已匯入 {cards} 筆聯絡人，略過 {skipped} 個空白列"},
+    {"import_encrypted",
+     "it is protected with a password: open it in your spreadsheet program, remove the password "
+     "and save it again",
+     "它受密码保护：请在电子表格程序中打开，移除密码后重新保存",
+     "它受密碼保護：請在試算表程式中開啟，移除密碼後重新儲存"},
+    {"import_failed", "Could not import “{file}”: {reason}.", "无法导入“{file}”：{reason}。",
+     "無法匯入「{file}」：{reason}。"},
+    {"import_no_rows", "the sheet has no row with values under its title row",
+     "工作表的标题行下方没有含数据的行", "工作表的標題列下方沒有含資料的列"},
+    {"import_no_sheet", "the workbook has no sheet", "工作簿中没有工作表", "活頁簿中沒有工作表"},
+    {"import_no_titles",
+     "no column title names a name, a telephone or a note (such as 名字, 手機, 備註, Name, Mobile, "
+     "Note)",
+     "没有列标题表示姓名、电话或备注（例如 名字、手机、备注）",
+     "沒有欄位標題表示姓名、電話或備註（例如 名字、手機、備註）"},
+    {"import_not_workbook", "it is neither an .xlsx workbook nor a CSV file",
+     "这不是 .xlsx 工作簿，也不是 CSV 文件", "這不是 .xlsx 活頁簿，也不是 CSV 檔案"},
+    {"import_old_xls",
+     "it is an old .xls workbook: open it in your spreadsheet program and save it as .xlsx",
+     "这是旧版 .xls 工作簿：请在电子表格程序中打开并另存为 .xlsx",
+     "這是舊版 .xls 活頁簿：請在試算表程式中開啟並另存為 .xlsx"},
+    {"import_too_large", "it is too large to import", "文件太大，无法导入", "檔案太大，無法匯入"},
     {"language", "English", "简体中文", "繁體中文"},
     {"last_name", "Name", "名字", "名字"},
     {"middle_name", "Middle name", "中间名", "中間名"},
@@ -64,8 +98,13 @@ const std::vector<Texts> kCatalogue = {
     {"open", "Open", "打开", "打開"},
     {"open_failed", "Could not open “{file}”: {reason}.", "无法打开“{file}”:{reason}。",
      "無法打開「{file}」:{reason}。"},
+    {"open_filter_all", "All files (*)", "所有文件 (*)", "所有文件 (*)"},
+    {"open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)", "联系人 (*.vcf *.xlsx *.csv)",
+     "聯絡人 (*.vcf *.xlsx *.csv)"},
     {"out_file_hint", "Please select an output file:", "请选择保存文件:", "請選擇保存文件:"},
     {"phone", "Phone", "手机", "手機"},
+    {"phone_home", "Home", "住宅", "住家"},
+    {"phone_work", "Work", "单位", "公司"},
     {"save", "Save", "保存", "保存"},
     {"save_Success", "Save Success!", "保存成功!", "保存文件成功!"},
     {"save_failed", "Could not save “{file}”: {reason}.", "无法保存“{file}”:{reason}。",
@@ -75,6 +114,10 @@ const std::vector<Texts> kCatalogue = {
     {"search_count", "{shown} of {total}", "符合 {shown} 条，共 {total} 条",
      "符合 {shown} 筆，共 {total} 筆"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
+    {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
+     "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
+    {"unsaved_changes_title", "Unsaved changes", "未保存的更改", "未保存的變更"},
+    {"untitled", "Untitled", "未命名", "未命名"},
 };
 
 using Accessor = std::string (S::*)() const;
@@ -82,11 +125,14 @@ const std::map<std::string, Accessor> kAccessors = {
     {"add", &S::add},
     {"address", &S::address},
     {"cancel", &S::cancel},
+    {"cli_description", &S::cli_description},
+    {"cli_file", &S::cli_file},
     {"company", &S::company},
     {"delete", &S::delete_},
     {"delete_contacts_hint", &S::delete_contacts_hint},
     {"delete_contacts_title", &S::delete_contacts_title},
     {"close", &S::close},
+    {"discard", &S::discard},
     {"dragHint", &S::dragHint},
     {"encoding_no_names", &S::encoding_no_names},
     {"encoding_question_title", &S::encoding_question_title},
@@ -100,16 +146,32 @@ const std::map<std::string, Accessor> kAccessors = {
     {"error_not_vcard", &S::error_not_vcard},
     {"empty", &S::empty},
     {"first_name", &S::first_name},
+    {"import_damaged", &S::import_damaged},
+    {"import_encrypted", &S::import_encrypted},
+    {"import_no_rows", &S::import_no_rows},
+    {"import_no_sheet", &S::import_no_sheet},
+    {"import_no_titles", &S::import_no_titles},
+    {"import_not_workbook", &S::import_not_workbook},
+    {"import_old_xls", &S::import_old_xls},
+    {"import_too_large", &S::import_too_large},
     {"language", &S::language},
     {"new_file", &S::new_file},
     {"note", &S::note},
     {"open", &S::open},
+    {"open_filter_all", &S::open_filter_all},
+    {"open_filter_contacts", &S::open_filter_contacts},
     {"out_file_hint", &S::out_file_hint},
     {"phone", &S::phone},
+    {"phone_home", &S::phone_home},
+    {"phone_work", &S::phone_work},
+    {"save", &S::save},
     {"save_Success", &S::save_Success},
     {"search", &S::search},
     {"search_clear", &S::search_clear},
     {"title", &S::title},
+    {"unsaved_changes_hint", &S::unsaved_changes_hint},
+    {"unsaved_changes_title", &S::unsaved_changes_title},
+    {"untitled", &S::untitled},
 };
 
 const Locale kEn{"en", std::nullopt, std::nullopt};
@@ -150,8 +212,24 @@ TEST_F(L10nTest, EachTableHoldsExactlyTheCatalogueTexts) {
     }
 }
 
-TEST_F(L10nTest, ThirtyOneKeysHaveAnAccessor) {
-    EXPECT_EQ(kAccessors.size(), 31u);
+// The import's texts take their values in one pass: a file name holding "{cards}" or
+// "{reason}" stays as it is.
+TEST_F(L10nTest, ImportTextsFillTheirValuesOnce) {
+    const S en = S::load(kEn);
+    EXPECT_EQ(en.import_done("a{cards}.csv", 3), "“a{cards}.csv”: contacts imported: 3");
+    EXPECT_EQ(en.import_done_skipped("b.csv", 1, 2),
+              "“"
+              "b.csv”: contacts imported: 1, empty rows skipped: 2");
+    EXPECT_EQ(en.import_failed("{reason}.xls", en.import_no_sheet()),
+              "Could not import “{reason}.xls”: the workbook has no sheet.");
+    const S zhTW = S::load(kZhTW);
+    EXPECT_EQ(zhTW.import_failed("舊.xls", zhTW.import_damaged()),
+              "無法匯入「舊.xls」：檔案已損毀。");
+    const S zhCN = S::load(kZhCN);
+    EXPECT_EQ(zhCN.import_done_skipped("c.csv", 4, 5), "“c.csv”：已导入 4 个联系人，跳过 5 个空行");
+}
+
+TEST_F(L10nTest, EveryAccessorHasAKey) {
     for (const auto& [key, accessor] : kAccessors) {
         EXPECT_TRUE(intl::messages_en::messages.lookupMessage(key).has_value()) << key;
     }

@@ -381,5 +381,72 @@ TEST(Document, ALargeDocumentBuildsTheSameCardsAndReportsInOrder) {
     EXPECT_EQ(console.lines(), expectedLines);
 }
 
+// Taking cards out and putting them back, as undo and redo do: each row takes the places,
+// then puts them back; the list must read as before, with the same card objects and ticks.
+TEST_F(DocumentTest, TakenCardsGoBackToTheirPlacesWithTheirTicks) {
+    const std::string five = kThreeCards + "BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2;
+    const std::vector<std::vector<std::size_t>> cases = {{0},    {4}, {1, 3}, {0, 1, 2, 3, 4},
+                                                         {0, 4}, {2}, {}};
+    for (const auto& places : cases) {
+        open(five);
+        for (std::size_t place : places) doc.cards[place]->checked = true;
+        const auto before = addresses(doc);
+        const auto texts = rawTexts(doc);
+        EXPECT_EQ(doc.checkedPlaces(), places);
+        auto taken = doc.takeCards(places);
+        ASSERT_EQ(taken.size(), places.size());
+        EXPECT_EQ(doc.cards.size(), 5 - places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(taken[i].place, places[i]);
+            EXPECT_EQ(taken[i].card.get(), before[places[i]]);
+        }
+        EXPECT_TRUE(doc.checkedPlaces().empty());
+        doc.putCards(std::move(taken));
+        EXPECT_EQ(addresses(doc), before);
+        EXPECT_EQ(rawTexts(doc), texts);
+        EXPECT_EQ(doc.checkedPlaces(), places);
+    }
+}
+
+TEST_F(DocumentTest, TakingPlacesThatNameNoCardTakesNothing) {
+    open(kThreeCards);
+    const auto taken = doc.takeCards({1, 3, 7});
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].place, 1u);
+    EXPECT_EQ(rawTexts(doc),
+              (std::vector<std::string>{cardMadeFrom(kCard1), cardMadeFrom(kCard3)}));
+}
+
+TEST_F(DocumentTest, RestoreCardPutsBackTheTextAndKeepsTheTick) {
+    open(kThreeCards);
+    const Svcard before = *doc.cards[1];
+    Svcard* address = doc.cards[1].get();
+    doc.cards[1]->modifyName("Changed");
+    doc.cards[1]->modifyPhone(3, "999");
+    doc.cards[1]->checked = true;
+    ASSERT_NE(doc.cards[1]->rawText(), before.rawText());
+    EXPECT_TRUE(doc.restoreCard(1, before));
+    EXPECT_EQ(doc.cards[1].get(), address);
+    EXPECT_EQ(doc.cards[1]->rawText(), before.rawText());
+    EXPECT_EQ(doc.cards[1]->name1(), before.name1());
+    EXPECT_TRUE(doc.cards[1]->checked);
+    EXPECT_FALSE(doc.restoreCard(3, before));
+}
+
+TEST_F(DocumentTest, SnapshotRestoresEveryCardTickAndTheSelection) {
+    open(kThreeCards);
+    doc.cards[2]->checked = true;
+    doc.selectCard(2);
+    const auto saved = doc.snapshot();
+    const auto texts = rawTexts(doc);
+    doc.cards[0]->modifyName("Other");
+    doc.addCard();
+    doc.deleteChecked();
+    doc.restore(saved);
+    EXPECT_EQ(rawTexts(doc), texts);
+    EXPECT_EQ(doc.checkedPlaces(), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(doc.selectedIndex, 2);
+}
+
 }  // namespace
 }  // namespace qf

@@ -1,11 +1,11 @@
 // The spreadsheet import of the contact document: rows of "Sheet1" to cards.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "../support/run_process.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
@@ -90,24 +90,34 @@ TEST(OpenExcel, KeywordRules) {
         {"a title with two keywords counts for the first in rule order",
          {{S("手機名字")}, {S("A")}},
          card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
-        {"simplified script matches nothing", {{S("手机"), S("备注")}, {S("1"), S("2")}}, card({})},
-        {"a row without keyword titles gives the bare card",
-         {{S("x"), S("y")}, {S("1"), S("2")}},
-         card({})},
+        {"simplified script matches through the synonyms",
+         {{S("手机"), S("备注")}, {S("1"), S("2")}},
+         card({{kCell, "TEL;CELL:1"}, {kNote, std::string(kNote) + "2"}})},
+        {"a row with values only under titles without a keyword gives the bare card",
+         {{S("名字"), S("x")}, {E, S("1")}, {S("A")}},
+         card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
         {"an empty row gives the bare card",
          {{S("名字")}, {}, {S("A")}},
          card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
-        {"a second mobile column goes in front of the first",
+        {"a second mobile column adds its own line after the first",
          {{S("手機1"), S("手機2")}, {S("111"), S("222")}},
-         card({{kCell, "TEL;CELL:222111"}})},
+         card({{kCell, "TEL;CELL:111\nTEL;CELL:222"}})},
+        {"three home columns, the middle one empty, give two lines",
+         {{S("住家1"), S("住家2"), S("住家3")}, {S("1"), E, S("3")}},
+         card({{kHome, "TEL;HOME:1\nTEL;HOME:3"}})},
+        {"a second note column goes in front of the first",
+         {{S("備註1"), S("備註2")}, {S("a"), S("b")}},
+         card({{kNote, std::string(kNote) + "ba"}})},
         {"once a name is in, a later name column changes nothing",
          {{S("名字"), S("英文名字")}, {S("甲"), S("A")}},
          card({{kN, nameLine("甲")}, {kFN, "FN:甲   , "}})},
-        {"a value holding a later pattern is changed by the later rule",
+        {"a value holding a later pattern is not rewritten",
          {{S("名字"), S("住家")}, {S("x TEL;HOME:"), S("5")}},
-         card({{kN, nameLine("x TEL;HOME:5")},
-               {kFN, "FN:x TEL;HOME:5   , "},
-               {kHome, "TEL;HOME:5"}})},
+         card(
+             {{kN, nameLine("x TEL;HOME:")}, {kFN, "FN:x TEL;HOME:   , "}, {kHome, "TEL;HOME:5"}})},
+        {"a mobile value holding the name patterns stays as it is",
+         {{S("手機"), S("名字")}, {S("FN:   , TEL;CELL:"), S("A")}},
+         card({{kN, nameLine("A")}, {kFN, "FN:A   , "}, {kCell, "TEL;CELL:FN:   , TEL;CELL:"}})},
         {"values are put in unchanged, without encoding",
          {{S("備註")}, {S("a=b;c\\d")}},
          card({{kNote, std::string(kNote) + "a=b;c\\d"}})},
@@ -162,53 +172,86 @@ void loadOneCard(MyHomePageState& document) {
     ASSERT_EQ(document.cards.size(), 1u);
 }
 
-TEST(OpenExcel, FailureTable) {
-    const std::string noSheet1 = xlsxWithSheets({{"工作表1", {{S("名字")}, {S("A")}}}});
-    const std::string noSheet1Text = R"({"工作表1":[{"名字":"A"}]})";
-    const std::string headerOnly = xlsxSheet1({{S("名字"), S("手機")}});
-    const std::string damaged = [] {
+// A failed import, and a dialog without a file, leave the document exactly as it was: its
+// text, its cards, its path; nothing asks for a rebuild.
+TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
+    const std::string noSheets = [] {
         HandWorkbook book;
         auto parts = book.parts();
         const std::string sheet = R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/>)";
         parts[0].second.erase(parts[0].second.find(sheet), sheet.size());
         return zipEntries(parts);
     }();
+    const std::string brokenSheet = [] {
+        HandWorkbook book;
+        book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row>";
+        return book.bytes();
+    }();
+    const std::string oldXls =
+        std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
 
     struct Case {
         const char* what;
         std::optional<std::string> bytes;
+        const char* fileName;
         bool ok;
-        std::string fileText;
+        ImportProblem problem;
         const char* logged;  // nullptr: nothing is written to the debug console
     } cases[] = {
-        {"no file chosen", std::nullopt, true, "", nullptr},
-        {"a comma-separated text", std::string("名字,手機\nA,1\n"), false, "",
-         "Not a zip-based workbook"},
-        {"a workbook without sheets", damaged, false, "",
+        {"no file chosen", std::nullopt, "", true, ImportProblem::none, nullptr},
+        {"a comma-separated text not named .csv", std::string("名字,手機\nA,1\n"), "list.xlsx",
+         false, ImportProblem::notWorkbook, "Not a zip-based workbook"},
+        {"an old binary workbook", oldXls, "list.xls", false, ImportProblem::oldXls,
+         "save it as .xlsx"},
+        {"an old binary workbook named .xlsx", oldXls, "list.xlsx", false, ImportProblem::oldXls,
+         "save it as .xlsx"},
+        {"an old binary workbook named .csv", oldXls, "list.csv", false, ImportProblem::oldXls,
+         "save it as .xlsx"},
+        {"an OpenDocument file",
+         zipEntries({{"mimetype", "application/x"}, {"xl/workbook.xml", ""}}), "list.xlsx", false,
+         ImportProblem::notWorkbook, "OpenDocument"},
+        {"a workbook without sheets", noSheets, "list.xlsx", false, ImportProblem::noSheet,
          "\nDamaged Excel file: Corrupted Excel file.\n"},
-        {"no sheet named Sheet1", noSheet1, false, noSheet1Text, "no member \"Sheet1\""},
-        {"Sheet1 with a header row only", headerOnly, true, "", nullptr},
+        {"a sheet that names a missing shared string", brokenSheet, "list.xlsx", false,
+         ImportProblem::damaged, "Shared string index out of range"},
+        {"a header row only", xlsxSheet1({{S("名字"), S("手機")}}), "list.xlsx", false,
+         ImportProblem::noRows, "no row with a value"},
+        {"an empty sheet", xlsxSheet1({}), "list.xlsx", false, ImportProblem::noRows,
+         "no row with a value"},
+        {"no title with a keyword or synonym", xlsxSheet1({{S("x"), S("y")}, {S("1"), S("2")}}),
+         "list.xlsx", false, ImportProblem::noKnownTitles, "No title of the sheet"},
+        {"values only under untitled columns", xlsxSheet1({{S("名字")}, {E, S("x")}}), "list.xlsx",
+         false, ImportProblem::noRows, "no row with a value"},
+        {"a CSV with a title row only", std::string("名字,手機\r\n"), "list.csv", false,
+         ImportProblem::noRows, "no row with a value"},
+        {"a CSV with a quote never closed", std::string("名字\n\"A\n"), "list.csv", false,
+         ImportProblem::damaged, "never closed"},
+        {"a CSV in no encoding that fits", std::string("\xEF\xBB\xBF\xFF\xFE\xFD"), "a.csv", false,
+         ImportProblem::unknownEncoding, "cannot be recognised"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MyHomePageState document;
         loadOneCard(document);
+        const std::string textBefore = document.fileText();
         const Svcard* before = document.cards.front().get();
         int rebuilds = 0;
         document.onRebuild = [&] { ++rebuilds; };
         log::Capture capture;
-        const Status status = c.bytes ? document.openExcel(std::string_view(*c.bytes))
-                                      : document.openExcel(std::nullopt);
-        EXPECT_EQ(status.ok, c.ok) << status.message;
-        EXPECT_EQ(document.fileText(), c.fileText);
+        const ImportResult result = c.bytes
+                                        ? document.openExcel(std::string_view(*c.bytes), c.fileName)
+                                        : document.openExcel(std::nullopt);
+        EXPECT_EQ(result.ok, c.ok) << result.message;
+        EXPECT_EQ(result.problem, c.problem) << result.message;
+        EXPECT_EQ(result.cards, 0u);
+        EXPECT_EQ(document.fileText(), textBefore);
         ASSERT_EQ(document.cards.size(), 1u);
         EXPECT_EQ(document.cards.front().get(), before);
         EXPECT_EQ(document.filePath, "old.vcf");
         EXPECT_EQ(rebuilds, 0);
-        // (Cards built from a text write their own notes; none is built in these cases.)
         if (c.logged) {
             EXPECT_TRUE(capture.contains(c.logged));
-            EXPECT_NE(status.message.find(c.logged), std::string::npos) << status.message;
+            EXPECT_NE(result.message.find(c.logged), std::string::npos) << result.message;
         } else {
             EXPECT_TRUE(capture.lines().empty());
         }
@@ -222,7 +265,7 @@ TEST(OpenExcel, DamagedFileMessageIsExact) {
     parts[0].second.erase(parts[0].second.find(sheet), sheet.size());
     MyHomePageState document;
     log::Capture capture;
-    const Status status = document.openExcel(zipEntries(parts));
+    const ImportResult status = document.openExcel(zipEntries(parts));
     EXPECT_EQ(status.message, "\nDamaged Excel file: Corrupted Excel file.\n");
     EXPECT_EQ(capture.lines(),
               std::vector<std::string>{"\nDamaged Excel file: Corrupted Excel file.\n"});
@@ -238,26 +281,25 @@ TEST(OpenExcel, SuccessReplacesTheCards) {
     EXPECT_EQ(document.filePath, "old.vcf");
 }
 
-// A value that holds a later rule's pattern many times takes that rule's value at every
-// place: a small workbook could ask for more card text than any machine holds.
-TEST(OpenExcel, CardTextBeyondTheLimitFails) {
+// A value that holds a later rule's pattern many times is not rewritten by that rule: the
+// card holds each value once (a small workbook used to ask for more text than any machine
+// holds).
+TEST(OpenExcel, PatternsInsideValuesAreNotMultiplied) {
     std::string name;
     for (int i = 0; i < 100'000; ++i) name += "TEL;HOME:";
     const std::string home(6'000, '5');
     MyHomePageState document;
-    loadOneCard(document);
-    log::Capture capture;
     // Beyond what a writer accepts in one cell, so the part is made by hand.
     HandWorkbook book;
     book.sharedStrings = "<si><t>名字</t></si><si><t>住家</t></si><si><t>" + name +
                          "</t></si><si><t>" + home + "</t></si>";
     book.sheetData = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
                      R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)";
-    const Status status = document.openExcel(book.bytes());
-    EXPECT_FALSE(status.ok);
-    EXPECT_NE(status.message.find("would pass"), std::string::npos) << status.message;
-    EXPECT_TRUE(capture.contains("would pass"));
-    EXPECT_EQ(document.cards.size(), 1u);
+    const ImportResult result = document.openExcel(book.bytes());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(
+        document.fileText(),
+        card({{kN, nameLine(name)}, {kFN, "FN:" + name + "   , "}, {kHome, "TEL;HOME:" + home}}));
 }
 
 // quillfold-convert writes for a workbook what the save button writes after the import.
@@ -267,19 +309,14 @@ struct ToolRun {
 };
 
 ToolRun runConvert(const std::filesystem::path& input) {
+    const std::filesystem::path output = uniqueTempPath(".out");
     const std::filesystem::path errors = uniqueTempPath(".err");
-    const std::string command = std::string("'") + QUILLFOLD_CONVERT_EXE + "' '" + input.string() +
-                                "' - 2>'" + errors.string() + "'";
+    const testing::ProcessResult process = testing::runProcess(
+        QUILLFOLD_CONVERT_EXE, {input.string(), "-"}, output.string(), errors.string());
     ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        run.out.append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (run.exitCode != 0) run.out = readWholeFile(errors);
+    run.exitCode = process.exitCode;
+    run.out = readWholeFile(run.exitCode == 0 ? output : errors);
+    std::filesystem::remove(output);
     std::filesystem::remove(errors);
     return run;
 }
@@ -308,6 +345,20 @@ TEST(OpenExcel, ConvertToolWritesTheImportedCards) {
     EXPECT_EQ(run.out, expected);
 }
 
+TEST(OpenExcel, ConvertToolReadsCsvByItsName) {
+    const std::string csv = "\xEF\xBB\xBF名字,手機,備註\r\n王小明,0912345678,朋友\r\n";
+    MyHomePageState document;
+    ASSERT_TRUE(document.openExcel(csv, "people.csv").ok);
+    const std::string expected = buildOutputText(document.cards);
+    ASSERT_NE(expected.find("0912345678"), std::string::npos);
+
+    const std::filesystem::path input = writeTemp(csv, ".csv");
+    const ToolRun run = runConvert(input);
+    std::filesystem::remove(input);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, expected);
+}
+
 TEST(OpenExcel, ConvertToolOnWorkbooksThatImportNothing) {
     struct Case {
         const char* what;
@@ -316,10 +367,11 @@ TEST(OpenExcel, ConvertToolOnWorkbooksThatImportNothing) {
         int exitCode;
         const char* output;  // standard output on success, a part of standard error otherwise
     } cases[] = {
-        {"a header row only", xlsxSheet1({{S("名字")}}), ".xlsx", 0, ""},
-        {"a comma-separated text", "名字,手機\nA,1\n", ".csv", 1, "Not a zip-based workbook"},
-        {"no sheet named Sheet1", xlsxWithSheets({{"Data", {{S("名字")}, {S("A")}}}}), ".xlsx", 1,
-         "no member \"Sheet1\""},
+        {"a header row only", xlsxSheet1({{S("名字")}}), ".xlsx", 1, "no row with a value"},
+        {"a comma-separated text named .xlsx", "名字,手機\nA,1\n", ".xlsx", 1,
+         "Not a zip-based workbook"},
+        {"an old binary workbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), ".xls", 1,
+         "save it as .xlsx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,5 @@
 // Runs the built quillfold-convert as a separate process, as batch users do.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,14 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/run_process.h"
 #include "../support/saved_text_lines.h"
+#include "../support/temp_folder.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
-
-extern char** environ;
 
 namespace qf {
 namespace {
@@ -78,13 +74,6 @@ struct Outcome {
 
 class ConvertTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillfold-convert-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     // Runs quillfold-convert with the arguments and collects its exit code and output.
@@ -94,28 +83,12 @@ class ConvertTest : public ::testing::Test {
         const std::string outPath =
             stdoutDevice.empty() ? (dir_ / ".stdout").string() : stdoutDevice;
         const std::string errPath = (dir_ / ".stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> all = {QUILLFOLD_CONVERT_EXE};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
         Outcome run;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, QUILLFOLD_CONVERT_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << QUILLFOLD_CONVERT_EXE;
-        if (spawned != 0) return run;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        const testing::ProcessResult process =
+            testing::runProcess(QUILLFOLD_CONVERT_EXE, args, outPath, errPath);
+        EXPECT_TRUE(process.started) << "cannot start " << QUILLFOLD_CONVERT_EXE;
+        if (!process.started) return run;
+        run.exitCode = process.exitCode;
         if (stdoutDevice.empty()) {
             run.out = get(outPath);
             fs::remove(outPath);
@@ -135,7 +108,8 @@ class ConvertTest : public ::testing::Test {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_{"quillfold-convert"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
@@ -310,7 +284,8 @@ TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
 }
 
 TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
-    // vCard text under a spreadsheet name is handed to the import, which cannot read it.
+    // vCard text under a spreadsheet name is handed to the import, which cannot read it (as
+    // CSV text its one title, "BEGIN:VCARD", names no field).
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
     for (const char* name : {"people.csv", "people.xls", "people.xlsx", "people.csv.vcf"}) {
         SCOPED_TRACE(name);
@@ -325,12 +300,39 @@ TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
 TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
     fs::create_directory(path("exports.xls.d"));
-    for (const std::string name : {"list.XLSX", "exports.xls.d/people.vcf"}) {
+    std::vector<std::string> names = {"list.XLSX", "exports.xls.d/people.vcf"};
+    // Windows separates folders with '\\' too, and a drive from the rest with ':'.
+    if (testing::kWindows) names.push_back("exports.xls.d\\people.vcf");
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         put(path(name), vcard);
         const Outcome run = convert({path(name).string(), "-"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD");
+    }
+}
+
+TEST_F(ConvertTest, NamesInAnyScriptReachTheFiles) {
+    // On Windows the arguments must be read as UTF-16, or these names arrive as "?".
+    const std::string input = "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E \xE9\x80\x9A\xE8\xA8\x8A.vcf";
+    const std::string output = "\xE8\xBC\xB8\xE5\x87\xBA \xF0\x9F\x98\x80.vcf";
+    // Kept as UTF-8 text all along: a std::string in a path is ANSI on Windows.
+    const std::string in = dir_.string() + "/" + input;
+    const std::string out = dir_.string() + "/" + output;
+    put(testing::pathFromUtf8(in), "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
+    const Outcome run = convert({in, out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(get(testing::pathFromUtf8(out)), "BEGIN:VCARD\nFN:\xE7\x8E\x8B\nTEL:1\nEND:VCARD");
+}
+
+TEST_F(ConvertTest, TheNullDeviceTakesTheOutputAndStays) {
+    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
+    const Outcome run = convert({path("in.vcf").string(), testing::kNullDevice});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    if (!testing::kWindows) {
+        EXPECT_TRUE(fs::is_character_file(testing::kNullDevice));
     }
 }
 

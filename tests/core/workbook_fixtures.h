@@ -64,7 +64,7 @@ inline void writeRows(lxw_worksheet* sheet, const Rows& rows) {
 // Writes a workbook with libxlsxwriter and returns its bytes.
 inline std::string writeXlsx(const std::function<void(lxw_workbook*)>& build) {
     const std::filesystem::path path = uniqueTempPath(".xlsx");
-    lxw_workbook* workbook = workbook_new(path.c_str());
+    lxw_workbook* workbook = workbook_new(path.string().c_str());
     if (!workbook) throw std::runtime_error("libxlsxwriter cannot start a workbook");
     build(workbook);
     if (workbook_close(workbook) != LXW_NO_ERROR) {
