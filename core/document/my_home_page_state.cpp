@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -61,7 +62,13 @@ void buildCards(std::span<const std::string_view> pieces,
     };
     std::vector<std::thread> workers;
     workers.reserve(threads - 1);
-    for (unsigned k = 1; k < threads; ++k) workers.emplace_back(work, k);
+    for (unsigned k = 1; k < threads; ++k) {
+        try {
+            workers.emplace_back(work, k);
+        } catch (const std::system_error&) {
+            work(k);  // no thread to be had: this range is built here
+        }
+    }
     work(0);
     for (std::thread& worker : workers) worker.join();
     for (const Range& range : ranges) {
