@@ -30,6 +30,31 @@ std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const QStr
     return path;
 }
 
+std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QString& title,
+                                                       const QString& proposedName,
+                                                       const QString& start,
+                                                       const QStringList& filters) {
+    const QString initial =
+        start.isEmpty() ? proposedName : QFileInfo(start).dir().filePath(proposedName);
+    QFileDialog dialog(parent, title, initial, filters.join(QStringLiteral(";;")));
+    dialog.setObjectName(QStringLiteral("exportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+    // A name typed without an ending gets the chosen filter's; switching the filter changes
+    // the ending of the proposed name.
+    const auto suffixOf = [](const QString& filter) {
+        const qsizetype star = filter.indexOf(QStringLiteral("*."));
+        return star < 0 ? QString() : filter.mid(star + 2).section(QLatin1Char(')'), 0, 0);
+    };
+    if (!filters.isEmpty()) dialog.setDefaultSuffix(suffixOf(filters.front()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
 UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) {
     QMessageBox box(QMessageBox::Warning, question.title, question.text, QMessageBox::NoButton,
                     parent);

@@ -15,6 +15,9 @@ class DesktopPlatform : public Platform {
     std::optional<QString> openFileName(QWidget* parent, const QStringList& filters) override;
     std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                         const QString& proposedName, const QString& start) override;
+    std::optional<QString> exportFileName(QWidget* parent, const QString& title,
+                                          const QString& proposedName, const QString& start,
+                                          const QStringList& filters) override;
     UnsavedAnswer askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) override;
     QDateTime now() override;
     void dismissNotices() override;

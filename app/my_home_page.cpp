@@ -27,11 +27,16 @@
 #include "delete_cards_command.h"
 #include "delete_confirmation.h"
 #include "document/save_text.h"
+#include "duplicates/duplicate_groups.h"
+#include "duplicates/number_key.h"
+#include "duplicates_dialog.h"
 #include "editor_line_edit.h"
+#include "export/export_table.h"
 #include "generated/intl/messages_all.h"
 #include "l10n_qt.h"
 #include "list_card_view.h"
 #include "log.h"
+#include "merge_command.h"
 #include "platform.h"
 #include "platform/file_io.h"
 #include "save_button.h"
@@ -171,6 +176,20 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
         if (state_.isLoaded() && !deleteConfirmation_->isOpen()) _write();
     });
 
+    // Export and Find duplicates work on a loaded document outside the delete question.
+    const auto whenFree = [this](void (MyHomePage::*action)()) {
+        return [this, action] {
+            if (state_.isLoaded() && !deleteConfirmation_->isOpen()) (this->*action)();
+        };
+    };
+    exportShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    exportShortcut_->setContext(Qt::WindowShortcut);
+    connect(exportShortcut_, &QShortcut::activated, this, whenFree(&MyHomePage::exportContacts));
+    duplicatesShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    duplicatesShortcut_->setContext(Qt::WindowShortcut);
+    connect(duplicatesShortcut_, &QShortcut::activated, this,
+            whenFree(&MyHomePage::findDuplicates));
+
     deleteConfirmation_ = new DeleteConfirmation(this);
     deleteConfirmation_->onDelete = [this] { deleteChecked(); };
 
@@ -288,6 +307,10 @@ QWidget* MyHomePage::buildLoadedLayout() {
 
     addButton_ = makeButton("addButton", true);
     connect(addButton_, &QPushButton::clicked, this, &MyHomePage::addCard);
+    exportButton_ = makeButton("exportButton", true);
+    connect(exportButton_, &QPushButton::clicked, this, &MyHomePage::exportContacts);
+    duplicatesButton_ = makeButton("duplicatesButton", true);
+    connect(duplicatesButton_, &QPushButton::clicked, this, &MyHomePage::findDuplicates);
     loadedOpenButton_ = makeButton("loadedOpenButton", true);
     connect(loadedOpenButton_, &QPushButton::clicked, this, &MyHomePage::openFromDialog);
     list_ = new ListCardView(model_);
@@ -299,11 +322,17 @@ QWidget* MyHomePage::buildLoadedLayout() {
     column->setSpacing(0);
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(10, 10, 10, 10);
-    addRow->setSpacing(10);
-    addRow->addWidget(addButton_, 0, Qt::AlignLeft);
-    addRow->addWidget(loadedOpenButton_, 0, Qt::AlignLeft);
+    addRow->setSpacing(8);
+    addRow->addWidget(addButton_);
+    addRow->addWidget(exportButton_);
+    addRow->addWidget(loadedOpenButton_);
     addRow->addStretch();
     column->addLayout(addRow);
+    auto* duplicatesRow = new QHBoxLayout;
+    duplicatesRow->setContentsMargins(10, 0, 10, 10);
+    duplicatesRow->addWidget(duplicatesButton_);
+    duplicatesRow->addStretch();
+    column->addLayout(duplicatesRow);
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
@@ -347,8 +376,10 @@ void MyHomePage::retranslate() {
     languageLabel_->setText(language);
     languageLabel_->setAccessibleName(language);
     const std::pair<QPushButton*, std::string> buttons[] = {
-        {newButton_, s.new_file()},  {openButton_, s.open()}, {deleteButton_, s.delete_()},
-        {cancelButton_, s.cancel()}, {addButton_, s.add()},   {loadedOpenButton_, s.open()},
+        {newButton_, s.new_file()},    {openButton_, s.open()},
+        {deleteButton_, s.delete_()},  {cancelButton_, s.cancel()},
+        {addButton_, s.add()},         {exportButton_, s.export_()},
+        {loadedOpenButton_, s.open()}, {duplicatesButton_, s.duplicates_title()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(qs(text));
@@ -414,7 +445,8 @@ void MyHomePage::updateEditor() {
 void MyHomePage::setTabOrder() {
     // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
     // then the save button (which floats above the editor and was made before it).
-    std::vector<QWidget*> order{languageLabel_, addButton_, loadedOpenButton_, searchField_, list_};
+    std::vector<QWidget*> order{languageLabel_,    addButton_,   exportButton_, loadedOpenButton_,
+                                duplicatesButton_, searchField_, list_};
     if (editor_)
         for (EditorLineEdit* field : editor_->fields()) order.push_back(field);
     order.push_back(saveButton_);
@@ -575,6 +607,8 @@ void MyHomePage::applyStep(const std::function<void()>& operation, StepChange wh
     }
     inStep_ = false;
     if (state_.selectedIndex >= 0) list_->scrollTo(model_->index(state_.selectedIndex));
+    // An open duplicates list shows the groups of the document as it is now.
+    if (duplicatesDialog_ && duplicatesDialog_->isVisible()) refreshDuplicates();
 }
 
 void MyHomePage::changeAsOneStep(const std::function<void()>& operation) {
@@ -810,6 +844,70 @@ bool MyHomePage::_write() {
     updateTitle();
     platform_.dismissNotices();
     platform_.showNotice(this, qs(S::of(this).save_Success()), kNoticeMs);
+    return true;
+}
+
+void MyHomePage::exportContacts() {
+    beforeAction();
+    const S& s = S::of(this);
+    const QDateTime now = platform_.now();
+    const LocalDateTime when{now.date().year(), now.date().month(),  now.date().day(),
+                             now.time().hour(), now.time().minute(), now.time().second()};
+    // The proposed name is the save button's with the first filter's ending.
+    QString proposed = qs(proposedFileName(when));
+    proposed.chop(3);
+    proposed += QStringLiteral("xlsx");
+    const QStringList filters = {qs(s.export_xlsx()) + QStringLiteral(" (*.xlsx)"),
+                                 qs(s.export_csv()) + QStringLiteral(" (*.csv)"),
+                                 qs(s.export_vcf()) + QStringLiteral(" (*.vcf)")};
+    const std::optional<QString> path = platform_.exportFileName(
+        window(), qs(s.export_title()), proposed, qs(state_.filePath), filters);
+    if (!path) return;
+    const Status exported = exportCards(state_.cards, QFile::encodeName(*path).toStdString(),
+                                        exportFormatOf(path->toStdString()));
+    platform_.dismissNotices();
+    if (!exported) {
+        log::write(exported.message);
+        platform_.showNotice(this,
+                             qs(s.export_failed()) + QLatin1Char(' ') +
+                                 QFileInfo(*path).fileName() + QStringLiteral(" (") +
+                                 qs(exported.message) + QLatin1Char(')'),
+                             kNoticeMs * 3);
+        return;
+    }
+    platform_.showNotice(this, qs(s.export_success()), kNoticeMs);
+}
+
+void MyHomePage::refreshDuplicates() {
+    const std::string region = regionForLanguage(currentLocaleName().value_or("zh_TW"));
+    std::vector<DuplicateGroupView> views;
+    for (std::vector<std::size_t>& group : findDuplicateGroups(state_.cards, region)) {
+        DuplicateGroupView view;
+        for (std::size_t index : group) view.fields.push_back(readCardFields(*state_.cards[index]));
+        view.cards = std::move(group);
+        views.push_back(std::move(view));
+    }
+    duplicatesDialog_->setGroups(std::move(views));
+}
+
+void MyHomePage::findDuplicates() {
+    beforeAction(true);
+    if (!duplicatesDialog_) {
+        duplicatesDialog_ = new DuplicatesDialog(this);
+        duplicatesDialog_->onMerge = [this](const std::vector<std::size_t>& group) {
+            mergeDuplicates(group);
+        };
+    }
+    refreshDuplicates();
+    duplicatesDialog_->open();
+}
+
+bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
+    beforeAction(true);
+    const std::string region = regionForLanguage(currentLocaleName().value_or("zh_TW"));
+    if (!CardMerge::fits(group, state_.cards.size())) return false;
+    // The group fits, so the merge changes the document: one step.
+    undoStack_->push(new MergeCommand(*this, CardMerge(group, region)));
     return true;
 }
 

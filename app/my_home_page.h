@@ -12,8 +12,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "document/my_home_page_state.h"
 
@@ -23,6 +25,7 @@ class QUndoStack;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
+class QUndoStack;
 class QVBoxLayout;
 
 namespace qf {
@@ -30,6 +33,7 @@ namespace qf {
 class CardEditor;
 class CardListModel;
 class DeleteConfirmation;
+class DuplicatesDialog;
 class ListCardView;
 class Platform;
 class SaveButton;
@@ -90,6 +94,16 @@ class MyHomePage : public QWidget {
     bool mayDropChanges();
     // Writes the title of the window: the document's name, the modified mark, the program.
     void updateTitle();
+    // Export (button beside Add, Ctrl+E): the export dialog, then the cards written as a
+    // workbook, a CSV table or a vCard file by the chosen name's ending.
+    void exportContacts();
+    // Find duplicates (Ctrl+D): the groups of cards that share a number or a name, in a
+    // dialog whose Merge buttons call mergeDuplicates.
+    void findDuplicates();
+    // Merges the group (card positions, ascending) into its first card as one undo step.
+    // Numbers are compared in the region of the current language. False when it did not fit.
+    bool mergeDuplicates(const std::vector<std::size_t>& group);
+    DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
 
     // Called by the card editor after it wrote a field: false redraws the contact list alone,
     // true redraws the whole page.
@@ -143,6 +157,8 @@ class MyHomePage : public QWidget {
     void showError(const QString& text);
 
     bool handleDrag(QEvent* event);
+    // The groups the dialog shows, read from the document now.
+    void refreshDuplicates();
 
     std::function<void()> changeLanguage_;
     Platform& platform_;
@@ -162,6 +178,11 @@ class MyHomePage : public QWidget {
     QPushButton* deleteButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* duplicatesButton_ = nullptr;
+    QShortcut* exportShortcut_ = nullptr;
+    QShortcut* duplicatesShortcut_ = nullptr;
+    DuplicatesDialog* duplicatesDialog_ = nullptr;
     QPushButton* loadedOpenButton_ = nullptr;
     QWidget* searchField_ = nullptr;
     ListCardView* list_ = nullptr;

@@ -44,6 +44,12 @@ class Platform {
     virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                                 const QString& proposedName,
                                                 const QString& start) = 0;
+    // Asks for the path to export to, offering the filters in order ("Excel workbook
+    // (*.xlsx)", ...; the first chosen at the start). A name typed without an ending gets the
+    // chosen filter's. The dialog asks before an existing file is chosen. nullopt: cancelled.
+    virtual std::optional<QString> exportFileName(QWidget* parent, const QString& title,
+                                                  const QString& proposedName, const QString& start,
+                                                  const QStringList& filters) = 0;
     // Asks whether to save, discard or keep the unsaved changes; Escape answers Cancel.
     virtual UnsavedAnswer askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) = 0;
     // The local date and time.

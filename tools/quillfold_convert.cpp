@@ -1,8 +1,10 @@
 // quillfold-convert [--encoding NAME] INPUT OUTPUT: opens INPUT as the window's opening does
 // and writes the text that the save button would write. "-" as OUTPUT writes to standard
-// output. --encoding reads a vCard INPUT in the named encoding instead of deciding it.
+// output. --encoding reads a vCard INPUT in the named encoding instead of deciding it. An
+// OUTPUT named *.xlsx or *.csv gets the cards exported as a table instead.
 // quillfold-convert [--encoding NAME] --list INPUT: prints each card as the window shows it,
 // one JSON object per line.
+// quillfold-convert --duplicates INPUT [--region XX]: prints the groups of duplicate cards.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +16,9 @@
 #include "card/card_listing.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
+#include "duplicates/duplicate_groups.h"
+#include "duplicates/number_key.h"
+#include "export/export_table.h"
 #include "log.h"
 #include "platform/command_line.h"
 #include "platform/file_io.h"
@@ -36,11 +41,17 @@ int fail(const std::string& message) {
 constexpr const char* kHelp =
     "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n"
     "       quillfold-convert [--encoding NAME] --list INPUT\n"
+    "       quillfold-convert [--encoding NAME] --duplicates INPUT [--region XX]\n"
     "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
     "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
+    "An OUTPUT whose name ends in .xlsx or .csv gets the cards exported as a table instead\n"
+    "(name, telephone columns by kind, note), which the import reads back.\n"
     "\n"
     "  --encoding NAME  read a vCard INPUT in this text encoding (such as BIG5)\n"
     "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
+    "  --duplicates     print the groups of cards that share a number or a name, one JSON\n"
+    "                   array of card numbers (from 1) per line, instead of saving\n"
+    "  --region XX      the region --duplicates reads numbers in (default TW; CN, US, ...)\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n";
 
@@ -77,14 +88,17 @@ std::string decodingFailure(const std::string& input, const qf::DecodedText& dec
 
 // The command line: options (each starting with "--") in any place, then the paths.
 struct Options {
-    bool list = false;     // --list: print the cards instead of writing a file
-    std::string encoding;  // --encoding NAME: the encoding of a vCard INPUT, not decided
+    bool list = false;          // --list: print the cards instead of writing a file
+    bool duplicates = false;    // --duplicates: print the groups of duplicate cards
+    std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
+                                // the window starts in)
+    std::string encoding;       // --encoding NAME: the encoding of a vCard INPUT, not decided
     std::vector<std::string> paths;
 };
 
 constexpr const char* kUsage =
     "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT | quillfold-convert [--encoding "
-    "NAME] --list INPUT\n";
+    "NAME] --list INPUT | quillfold-convert --duplicates INPUT [--region XX]\n";
 
 // False when the command line cannot be read: error then holds the message, or stays empty
 // when the usage line says what is wrong (an option it does not know).
@@ -93,6 +107,21 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         const std::string_view argument = args[i];
         if (argument == "--list") {
             options.list = true;
+        } else if (argument == "--duplicates") {
+            options.duplicates = true;
+        } else if (argument == "--region" || argument.starts_with("--region=")) {
+            const std::string_view region =
+                argument == "--region" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                                       : argument.substr(argument.find('=') + 1);
+            options.region = region;
+            for (char& c : options.region) {
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            }
+            if (!qf::isKnownRegion(options.region)) {
+                error = region.empty() ? "--region needs a region code, such as TW"
+                                       : "Unknown region: " + options.region;
+                return false;
+            }
         } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
             const std::string_view name =
                 argument == "--encoding" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
@@ -130,6 +159,17 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
     return {};
 }
 
+// Prints the groups of duplicate cards, one JSON array of card numbers per line.
+int listDuplicates(const qf::MyHomePageState& document, const std::string& region) {
+    const std::string lines =
+        qf::groupsAsJsonLines(qf::findDuplicateGroups(document.cards, region));
+    if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() ||
+        std::fflush(stdout) != 0) {
+        return fail("Cannot write to standard output");
+    }
+    return finish();
+}
+
 // Prints every card of the document, in list order, one JSON line each.
 int listCards(const qf::MyHomePageState& document) {
     for (const auto& card : document.cards) {
@@ -151,7 +191,9 @@ int main(int argc, char** argv) {
     std::string error;
     const bool parsed = parseArguments(args, options, error);
     if (!error.empty()) return fail(error);
-    if (!parsed || options.paths.size() != (options.list ? 1U : 2U)) {
+    const bool printing = options.list || options.duplicates;
+    if (!parsed || (options.list && options.duplicates) ||
+        options.paths.size() != (printing ? 1U : 2U)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -170,7 +212,17 @@ int main(int argc, char** argv) {
         return fail(failure);
     }
     if (options.list) return listCards(document);
+    if (options.duplicates) return listDuplicates(document, options.region);
     const std::string& output = options.paths[1];
+
+    if (output != "-") {
+        if (const qf::ExportFormat format = qf::exportFormatOf(output);
+            format != qf::ExportFormat::vcf) {
+            const qf::Status exported = qf::exportCards(document.cards, output, format);
+            if (!exported) return fail(exported.message);
+            return finish();
+        }
+    }
 
     // The saved text goes out in pieces as it is made, never whole beside the cards.
     const qf::ContentWriter savedText =

@@ -1078,6 +1078,14 @@ void Svcard::modifyInfo(const std::string& text) {
     setRawTextFromLines();
 }
 
+void Svcard::insertLine(std::size_t index, const std::string& line) {
+    makeLines();
+    if (!linesAreSplitOfRawText_) setLinesFromRawText();
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(index, lines_.size())),
+                  line);
+    setRawTextFromLines();
+}
+
 void Svcard::setLinesFromRawText() {
     lines_ = splitLines(rawText_);
     spans_.clear();

@@ -102,6 +102,9 @@ class Svcard {
     bool modifyPhone(int index, const std::string& number);
     // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
+    // Inserts line before element index of a fresh split of rawText() (splitLines), or at
+    // the end when index is past the last, and rebuilds rawText() from the lines.
+    void insertLine(std::size_t index, const std::string& line);
     // Writes the note as the editor shows it (noteText()): escaped for versions 3.0 and 4.0,
     // where the note as loaded goes back with its escapes as the card held them; line breaks
     // that are not escaped are written in quoted-printable form.

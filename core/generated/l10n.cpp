@@ -93,6 +93,12 @@ std::string S::delete_contacts_title() const {
 }
 std::string S::discard() const { return text("discard", "Discard"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
+std::string S::duplicates_count() const { return text("duplicates_count", "{n} contacts"); }
+std::string S::duplicates_merge() const { return text("duplicates_merge", "Merge"); }
+std::string S::duplicates_none() const {
+    return text("duplicates_none", "No duplicate contacts found");
+}
+std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::encoding_no_names() const { return text("encoding_no_names", "(no names)"); }
 std::string S::encoding_question_hint(std::string_view file) const {
@@ -122,6 +128,13 @@ std::string S::error_not_found() const {
 std::string S::error_not_vcard() const {
     return text("error_not_vcard", "it is not a vCard file, or it is damaged");
 }
+std::string S::export_() const { return text("export", "Export"); }
+std::string S::export_csv() const { return text("export_csv", "CSV file"); }
+std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
+std::string S::export_success() const { return text("export_success", "Export Success!"); }
+std::string S::export_title() const { return text("export_title", "Export contacts as:"); }
+std::string S::export_vcf() const { return text("export_vcf", "vCard file"); }
+std::string S::export_xlsx() const { return text("export_xlsx", "Excel workbook"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
 std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
 std::string S::import_done(std::string_view file, std::size_t cards) const {

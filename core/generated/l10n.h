@@ -43,6 +43,10 @@ class S {
     std::string delete_contacts_title() const;
     std::string discard() const;
     std::string dragHint() const;
+    std::string duplicates_count() const;
+    std::string duplicates_merge() const;
+    std::string duplicates_none() const;
+    std::string duplicates_title() const;
     std::string empty() const;
     std::string encoding_no_names() const;
     // "{file}" in the text stands for the file's name.
@@ -57,6 +61,13 @@ class S {
     std::string error_no_permission() const;
     std::string error_not_found() const;
     std::string error_not_vcard() const;
+    std::string export_() const;
+    std::string export_csv() const;
+    std::string export_failed() const;
+    std::string export_success() const;
+    std::string export_title() const;
+    std::string export_vcf() const;
+    std::string export_xlsx() const;
     std::string first_name() const;
     std::string import_damaged() const;
     // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.

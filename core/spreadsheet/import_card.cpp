@@ -21,6 +21,39 @@ constexpr std::string_view kTail = "\nEND:VCARD\n";
 
 using Field = ImportCard::Field;
 
+// A note holding a line break (a cell's Alt+Enter) is written quoted-printable, as its line
+// declares: written plain, the break would cut the NOTE line and the rest of the note would
+// be lost. Every other note is written as it is.
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool keptInQuotedPrintable(unsigned char c) { return c >= 0x21 && c <= 0x7E && c != '='; }
+
+std::size_t noteSize(std::string_view note) {
+    if (!holdsLineBreak(note)) return note.size();
+    std::size_t size = 0;
+    for (const unsigned char c : note) size += keptInQuotedPrintable(c) ? 1 : 3;
+    return size;
+}
+
+void appendNote(std::string& out, std::string_view note) {
+    if (!holdsLineBreak(note)) {
+        out += note;
+        return;
+    }
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const unsigned char c : note) {
+        if (keptInQuotedPrintable(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '=';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+}
+
 struct Keyword {
     std::string_view text;
     Field field;
@@ -160,7 +193,7 @@ std::size_t ImportCard::textSize() const {
            kFullNameLabel.size() + name_.size() + kFullNameTail.size() +
            linesSize(kCellLabel, mobile_, mobileCount_) + linesSize(kWorkLabel, work_, workCount_) +
            linesSize(kHomeLabel, home_, homeCount_) + kMiddle.size() + kNoteLabel.size() +
-           note_.size() + kTail.size();
+           noteSize(note_) + kTail.size();
 }
 
 void ImportCard::appendTo(std::string& out) const {
@@ -176,7 +209,7 @@ void ImportCard::appendTo(std::string& out) const {
     appendLines(out, kHomeLabel, home_, homeCount_);
     out += kMiddle;
     out += kNoteLabel;
-    out += note_;
+    appendNote(out, note_);
     out += kTail;
 }
 

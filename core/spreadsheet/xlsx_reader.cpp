@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "spreadsheet/xml_pull_parser.h"
+#include "text_encoding/utf8.h"
 
 namespace qf::xlsx {
 namespace {
@@ -71,19 +72,6 @@ void parseXml(pugi::xml_document& doc, std::string& buffer, const std::string& p
 }
 
 // --- Text helpers ------------------------------------------------------------------------
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

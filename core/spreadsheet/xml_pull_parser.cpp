@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "text_encoding/utf8.h"
+
 namespace qf::xlsx {
 namespace {
 
@@ -17,24 +19,6 @@ bool endsName(char c) { return isSpace(c) || c == '/' || c == '>' || c == '=' ||
 std::string_view withoutPrefix(std::string_view name) {
     const std::size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-void appendCodePoint(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 }  // namespace
@@ -236,7 +220,7 @@ void XmlPullParser::appendDecoded(std::string& out, std::string_view raw,
                 code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
                 fail("Invalid character reference &" + std::string(name) + ";");
             }
-            appendCodePoint(out, code);
+            appendUtf8(out, code);
         } else {
             fail("Unknown reference &" + std::string(name) + ";");
         }

@@ -34,6 +34,9 @@ class FakePlatform : public Platform {
     void setNextSaveName(const QString& path) { saveAnswers_.push_back(path); }
     void cancelNextSave() { saveAnswers_.push_back(QString()); }
     void setNow(const QDateTime& now) { now_ = now; }
+    // The next export dialog returns path, or is cancelled.
+    void setNextExportName(const QString& path) { exportAnswers_.push_back(path); }
+    void cancelNextExport() { exportAnswers_.push_back(QString()); }
     // The answer to the next unsaved-changes question; Cancel once the queue is empty.
     void answerNextQuestion(UnsavedAnswer answer) { questionAnswers_.push_back(answer); }
     // The next encoding question returns encoding, or is cancelled.
@@ -49,6 +52,13 @@ class FakePlatform : public Platform {
     std::vector<QStringList> openRequests;   // the name filters of every open dialog
     std::vector<UnsavedQuestion> questions;  // every unsaved-changes question asked
     std::vector<SaveRequest> saveRequests;
+    struct ExportRequest {
+        QString title;
+        QString proposedName;
+        QString start;
+        QStringList filters;
+    };
+    std::vector<ExportRequest> exportRequests;
     std::vector<Notice> notices;  // every notice shown, in order
     int dismissals = 0;           // calls of dismissNotices
     // Notices showing now: those shown since the last dismissal.
@@ -62,6 +72,12 @@ class FakePlatform : public Platform {
                                         const QString& start) override {
         saveRequests.push_back({title, proposedName, start});
         return take(saveAnswers_);
+    }
+    std::optional<QString> exportFileName(QWidget*, const QString& title,
+                                          const QString& proposedName, const QString& start,
+                                          const QStringList& filters) override {
+        exportRequests.push_back({title, proposedName, start, filters});
+        return take(exportAnswers_);
     }
     UnsavedAnswer askUnsavedChanges(QWidget*, const UnsavedQuestion& question) override {
         questions.push_back(question);
@@ -98,6 +114,7 @@ class FakePlatform : public Platform {
 
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
+    std::deque<QString> exportAnswers_;
     std::deque<UnsavedAnswer> questionAnswers_;
     std::deque<QString> encodingAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));

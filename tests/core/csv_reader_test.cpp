@@ -2,29 +2,19 @@
 #include "spreadsheet/csv_reader.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
+
+#include "../support/encode_text.h"
 
 namespace qf {
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-// The text in another encoding, converted by the C library.
 std::string encode(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* at = out.data();
-    std::size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return testing_support::encodeFromUtf8(utf8, encoding);
 }
 
 TEST(CsvReader, RecordsAndTheirHardCases) {

@@ -1,11 +1,11 @@
 // The import beyond a "Sheet1" with the five keyword titles: CSV files against their workbook
 // twins, the first sheet, title synonyms, trailing empty rows and UTF-16 workbook parts.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
+#include "../support/encode_text.h"
 #include "document/my_home_page_state.h"
 #include "spreadsheet/excel_to_json.h"
 #include "spreadsheet/import_card.h"
@@ -18,17 +18,7 @@ using namespace qf::testing_fixtures;
 using Field = ImportCard::Field;
 
 std::string encode(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* at = out.data();
-    std::size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return testing_support::encodeFromUtf8(utf8, encoding);
 }
 
 // The imported cards' text; empty when the import fails.
@@ -186,6 +176,32 @@ TEST(SpreadsheetImport, TelephoneColumnsOfOneKindGiveALineEach) {
     EXPECT_NE(text.find("TEL;CELL:111\nTEL;CELL:222\nTEL;WORK:7\nTEL;WORK:8\nTEL;HOME:\n"),
               std::string::npos)
         << text;
+}
+
+// A cell's line break (Alt+Enter) comes into the NOTE line quoted-printable, as the line
+// declares, so the note is not cut; a note without a line break is written as it is.
+TEST(SpreadsheetImport, NoteLineBreaksAreWrittenQuotedPrintable) {
+    struct Case {
+        const char* note;
+        const char* line;  // the NOTE line of the imported card
+    } cases[] = {
+        {"兩行\n備註",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"
+         "=E5=85=A9=E8=A1=8C=0A=E5=82=99=E8=A8=BB\n"},
+        {"a b\r\nc=d", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=20b=0D=0Ac=3Dd\n"},
+        {"同事 a=b", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:同事 a=b\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        MyHomePageState document;
+        const ImportResult result =
+            document.openExcel(xlsxSheet1(rowsOf({{"名字", "備註"}, {"A", c.note}})), "n.xlsx");
+        ASSERT_TRUE(result.ok) << result.message;
+        ASSERT_EQ(document.cards.size(), 1u);
+        EXPECT_NE(document.cards[0]->rawText().find(c.line), std::string::npos)
+            << document.cards[0]->rawText();
+        EXPECT_EQ(document.cards[0]->noteText(), c.note);
+    }
 }
 
 TEST(SpreadsheetImport, TrailingEmptyRowsMakeNoCards) {

@@ -1,0 +1,46 @@
+// Cards to a table that the spreadsheet import reads back into the same cards: a title row
+// of the import's keywords (名字; 手機, 手機 2, ...; 公司, ...; 住家, ...; 備註) and a row per
+// card. Written as an .xlsx workbook (one sheet "Sheet1", every cell text) or as CSV the way
+// Excel reads it (UTF-8 with a byte-order mark, commas, RFC 4180 quoting, CR LF rows).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card/simple_vcard_parser.h"
+#include "status.h"
+
+namespace qf {
+
+struct ExportTable {
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows;  // each as long as titles
+};
+
+// The formats an export can write, chosen by the output's name.
+enum class ExportFormat { vcf, xlsx, csv };
+// By the name's ending, without regard to case; vcf for any other name.
+ExportFormat exportFormatOf(std::string_view nameOrPath);
+
+// One row per card in order. There are as many columns of each telephone kind as the card
+// with the most numbers of that kind has, and at least one, so that a sheet written from
+// cards without home numbers still offers a 住家 column to fill in. Reads the cards
+// without changing them.
+ExportTable buildExportTable(const std::vector<std::unique_ptr<Svcard>>& cards);
+
+// The table as CSV: byte-order mark, titles, then the rows; every row ends in CR LF. A field
+// holding a comma, a quote, CR or LF, or starting or ending with white space, is quoted.
+std::string toCsv(const ExportTable& table);
+
+// The table as .xlsx bytes: one sheet "Sheet1", every cell written as text, so numbers keep
+// their leading zeros and "+".
+Status toXlsx(const ExportTable& table, std::string& bytes);
+
+// Writes the cards to path in the given format, atomically (a failure leaves an existing
+// file as it was). vcf writes the text that saving writes.
+Status exportCards(const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& path,
+                   ExportFormat format);
+
+}  // namespace qf

@@ -1,0 +1,164 @@
+// quillfold-convert's export (OUTPUT named *.xlsx or *.csv) and --duplicates, run as a
+// separate process as scripts do.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/my_home_page_state.h"
+#include "export/export_table.h"
+#include "log.h"
+
+extern char** environ;
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string get(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class ConvertExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillfold-dupexp-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome convert(std::vector<std::string> args) const {
+        const std::string outPath = (dir_ / ".stdout").string();
+        const std::string errPath = (dir_ / ".stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        args.insert(args.begin(), QUILLFOLD_CONVERT_EXE);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        Outcome run;
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, QUILLFOLD_CONVERT_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0) return run;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = get(outPath);
+        run.err = get(errPath);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+const std::string kCards =
+    "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912-345-678\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nTEL;TYPE=CELL:(650) 253-0000\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nN:;Cy;;;\nTEL;TYPE=WORK:+886 912 345 678\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nN:;ＢＯＢ ;;;\nTEL;TYPE=HOME:+1 650 253 0000\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nN:;Dee;;;\nEND:VCARD\n";
+
+TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
+    put(dir_ / "in.vcf", kCards);
+    const std::string in = (dir_ / "in.vcf").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    for (const Case& c : {
+             Case{{"--duplicates", in}, "[1,3]\n[2,4]\n"},  // TW; Bob by name
+             Case{{"--duplicates", in, "--region", "US"}, "[2,4]\n"},
+             Case{{"--region", "us", "--duplicates", in}, "[2,4]\n"},
+             Case{{"--duplicates", in, "--region", "TW"}, "[1,3]\n[2,4]\n"},
+         }) {
+        const Outcome run = convert(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.size();
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ConvertExport, DuplicatesFailuresAreOneLine) {
+    put(dir_ / "in.vcf", kCards);
+    const std::string in = (dir_ / "in.vcf").string();
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--duplicates"},
+                                               {"--duplicates", in, "--region", "QQ"},
+                                               {"--duplicates", in, "--region", "TWN"},
+                                               {"--duplicates", (dir_ / "missing.vcf").string()},
+                                               {"--duplicates", in, in}}) {
+        const Outcome run = convert(args);
+        EXPECT_GT(run.exitCode, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
+    put(dir_ / "in.vcf", kCards);
+    const std::string in = (dir_ / "in.vcf").string();
+    ASSERT_EQ(convert({in, (dir_ / "out.csv").string()}).exitCode, 0);
+    EXPECT_EQ(get(dir_ / "out.csv"),
+              "\xEF\xBB\xBF名字,手機,公司,住家,備註\r\n"
+              "Ann,0912-345-678,,,\r\n"
+              "Bob,(650) 253-0000,,,\r\n"
+              "Cy,,+886 912 345 678,,\r\n"
+              "\"ＢＯＢ \",,,+1 650 253 0000,\r\n"
+              "Dee,,,,\r\n");
+    ASSERT_EQ(convert({in, (dir_ / "OUT.CSV").string()}).exitCode, 0);
+    EXPECT_EQ(get(dir_ / "OUT.CSV"), get(dir_ / "out.csv"));
+    ASSERT_EQ(convert({in, (dir_ / "out.xlsx").string()}).exitCode, 0);
+    // The workbook converts back to the cards' table.
+    ASSERT_EQ(convert({(dir_ / "out.xlsx").string(), (dir_ / "back.csv").string()}).exitCode, 0);
+    EXPECT_EQ(get(dir_ / "back.csv"), get(dir_ / "out.csv"));
+    ASSERT_EQ(convert({in, (dir_ / "out.vcf").string()}).exitCode, 0);
+    EXPECT_TRUE(get(dir_ / "out.vcf").starts_with("BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;"));
+}
+
+TEST_F(ConvertExport, FailedExportLeavesTheOldOutput) {
+    put(dir_ / "in.vcf", kCards);
+    put(dir_ / "old.csv", "old");
+    fs::create_directory(dir_ / "ro");
+    put(dir_ / "ro" / "old.xlsx", "old");
+    fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() != 0) {
+        const Outcome run =
+            convert({(dir_ / "in.vcf").string(), (dir_ / "ro" / "old.xlsx").string()});
+        EXPECT_GT(run.exitCode, 0);
+        EXPECT_EQ(get(dir_ / "ro" / "old.xlsx"), "old");
+    }
+    fs::permissions(dir_ / "ro", fs::perms::owner_all);
+    const Outcome run = convert({(dir_ / "missing.vcf").string(), (dir_ / "old.csv").string()});
+    EXPECT_GT(run.exitCode, 0);
+    EXPECT_EQ(get(dir_ / "old.csv"), "old");
+}
+
+}  // namespace
+}  // namespace qf

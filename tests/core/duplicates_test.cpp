@@ -1,0 +1,325 @@
+// Duplicate cards: number keys, name folding, groups and the merge with its undo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
+#include "duplicates/card_merge.h"
+#include "duplicates/duplicate_groups.h"
+#include "duplicates/name_key.h"
+#include "duplicates/number_key.h"
+#include "export/card_fields.h"
+#include "log.h"
+
+namespace qf {
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Numbers
+
+struct MatchCase {
+    const char* region;
+    const char* a;
+    const char* b;
+    bool same;
+};
+
+class NumberMatching : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(NumberMatching, SameOrNot) {
+    const MatchCase& c = GetParam();
+    NumberKeys keys(c.region);
+    EXPECT_EQ(keys.same(c.a, c.b), c.same) << c.region << ": " << c.a << " [" << keys.keyOf(c.a)
+                                           << "] vs " << c.b << " [" << keys.keyOf(c.b) << "]";
+    EXPECT_EQ(keys.same(c.b, c.a), c.same) << "not symmetric";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberMatching,
+    ::testing::Values(
+        // National and international forms of one number.
+        MatchCase{"TW", "0912-345-678", "+886 912 345 678", true},
+        MatchCase{"TW", "0912345678", "(0912) 345.678", true},
+        MatchCase{"TW", "02-2345-6789", "+886-2-2345-6789", true},
+        MatchCase{"TW", "+886 (0) 912 345 678", "0912345678", true},
+        MatchCase{"CN", "138 0013 8000", "+86 138 0013 8000", true},
+        MatchCase{"US", "(650) 253-0000", "+1 650-253-0000", true},
+        MatchCase{"US", "650.253.0000", "1-650-253-0000", true},
+        // The region reads the national form: a US number is not a Taiwanese one.
+        MatchCase{"TW", "650 253 0000", "+1 650 253 0000", false},
+        MatchCase{"US", "0912-345-678", "+886 912 345 678", false},
+        // Different numbers.
+        MatchCase{"TW", "0912-345-678", "0912-345-679", false},
+        MatchCase{"TW", "+886 912 345 678", "+86 912 345 678", false},
+        // Extensions: the same switchboard with different or without extension is not the
+        // same person; the same extension written two ways is.
+        MatchCase{"TW", "02-2345-6789 ext. 12", "+886 2 2345 6789 x12", true},
+        MatchCase{"TW", "02-2345-6789 ext. 12", "02-2345-6789 ext. 13", false},
+        MatchCase{"TW", "02-2345-6789 ext. 12", "02-2345-6789", false},
+        // Short numbers: the tail of a long number, or one with a digit more, is not it.
+        MatchCase{"TW", "345-678", "0912-345-678", false},
+        MatchCase{"TW", "5678", "0912-345-678", false}, MatchCase{"TW", "1234", "01234", false},
+        MatchCase{"TW", "110", "1100", false}, MatchCase{"US", "911", "+1 911", false},
+        // The same short number written alike is the same number.
+        MatchCase{"TW", "110", "110", true}, MatchCase{"CN", "10086", "10086", true},
+        MatchCase{"TW", "*123#", "*123#", true},
+        // Too few digits, or none, match nothing, not even themselves.
+        MatchCase{"TW", "12", "12", false}, MatchCase{"TW", "", "", false},
+        MatchCase{"TW", "n/a", "n/a", false}, MatchCase{"TW", "-", "-", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(NumberKeys, RegionOfEachLanguage) {
+    EXPECT_EQ(regionForLanguage("zh_TW"), "TW");
+    EXPECT_EQ(regionForLanguage("zh_CN"), "CN");
+    EXPECT_EQ(regionForLanguage("en"), "US");
+    EXPECT_EQ(regionForLanguage("fr"), "TW");
+}
+
+// ---------------------------------------------------------------------------------------
+// Names
+
+struct NameCase {
+    const char* a;
+    const char* b;
+    bool same;
+};
+
+class NameFolding : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameFolding, SameOrNot) {
+    const NameCase& c = GetParam();
+    const std::string a = nameKeyOf(c.a);
+    const std::string b = nameKeyOf(c.b);
+    EXPECT_EQ(!a.empty() && a == b, c.same)
+        << c.a << " [" << a << "] vs " << c.b << " [" << b << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameFolding,
+    ::testing::Values(NameCase{"John Smith", "john smith", true},
+                      NameCase{"  John Smith\t", "JOHN SMITH", true},
+                      NameCase{"John   Smith", "John Smith", true},
+                      NameCase{"ＪＯＨＮ　ＳＭＩＴＨ", "john smith", true},  // full width
+                      NameCase{"Ｊｏｈｎ", "JOHN", true},
+                      NameCase{"王小明", "王小明　", true},  // ideographic space
+                      NameCase{"王小明", "\u00A0王小明", true},
+                      NameCase{"ｶﾀｶﾅ", "カタカナ", true},  // half-width katakana
+                      NameCase{"Zoë", "ZOË", true}, NameCase{"Straße", "STRASSE", true},
+                      NameCase{"王小明", "王小名", false}, NameCase{"John", "Jon", false},
+                      NameCase{"John Smith", "JohnSmith", false},
+                      NameCase{"", "", false},  // no name matches nothing
+                      NameCase{"   ", "\u3000", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------------------
+// Groups
+
+std::string card(const std::string& name, const std::vector<std::string>& phones,
+                 const std::string& note = "") {
+    std::string text = "BEGIN:VCARD\nVERSION:3.0\nN:;" + name + ";;;\n";
+    for (const std::string& phone : phones) text += "TEL;TYPE=CELL:" + phone + "\n";
+    if (!note.empty()) text += "NOTE:" + note + "\n";
+    return text + "END:VCARD\n";
+}
+
+std::vector<std::unique_ptr<Svcard>> cardsOf(const std::string& text) {
+    log::Capture quiet;
+    MyHomePageState document;
+    document.openText(text, "cards.vcf");
+    return std::move(document.cards);
+}
+
+using Groups = std::vector<std::vector<std::size_t>>;
+
+struct GroupCase {
+    const char* what;
+    std::string vcf;
+    std::string region;
+    Groups groups;
+};
+
+class DuplicateGroups : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(DuplicateGroups, Found) {
+    const GroupCase& c = GetParam();
+    EXPECT_EQ(findDuplicateGroups(cardsOf(c.vcf), c.region), c.groups) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DuplicateGroups,
+    ::testing::Values(
+        GroupCase{"none", card("Ann", {"0912345678"}) + card("Bob", {"0922345678"}), "TW", {}},
+        GroupCase{"a number in two forms",
+                  card("Ann", {"0912-345-678"}) + card("Bob", {"0933111222"}) +
+                      card("安", {"+886 912 345 678"}),
+                  "TW",
+                  {{0, 2}}},
+        GroupCase{"a name folded",
+                  card("Ann Lee", {}) + card("Bob", {}) + card("ＡＮＮ　ＬＥＥ", {}),
+                  "TW",
+                  {{0, 2}}},
+        GroupCase{"transitive: a number with one card, a name with another",
+                  card("Ann", {"0912345678"}) + card("Carl", {"0999888777"}) +
+                      card("Bea", {"+886912345678"}) + card("bea", {}) +
+                      card("Dan", {"0999888777"}),
+                  "TW",
+                  {{0, 2, 3}, {1, 4}}},
+        GroupCase{"the region decides the national form",
+                  card("A", {"650 253 0000"}) + card("B", {"+1 650 253 0000"}),
+                  "US",
+                  {{0, 1}}},
+        GroupCase{"... and in TW it is another number",
+                  card("A", {"650 253 0000"}) + card("B", {"+1 650 253 0000"}),
+                  "TW",
+                  {}},
+        GroupCase{"cards without names or numbers stay alone",
+                  card("", {}) + card("", {}) + card(" ", {"12"}) + card("", {"12"}),
+                  "TW",
+                  {}},
+        GroupCase{"full-width digits and an extension are read, not only tails compared",
+                  card("A", {"０９１２３４５６７８"}) + card("B", {"0912345678"}) +
+                      card("C", {"02-2345-6789 ext. 7"}) + card("D", {"+886 2 2345 6789 x7"}) +
+                      card("E", {"+886 2 2345 6789"}),
+                  "TW",
+                  {{0, 1}, {2, 3}}},
+        GroupCase{"a second number of a card links it too",
+                  card("A", {"0911000111", "0922000222"}) + card("B", {"0922 000 222"}) +
+                      card("C", {"0911-000-111"}),
+                  "TW",
+                  {{0, 1, 2}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(DuplicateGroups, ReadingLeavesEveryCardAsItWas) {
+    const auto cards = cardsOf(card("Ann", {}) + card("ann", {}));
+    const std::string before = buildOutputText(cards);
+    EXPECT_EQ(findDuplicateGroups(cards, "TW"), (Groups{{0, 1}}));
+    EXPECT_EQ(buildOutputText(cards), before);
+}
+
+TEST(DuplicateGroups, AsJsonLines) {
+    EXPECT_EQ(groupsAsJsonLines({}), "");
+    EXPECT_EQ(groupsAsJsonLines({{0, 2, 3}, {1, 4}}), "[1,3,4]\n[2,5]\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Merge
+
+struct MergeCase {
+    const char* what;
+    std::string vcf;
+    std::vector<std::size_t> group;
+    std::string mergedText;  // the saved text of the document after the merge
+};
+
+class Merge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(Merge, ThenUndoThenRedo) {
+    const MergeCase& c = GetParam();
+    log::Capture quiet;
+    MyHomePageState document;
+    document.openText(c.vcf, "cards.vcf");
+    document.cards.back()->checked = true;
+    document.selectCard(static_cast<int>(document.cards.size()) - 1);
+    const std::string before = buildOutputText(document.cards);
+    std::vector<const Svcard*> addresses;
+    for (const auto& card : document.cards) addresses.push_back(card.get());
+
+    CardMerge merge(c.group, "TW");
+    ASSERT_TRUE(merge.apply(document));
+    EXPECT_EQ(buildOutputText(document.cards), c.mergedText) << c.what;
+    EXPECT_EQ(document.selectedIndex, static_cast<int>(c.group.front()));
+    EXPECT_EQ(document.cards[c.group.front()].get(), addresses[c.group.front()]);
+
+    merge.revert(document);
+    EXPECT_EQ(buildOutputText(document.cards), before) << "undo, " << c.what;
+    ASSERT_EQ(document.cards.size(), addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(document.cards[i].get(), addresses[i]) << "card " << i << " moved";
+    }
+    EXPECT_TRUE(document.cards.back()->checked);
+    EXPECT_EQ(document.selectedIndex, static_cast<int>(addresses.size()) - 1);
+
+    ASSERT_TRUE(merge.apply(document));
+    EXPECT_EQ(buildOutputText(document.cards), c.mergedText) << "redo, " << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Merge,
+    ::testing::Values(
+        MergeCase{"lines whose number the first has already are not added; notes joined",
+                  card("Ann", {"0912-345-678"}, "first") + card("Bob", {"0933111222"}) +
+                      card("ann", {"+886 912 345 678", "02-2345-6789"}, "second") +
+                      card("Ann", {"0912345678"}, "third"),
+                  {0, 2, 3},
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912-345-678\n"
+                  "TEL;TYPE=CELL:02-2345-6789\nNOTE:first / second / third\nEND:VCARD\n"
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nTEL;TYPE=CELL:0933111222\nEND:VCARD"},
+        MergeCase{"same notes are not repeated; an empty first note takes the others'",
+                  card("A", {}) + card("A", {}, "x") + card("A", {}, "x") + card("A", {}, "y"),
+                  {0, 1, 2, 3},
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;A;;;\n"
+                  "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:x / y\nEND:VCARD"},
+        MergeCase{"a note equal to the first's adds nothing; the name stays",
+                  card("Ann", {}, "same") + card("ANN", {"0911"}, "same"),
+                  {0, 1},
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:same\nTEL;TYPE=CELL:0911\nEND:VCARD"},
+        MergeCase{
+            "lines of other versions in the first's form, after its last telephone",
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Ann;;;\r\nTEL;CELL:0912345678\r\n"
+            "EMAIL:a@b\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\nVERSION:4.0\nN:;Ann;;;\nTEL;VALUE=uri;TYPE=work:tel:+886-2-2345-6789\n"
+            "END:VCARD\n"
+            "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=HOME,VOICE:03-1234567\nEND:VCARD\n",
+            {0, 1, 2},
+            "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\nTEL;CELL:0912345678\n"
+            "TEL;WORK:+886-2-2345-6789\nTEL;VOICE;HOME:03-1234567\nEMAIL:a@b\nEND:VCARD"},
+        MergeCase{
+            "3.0 notes are read unescaped and the joined note written escaped",
+            card("Ann", {}, "a\\, b") + card("Ann", {}, "c\\; d\\ne") + card("Ann", {}, "a\\, b"),
+            {0, 1, 2},
+            "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:a\\, b / c\\; d\\ne\nEND:VCARD"},
+        MergeCase{"a first card without telephone gets its lines before END",
+                  card("Ann", {}) + card("Ann", {"0912345678"}),
+                  {0, 1},
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912345678\nEND:VCARD"},
+        MergeCase{"a joined note with a line break stays one line, and reads back",
+                  "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n"
+                  "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab\nEND:VCARD\n" +
+                      card("Ann", {}, "c"),
+                  {0, 1},
+                  "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n"
+                  "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab / c\nEND:VCARD"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Merge, NoteWithLineBreakReadsBack) {
+    log::Capture quiet;
+    MyHomePageState document;
+    document.openText(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:one\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\nNOTE;ENCODING=QUOTED-PRINTABLE:x=0D=0Ay\n"
+        "END:VCARD\n",
+        "cards.vcf");
+    CardMerge merge({0, 1}, "TW");
+    ASSERT_TRUE(merge.apply(document));
+    ASSERT_EQ(document.cards.size(), 1u);
+    EXPECT_EQ(buildOutputText(document.cards),
+              "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:one / x\\ny\nEND:VCARD");
+}
+
+TEST(Merge, GroupThatDoesNotFitChangesNothing) {
+    log::Capture quiet;
+    MyHomePageState document;
+    document.openText(card("A", {}) + card("A", {}), "cards.vcf");
+    const std::string before = buildOutputText(document.cards);
+    for (const std::vector<std::size_t>& group :
+         {std::vector<std::size_t>{0}, {0, 2}, {1, 0}, {0, 0}, {}}) {
+        CardMerge merge(group, "TW");
+        EXPECT_FALSE(merge.apply(document));
+        EXPECT_EQ(buildOutputText(document.cards), before);
+    }
+}
+
+}  // namespace
+}  // namespace qf
