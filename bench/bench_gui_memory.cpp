@@ -1,4 +1,4 @@
-// The memory the real window takes for a generated file of 100,000 cards: the resident size
+// The memory the real window takes for a generated file of 1,000,000 cards: the resident size
 // after a drop has opened the file and the list is drawn, less the resident size of the same
 // window before (the toolkit's own and the empty window). Reported as counters:
 // window_MiB, file_MiB and window_per_file (the target is at most 4).
@@ -23,7 +23,12 @@ namespace {
 using namespace qf;
 using namespace qf::testing;
 
-constexpr int kCards = 100000;
+// 1,000,000 cards, the size the window must stay immediate at; QF_BENCH_CARDS=N opens a
+// file of N cards instead (bench/run passes the sizes it measures).
+const int kCards = [] {
+    const int n = qEnvironmentVariableIntValue("QF_BENCH_CARDS");
+    return n > 0 ? n : 1000000;
+}();
 
 // The resident size now, from /proc/self/statm (in pages).
 double residentMiB() {

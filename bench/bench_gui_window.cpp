@@ -1,4 +1,4 @@
-// The real window, offscreen, with a generated file of 100,000 cards open: the time of one
+// The real window, offscreen, with a generated file of 1,000,000 cards open: the time of one
 // user action until the contact list has been drawn again. Selecting, ticking, adding and
 // scrolling must stay immediate however long the document is.
 #include <benchmark/benchmark.h>
@@ -21,7 +21,12 @@ namespace {
 using namespace qf;
 using namespace qf::testing;
 
-constexpr int kCards = 100000;
+// 1,000,000 cards, the size the window must stay immediate at; QF_BENCH_CARDS=N opens a
+// file of N cards instead (bench/run passes the sizes it measures).
+const int kCards = [] {
+    const int n = qEnvironmentVariableIntValue("QF_BENCH_CARDS");
+    return n > 0 ? n : 1000000;
+}();
 
 // One window for the whole run, opened on the generated file.
 struct OpenWindow {

@@ -11,9 +11,16 @@ Sink& currentSink() {
     return sink;
 }
 
+// The buffer of the innermost Deferred alive on this thread, if any.
+thread_local Deferred* deferred = nullptr;
+
 }  // namespace
 
 void write(std::string_view line) {
+    if (deferred != nullptr) {
+        deferred->lines_.emplace_back(line);
+        return;
+    }
     if (const Sink& sink = currentSink()) {
         sink(line);
         return;
@@ -23,6 +30,10 @@ void write(std::string_view line) {
 }
 
 Sink setSink(Sink sink) { return std::exchange(currentSink(), std::move(sink)); }
+
+Deferred::Deferred() : previous_(std::exchange(deferred, this)) {}
+
+Deferred::~Deferred() { deferred = previous_; }
 
 Capture::Capture() {
     previous_ = setSink([this](std::string_view line) { lines_.emplace_back(line); });

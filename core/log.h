@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qf::log {
@@ -16,6 +17,25 @@ void write(std::string_view line);
 
 // Replaces the sink and returns the previous one. An empty sink restores standard error.
 Sink setSink(Sink sink);
+
+// Keeps every line written on the calling thread while it lives, instead of handing it to the
+// sink, so that work spread over threads can pass its lines on in order from one thread
+// (write them again there). The sink itself is never called from two threads at once.
+class Deferred {
+  public:
+    Deferred();
+    ~Deferred();
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+
+    // The lines kept so far, taken out of this buffer.
+    std::vector<std::string> take() { return std::move(lines_); }
+
+  private:
+    friend void write(std::string_view line);
+    std::vector<std::string> lines_;
+    Deferred* previous_;
+};
 
 // Collects every line written while it lives, then restores the previous sink.
 class Capture {

@@ -157,7 +157,7 @@ def main():
                                                      stdout_path)
 
     print_table(sizes, files, results)
-    print_window(out)
+    print_window(out, max(sizes))
 
 
 def print_table(sizes, files, results):
@@ -205,20 +205,20 @@ def print_table(sizes, files, results):
         vcf_bytes, _, xml_bytes = files[size]
         get = lambda kind, key: results.get((size, kind, key))  # noqa: E731
         tag = f"{size:,}"
-        time_row(f"{tag}: .vcf open+save / floor + fsync (≤ 2×)", get("vcf", "quillfold"),
-                 get("vcf", "floor-fsync"), 2, True)
-        time_row(f"{tag}: .vcf open+save to stdout / floor (≤ 2×)",
-                 get("vcf", "quillfold-stdout"), get("vcf", "floor"), 2, True)
+        time_row(f"{tag}: .vcf open+save / floor + fsync (≤ 1.5×)", get("vcf", "quillfold"),
+                 get("vcf", "floor-fsync"), 1.5, True)
+        time_row(f"{tag}: .vcf open+save to stdout / floor (≤ 1.5×)",
+                 get("vcf", "quillfold-stdout"), get("vcf", "floor"), 1.5, True)
         time_row(f"{tag}: KContacts / .vcf open+save (≥ 10×)", get("vcf", "kcontacts"),
                  get("vcf", "quillfold"), 10, False)
-        memory_row(f"{tag}: .vcf open+save peak / file size (≤ 4×)", get("vcf", "quillfold"),
-                   vcf_bytes, 4)
-        time_row(f"{tag}: import / floor (≤ 2×)", get("xlsx", "quillfold"), get("xlsx", "floor"),
-                 2, True)
-        time_row(f"{tag}: xlsx2csv / import (≥ 3×)", get("xlsx", "xlsx2csv"),
-                 get("xlsx", "quillfold"), 3, False)
-        memory_row(f"{tag}: import peak / sheet+strings XML (≤ 4×)", get("xlsx", "quillfold"),
-                   xml_bytes, 4)
+        memory_row(f"{tag}: .vcf open+save peak / file size (≤ 3×)", get("vcf", "quillfold"),
+                   vcf_bytes, 3)
+        time_row(f"{tag}: import / floor (≤ 1.5×)", get("xlsx", "quillfold"),
+                 get("xlsx", "floor"), 1.5, True)
+        time_row(f"{tag}: xlsx2csv / import (≥ 4×)", get("xlsx", "xlsx2csv"),
+                 get("xlsx", "quillfold"), 4, False)
+        memory_row(f"{tag}: import peak / sheet+strings XML (≤ 3×)", get("xlsx", "quillfold"),
+                   xml_bytes, 3)
     if len(sizes) >= 2:
         small, large = sizes[0], sizes[-1]
         limit = large / small * 1.1
@@ -230,7 +230,7 @@ def print_table(sizes, files, results):
 
 # The window's targets: (benchmark name prefix, label, limit in milliseconds).
 WINDOW_TARGETS = [
-    ("BM_DropOpen", "drop-open of 100,000 cards until the list is drawn", 500),
+    ("BM_DropOpen", "drop-open until the list is drawn", 1500),
     ("BM_SelectByTap", "select a card by a tap", 16),
     ("BM_TickByTap", "tick a card", 16),
     ("BM_Add", "add a card", 16),
@@ -240,9 +240,11 @@ WINDOW_TARGETS = [
 ]
 
 
-def run_google_benchmark(exe, report):
-    """The benchmarks of one Google Benchmark program, offscreen, and its exit status."""
-    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+def run_google_benchmark(exe, report, cards):
+    """The benchmarks of one Google Benchmark program, offscreen, on a file of cards cards,
+    and its exit status."""
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"),
+               QF_BENCH_CARDS=str(cards))
     if os.path.exists(report):
         os.remove(report)
     done = subprocess.run([exe, "--benchmark_format=json", f"--benchmark_out={report}"], env=env,
@@ -254,17 +256,19 @@ def run_google_benchmark(exe, report):
         return json.load(source)["benchmarks"], done
 
 
-def print_window(out):
+def print_window(out, cards):
     build = os.path.join(out, "build", "bench")
     timing, memory = (os.path.join(build, name) for name in ("bench_gui_window", "bench_gui_memory"))
     print()
     if not os.path.exists(timing):
         print("Window targets: not measured (bench/bench_gui_window.cpp is not in this tree).")
         return
-    print("Window targets (offscreen; each action timed until the list is drawn again)")
+    print(f"Window targets with {cards:,} cards open (offscreen; each action timed until the list "
+          "is drawn again)")
     print(f"  {'target':<62}{'measured':>10}  holds")
     log("-- bench_gui_window")
-    benchmarks, done = run_google_benchmark(timing, os.path.join(out, "scratch", "window.json"))
+    benchmarks, done = run_google_benchmark(timing, os.path.join(out, "scratch", "window.json"),
+                                            cards)
     if benchmarks is None:
         print(f"  bench_gui_window failed ({done.returncode}): {done.stderr.strip()[-600:]}")
     else:
@@ -282,14 +286,15 @@ def print_window(out):
     if not os.path.exists(memory):
         return
     log("-- bench_gui_memory")
-    benchmarks, done = run_google_benchmark(memory, os.path.join(out, "scratch", "memory.json"))
+    benchmarks, done = run_google_benchmark(memory, os.path.join(out, "scratch", "memory.json"),
+                                            cards)
     found = [b for b in benchmarks or [] if b["name"].startswith("BM_OpenWindowMemory")]
-    text = "memory of the open window / file size (≤ 4×)"
+    text = "memory of the open window / file size (≤ 3×)"
     if not found:
         print(f"  {text:<62}{'n/a':>10}  not measured ({done.returncode})")
         return
     ratio = found[0]["window_per_file"]
-    print(f"  {text:<62}{ratio:>9.2f}×  {'yes' if ratio <= 4 else 'NO'}")
+    print(f"  {text:<62}{ratio:>9.2f}×  {'yes' if ratio <= 3 else 'NO'}")
     print(f"    ({found[0]['window_MiB']:.0f} MiB beyond the toolkit's own "
           f"{found[0]['toolkit_MiB']:.0f} MiB, for a file of {found[0]['file_MiB']:.1f} MiB)")
 

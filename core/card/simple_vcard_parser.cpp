@@ -1,6 +1,7 @@
 #include "card/simple_vcard_parser.h"
 
 #include <algorithm>
+#include <span>
 
 #include "card/line_scan.h"
 #include "card/text_escape.h"
@@ -32,8 +33,8 @@ struct RawLine {
 
 // Splits at CR LF, lone CR or lone LF, keeping where each line stands in the text. What
 // follows the last terminator is a line only when it is not empty.
-std::vector<RawLine> splitRawLines(std::string_view text) {
-    std::vector<RawLine> lines;
+void splitRawLinesInto(std::string_view text, std::vector<RawLine>& lines) {
+    lines.clear();
     lines.reserve(text.size() / 24 + 4);
     const std::size_t n = text.size();
     std::size_t start = 0;
@@ -47,6 +48,11 @@ std::vector<RawLine> splitRawLines(std::string_view text) {
         lines.push_back({start, end, next});
         start = next;
     }
+}
+
+std::vector<RawLine> splitRawLines(std::string_view text) {
+    std::vector<RawLine> lines;
+    splitRawLinesInto(text, lines);
     return lines;
 }
 
@@ -106,8 +112,10 @@ bool isPropertyLine(std::string_view line) {
     if (line.empty() || whiteSpaceLength(line, 0) != 0) return false;
     // The first character's own continuation bytes are never ":", ";" or white space.
     for (std::size_t i = 1; i < line.size(); ++i) {
-        if (line[i] == ':' || line[i] == ';') return true;
-        if (whiteSpaceLength(line, i) != 0) return false;
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == ':' || c == ';') return true;
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return false;
+        if (c >= 0x80 && whiteSpaceLength(line, i) != 0) return false;
     }
     return false;
 }
@@ -169,30 +177,44 @@ std::string_view valueOfPrefix(const Lines& lines, std::string_view prefix) {
 }
 
 // A value split at every ";", empty pieces kept.
-std::vector<std::string_view> splitPieces(std::string_view value) {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(8);
+void splitPiecesInto(std::string_view value, std::vector<std::string_view>& pieces) {
+    pieces.clear();
     std::size_t start = 0;
     while (true) {
         const std::size_t semicolon = value.find(';', start);
         if (semicolon == std::string_view::npos) {
             pieces.push_back(value.substr(start));
-            return pieces;
+            return;
         }
         pieces.push_back(value.substr(start, semicolon - start));
         start = semicolon + 1;
     }
 }
 
-std::string joinPieces(const std::vector<std::string_view>& pieces, std::string_view separator) {
-    std::size_t size = 0;
-    for (std::string_view piece : pieces) size += piece.size() + separator.size();
-    std::string joined;
-    joined.reserve(size);
+std::vector<std::string_view> splitPieces(std::string_view value) {
+    std::vector<std::string_view> pieces;
+    pieces.reserve(8);
+    splitPiecesInto(value, pieces);
+    return pieces;
+}
+
+void appendJoined(std::string& out, const std::vector<std::string_view>& pieces,
+                  std::string_view separator) {
+    if (pieces.empty()) return;
+    const std::size_t start = out.size();
+    std::size_t size = start + separator.size() * (pieces.size() - 1);
+    for (std::string_view piece : pieces) size += piece.size();
+    out.resize(size);
+    char* at = out.data() + start;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) joined += separator;
-        joined += pieces[i];
+        if (i > 0) at = std::copy(separator.begin(), separator.end(), at);
+        at = std::copy(pieces[i].begin(), pieces[i].end(), at);
     }
+}
+
+std::string joinPieces(const std::vector<std::string_view>& pieces, std::string_view separator) {
+    std::string joined;
+    appendJoined(joined, pieces, separator);
     return joined;
 }
 
@@ -223,14 +245,20 @@ bool hasLineStartingWith(std::string_view text, std::string_view start) {
 // The cleaned and joined lines of a card, as views into its text or into joined copies.
 struct LogicalLines {
     std::vector<std::string_view> lines;
-    std::vector<LineSpan> spans;      // raw lines each logical line stands for
-    std::vector<std::string> joined;  // owns the text of the joined lines
+    std::vector<LineSpan> spans;            // raw lines each logical line stands for
+    std::vector<std::string> joined;        // owns the text of the joined lines
+    std::vector<std::size_t> memberCounts;  // raw lines joined into each logical line
 };
 
+// Fills out (emptied first, its room reused) with the cleaned and joined lines of text.
 void buildLogicalLines(std::string_view text, const std::vector<RawLine>& raw, LogicalLines& out) {
+    out.lines.clear();
+    out.spans.clear();
+    out.joined.clear();
+    out.memberCounts.clear();
+    std::vector<std::size_t>& memberCounts = out.memberCounts;
     // Drop the markers and blank lines; every line that is not a property line goes to the
     // line before it. The first line has none and stays a line of its own.
-    std::vector<std::size_t> memberCounts;
     memberCounts.reserve(raw.size());
     out.spans.reserve(raw.size());
     for (std::size_t r = 0; r < raw.size(); ++r) {
@@ -270,10 +298,11 @@ void buildLogicalLines(std::string_view text, const std::vector<RawLine>& raw, L
 // ---------------------------------------------------------------------------------------
 // Rewriting lines of a card text.
 
+// Puts text in place of [begin, end); the text lives elsewhere as long as the edit is used.
 struct Edit {
     std::size_t begin;
     std::size_t end;
-    std::string text;
+    std::string_view text;
 };
 
 bool overlaps(const Edit& a, const Edit& b) { return a.begin < b.end && b.begin < a.end; }
@@ -302,20 +331,21 @@ std::string applyEdits(std::string_view text, std::vector<Edit>& edits) {
 // joined text is never written twice. Lines the cleaning dropped in between stay. False
 // when the span does not lie inside the text's lines.
 bool logicalLineEdits(std::string_view text, const std::vector<RawLine>& raw, LineSpan span,
-                      std::string line, std::vector<Edit>& edits) {
+                      std::string_view line, std::vector<Edit>& edits) {
     if (span.first > span.last || span.last >= raw.size()) return false;
-    edits.push_back({raw[span.first].begin, raw[span.first].end, std::move(line)});
+    edits.push_back({raw[span.first].begin, raw[span.first].end, line});
     for (std::size_t r = span.first + 1; r <= span.last; ++r) {
         if (isDroppedByCleaning(lineText(text, raw[r]))) continue;
-        edits.push_back({raw[r].begin, raw[r].next, std::string()});
+        edits.push_back({raw[r].begin, raw[r].next, std::string_view()});
     }
     return true;
 }
 
 // Adds the edit that replaces "FN" + rest by "FN:" + value where that text starts a line,
-// unless it would collide with an edit already made.
+// unless it would collide with an edit already made. The new line's text is made in storage.
 void addFormattedNameEdit(std::string_view text, const std::vector<RawLine>& raw,
-                          std::string_view rest, std::string_view value, std::vector<Edit>& edits) {
+                          std::string_view rest, std::string_view value, std::string& storage,
+                          std::vector<Edit>& edits) {
     if (rest.empty()) return;
     for (const RawLine& line : raw) {
         const std::string_view candidate = lineText(text, line);
@@ -323,26 +353,26 @@ void addFormattedNameEdit(std::string_view text, const std::vector<RawLine>& raw
             candidate.substr(2, rest.size()) != rest) {
             continue;
         }
-        std::string replacement = "FN:";
-        replacement += value;
-        Edit edit{line.begin, line.begin + 2 + rest.size(), std::move(replacement)};
+        const Edit edit{line.begin, line.begin + 2 + rest.size(), std::string_view()};
         for (const Edit& other : edits) {
             if (overlaps(edit, other)) return;
         }
-        edits.push_back(std::move(edit));
+        storage.assign("FN:");
+        storage += value;
+        edits.push_back({edit.begin, edit.end, storage});
         return;
     }
 }
 
 // The line up to and including its first ":".
-std::string headWithColon(std::string_view line) {
+std::string_view headWithColon(std::string_view line) {
     const std::size_t colon = line.find(':');
-    return std::string(line.substr(0, colon == std::string_view::npos ? line.size() : colon + 1));
+    return line.substr(0, colon == std::string_view::npos ? line.size() : colon + 1);
 }
 
 // The card's lines as this record sees them while it rewrites its text.
 struct LineSource {
-    std::vector<std::string_view> lines;
+    std::span<const std::string_view> lines;
     const std::vector<LineSpan>* spans = nullptr;  // null or empty: line i is raw line i
 
     LineSpan spanOf(std::size_t index) const {
@@ -356,6 +386,28 @@ struct LineSource {
 bool holdsLineBreak(std::string_view text) {
     return findLineBreak(text.data(), text.data() + text.size()) != text.data() + text.size();
 }
+
+// Room that building a record reuses from one card to the next on the same thread, so that
+// reading a document of many cards allocates none of it per card.
+struct Scratch {
+    std::vector<RawLine> raw;
+    LogicalLines logical;
+    std::vector<std::string_view> views;
+    std::string decoded;
+    std::vector<std::string_view> pieces;
+    std::string whole;
+    std::string line;
+    std::string formatted;
+    std::string formattedLine;
+    std::vector<Edit> edits;
+};
+
+Scratch& threadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+void decodeQuotedPrintableInto(std::string_view text, std::string& out);
 
 // The text without the spaces and tabs at its ends (the padding that naming writes into FN).
 std::string_view trimBlanks(std::string_view text) {
@@ -397,13 +449,16 @@ std::string withLineBreaksEncoded(std::string_view text) {
 // Name normalisation: N recombined into its given-name piece and FN rewritten from it.
 // Returns the new text, or none with failure describing why nothing changed.
 std::optional<std::string> normaliseName(std::string_view text, const std::vector<RawLine>& raw,
-                                         const LineSource& source, std::string& failure) {
+                                         const LineSource& source, Scratch& scratch,
+                                         std::string& failure) {
     const std::optional<std::size_t> index = findPrefix(source.lines, "N");
     const std::string_view value =
         index ? valueOf(source.lines[*index].substr(1)).value_or(std::string_view())
               : std::string_view();
-    const std::string decoded = Svcard::decodeQuotedPrintable(value);
-    std::vector<std::string_view> pieces = splitPieces(decoded);
+    std::string& decoded = scratch.decoded;
+    decodeQuotedPrintableInto(value, decoded);
+    std::vector<std::string_view>& pieces = scratch.pieces;
+    splitPiecesInto(decoded, pieces);
     if (pieces.size() < 5 || !index) {
         failure = "index out of range: the name has " + std::to_string(pieces.size()) +
                   (pieces.size() == 1 ? " piece" : " pieces") + ", 5 needed";
@@ -411,8 +466,8 @@ std::optional<std::string> normaliseName(std::string_view text, const std::vecto
     }
 
     // Family, additional names, given name, prefix, suffix.
-    std::string whole;
-    whole.reserve(decoded.size());
+    std::string& whole = scratch.whole;
+    whole.clear();
     for (std::size_t k : {0, 2, 1, 3, 4}) whole += pieces[k];
     pieces[0] = pieces[2] = pieces[3] = pieces[4] = std::string_view();
     pieces[1] = whole;
@@ -425,15 +480,20 @@ std::optional<std::string> normaliseName(std::string_view text, const std::vecto
             return std::nullopt;
         }
     }
-    std::vector<Edit> edits;
-    if (!logicalLineEdits(text, raw, source.spanOf(*index),
-                          headWithColon(source.lines[*index]) + joinPieces(pieces, ";"), edits)) {
+    std::vector<Edit>& edits = scratch.edits;
+    edits.clear();
+    std::string& line = scratch.line;
+    line.assign(headWithColon(source.lines[*index]));
+    appendJoined(line, pieces, ";");
+    if (!logicalLineEdits(text, raw, source.spanOf(*index), line, edits)) {
         failure = "the N line was not found in the text";
         return std::nullopt;
     }
     if (const std::optional<std::size_t> fn = findPrefix(source.lines, "FN")) {
-        addFormattedNameEdit(text, raw, source.lines[*fn].substr(2), joinPieces(pieces, " "),
-                             edits);
+        scratch.formatted.clear();
+        appendJoined(scratch.formatted, pieces, " ");
+        addFormattedNameEdit(text, raw, source.lines[*fn].substr(2), scratch.formatted,
+                             scratch.formattedLine, edits);
     }
     return applyEdits(text, edits);
 }
@@ -441,17 +501,19 @@ std::optional<std::string> normaliseName(std::string_view text, const std::vecto
 // Address normalisation: region, locality, street, extended address and post office box
 // recombined into the street piece. None when the value has too few pieces.
 std::optional<std::string> normaliseAddress(std::string_view text, const std::vector<RawLine>& raw,
-                                            const LineSource& source) {
+                                            const LineSource& source, Scratch& scratch) {
     const std::optional<std::size_t> index = findPrefix(source.lines, "ADR");
     if (!index) return std::nullopt;
     const std::string_view value =
         valueOf(source.lines[*index].substr(3)).value_or(std::string_view());
-    const std::string decoded = Svcard::decodeQuotedPrintable(value);
-    std::vector<std::string_view> pieces = splitPieces(decoded);
+    std::string& decoded = scratch.decoded;
+    decodeQuotedPrintableInto(value, decoded);
+    std::vector<std::string_view>& pieces = scratch.pieces;
+    splitPiecesInto(decoded, pieces);
     if (pieces.size() < 5) return std::nullopt;
 
-    std::string whole;
-    whole.reserve(decoded.size());
+    std::string& whole = scratch.whole;
+    whole.clear();
     for (std::size_t k : {4, 3, 2, 1, 0}) whole += pieces[k];
     pieces[0] = pieces[1] = pieces[3] = pieces[4] = std::string_view();
     pieces[2] = whole;
@@ -460,19 +522,20 @@ std::optional<std::string> normaliseAddress(std::string_view text, const std::ve
         if (holdsLineBreak(piece)) return std::nullopt;
     }
 
-    std::vector<Edit> edits;
-    if (!logicalLineEdits(text, raw, source.spanOf(*index),
-                          headWithColon(source.lines[*index]) + joinPieces(pieces, ";"), edits)) {
-        return std::nullopt;
-    }
+    std::vector<Edit>& edits = scratch.edits;
+    edits.clear();
+    std::string& line = scratch.line;
+    line.assign(headWithColon(source.lines[*index]));
+    appendJoined(line, pieces, ";");
+    if (!logicalLineEdits(text, raw, source.spanOf(*index), line, edits)) return std::nullopt;
     return applyEdits(text, edits);
 }
 
-std::vector<std::string_view> viewsOf(std::string_view text, const std::vector<RawLine>& raw) {
-    std::vector<std::string_view> views;
+void viewsOfInto(std::string_view text, const std::vector<RawLine>& raw,
+                 std::vector<std::string_view>& views) {
+    views.clear();
     views.reserve(raw.size());
     for (const RawLine& line : raw) views.push_back(lineText(text, line));
-    return views;
 }
 
 std::vector<std::string> stringsOf(std::string_view text, const std::vector<RawLine>& raw) {
@@ -496,8 +559,8 @@ bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // Takes each character of UTF-8 text as one byte; none when a character lies above U+00FF
 // or the text is not UTF-8.
-std::optional<std::string> charactersAsBytes(std::string_view text) {
-    std::string bytes;
+bool charactersAsBytesInto(std::string_view text, std::string& bytes) {
+    bytes.clear();
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -506,13 +569,13 @@ std::optional<std::string> charactersAsBytes(std::string_view text) {
             continue;
         }
         // U+0080..U+00FF are exactly the two-byte forms C2 80 .. C3 BF.
-        if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) return std::nullopt;
+        if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) return false;
         const auto c1 = static_cast<unsigned char>(text[i + 1]);
-        if ((c1 & 0xC0) != 0x80) return std::nullopt;
+        if ((c1 & 0xC0) != 0x80) return false;
         bytes += static_cast<char>(((c & 0x1F) << 6) | (c1 & 0x3F));
         ++i;
     }
-    return bytes;
+    return true;
 }
 
 // True for ASCII text without line breaks that does not end in a space, a tab or "=": the
@@ -574,6 +637,28 @@ void decodeHexEscapes(std::string& s) {
     s.resize(w);
 }
 
+// Quoted-printable decoding read as strict UTF-8 into out (its room reused); the text
+// unchanged when the result would not be valid UTF-8. text must not view into out.
+void decodeQuotedPrintableInto(std::string_view text, std::string& out) {
+    out.assign(text);
+    if (text.find('=') == std::string_view::npos) return;
+    if (isPlainAsciiLine(text)) {
+        // Taking characters as bytes changes nothing here, no line ends in a blank and there
+        // is no soft line break: only the escapes remain to decode.
+        decodeHexEscapes(out);
+        if (!isValidUtf8(out)) out.assign(text);
+        return;
+    }
+    if (!charactersAsBytesInto(text, out)) {
+        out.assign(text);
+        return;
+    }
+    removeOneTrailingBlankPerLine(out);
+    removeSoftLineBreaks(out);
+    decodeHexEscapes(out);
+    if (!isValidUtf8(out)) out.assign(text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -606,13 +691,25 @@ std::vector<std::string> splitLines(std::string_view text) {
     return stringsOf(text, splitRawLines(text));
 }
 
-Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
-    std::vector<RawLine> raw = splitRawLines(rawText_);
-    LogicalLines logical;
-    buildLogicalLines(rawText_, raw, logical);
+Svcard::Svcard(std::string text) { build(text, &text); }
+
+Svcard::Svcard(FromPiece, std::string_view text) { build(text, nullptr); }
+
+// text stays valid throughout; owned, when given, holds it and may be taken as the record's
+// text when nothing rewrites it.
+void Svcard::build(std::string_view text, std::string* owned) {
+    Scratch& scratch = threadScratch();
+    std::vector<RawLine>& raw = scratch.raw;
+    splitRawLinesInto(text, raw);
+    LogicalLines& logical = scratch.logical;
+    buildLogicalLines(text, raw, logical);
 
     const std::optional<std::size_t> versionLine = findPrefix(logical.lines, "VERSION:");
-    version_ = versionLine ? std::string(logical.lines[*versionLine].substr(8)) : "3.0";
+    if (versionLine) {
+        version_.assign(logical.lines[*versionLine].substr(8));
+    } else {
+        version_.assign("3.0");
+    }
     // Only a card that says it is 3.0 or 4.0 is read with text escapes: the text of a card
     // without a VERSION line is taken as written.
     textEscapes_ = versionLine && usesTextEscapes(version_);
@@ -621,30 +718,42 @@ Svcard::Svcard(std::string text) : rawText_(std::move(text)) {
     // rewrites the N and FN lines and removes lines joined into N. Most cards have no
     // address, and then the named text needs no second split.
     const bool mayHaveAddress = std::any_of(raw.begin(), raw.end(), [&](const RawLine& line) {
-        return startsWithPrefix(lineText(rawText_, line), "ADR");
+        return startsWithPrefix(lineText(text, line), "ADR");
     });
 
-    bool changed = false;
-    LineSource source{std::move(logical.lines), &logical.spans};
+    bool named = false;
+    LineSource source{logical.lines, &logical.spans};
     std::string failure;
-    if (std::optional<std::string> named = normaliseName(rawText_, raw, source, failure)) {
-        rawText_ = std::move(*named);
+    if (std::optional<std::string> normalised =
+            normaliseName(text, raw, source, scratch, failure)) {
+        rawText_ = std::move(*normalised);
         if (mayHaveAddress) {
-            raw = splitRawLines(rawText_);
-            source = LineSource{viewsOf(rawText_, raw), nullptr};
+            splitRawLinesInto(rawText_, raw);
+            viewsOfInto(rawText_, raw, scratch.views);
+            source = LineSource{scratch.views, nullptr};
         }
-        changed = true;
+        named = true;
     } else {
         log::write("Svcard: name normalisation failed: " + failure);
     }
+    bool addressed = false;
     if (mayHaveAddress) {
-        if (std::optional<std::string> addressed = normaliseAddress(rawText_, raw, source)) {
-            rawText_ = std::move(*addressed);
-            changed = true;
+        const std::string_view current = named ? std::string_view(rawText_) : text;
+        if (std::optional<std::string> normalised =
+                normaliseAddress(current, raw, source, scratch)) {
+            rawText_ = std::move(*normalised);
+            addressed = true;
+        }
+    }
+    if (!named && !addressed) {
+        if (owned != nullptr) {
+            rawText_ = std::move(*owned);
+        } else {
+            rawText_.assign(text);
         }
     }
     // A normalised text is read as a plain split, an untouched one as cleaned and joined.
-    pendingLines_ = changed ? PendingLines::split : PendingLines::cleanedAndJoined;
+    pendingLines_ = named || addressed ? PendingLines::split : PendingLines::cleanedAndJoined;
 }
 
 void Svcard::makeLines() const {
@@ -724,22 +833,9 @@ std::optional<std::string> Svcard::_strip(const std::optional<std::string>& text
 }
 
 std::string Svcard::decodeQuotedPrintable(std::string_view text) {
-    if (text.find('=') == std::string_view::npos) return std::string(text);
-    if (isPlainAsciiLine(text)) {
-        // Taking characters as bytes changes nothing here, no line ends in a blank and there
-        // is no soft line break: only the escapes remain to decode.
-        std::string plain(text);
-        decodeHexEscapes(plain);
-        if (!isValidUtf8(plain)) return std::string(text);
-        return plain;
-    }
-    std::optional<std::string> bytes = charactersAsBytes(text);
-    if (!bytes) return std::string(text);
-    removeOneTrailingBlankPerLine(*bytes);
-    removeSoftLineBreaks(*bytes);
-    decodeHexEscapes(*bytes);
-    if (!isValidUtf8(*bytes)) return std::string(text);
-    return std::move(*bytes);
+    std::string decoded;
+    decodeQuotedPrintableInto(text, decoded);
+    return decoded;
 }
 
 std::string Svcard::name1() const {
@@ -864,13 +960,13 @@ void Svcard::modifyName(const std::string& name) {
 
     const std::vector<RawLine> raw = splitRawLines(rawText_);
     std::vector<Edit> edits;
-    if (!logicalLineEdits(rawText_, raw, spanOfLine(*index),
-                          headWithColon(lines_[*index]) + newValue, edits)) {
-        return;
-    }
+    std::string line(headWithColon(lines_[*index]));
+    line += newValue;
+    if (!logicalLineEdits(rawText_, raw, spanOfLine(*index), line, edits)) return;
+    std::string formattedLine;
     if (const std::optional<std::size_t> fn = findPrefix(lines_, "FN")) {
         addFormattedNameEdit(rawText_, raw, std::string_view(lines_[*fn]).substr(2), formatted,
-                             edits);
+                             formattedLine, edits);
     }
     rawText_ = applyEdits(rawText_, edits);
     setLinesFromRawText();
@@ -894,10 +990,11 @@ void Svcard::addName(const std::string& name) {
 
     const std::vector<RawLine> raw = splitRawLines(rawText_);
     std::vector<Edit> edits;
+    std::string formattedLine;
     const std::optional<std::size_t> fn = findProperty(lines_, "FN");
     if (fn) {
         addFormattedNameEdit(rawText_, raw, std::string_view(lines_[*fn]).substr(2), written,
-                             edits);
+                             formattedLine, edits);
     } else {
         added = "FN:" + written + std::string(lineBreak) + added;
     }
@@ -918,16 +1015,16 @@ void Svcard::addName(const std::string& name) {
             at = span.first;
         }
     }
+    std::string tail;
     if (at) {
-        edits.push_back({raw[*at].begin, raw[*at].begin, std::move(added)});
+        edits.push_back({raw[*at].begin, raw[*at].begin, added});
     } else {
         // A card cut off before its END line gets one, as a written note gives it.
-        std::string tail;
         if (!rawText_.empty() && rawText_.back() != '\n' && rawText_.back() != '\r')
             tail += lineBreak;
         tail += added;
         tail += kEndMarker;
-        edits.push_back({rawText_.size(), rawText_.size(), std::move(tail)});
+        edits.push_back({rawText_.size(), rawText_.size(), tail});
     }
     rawText_ = applyEdits(rawText_, edits);
     setLinesFromRawText();

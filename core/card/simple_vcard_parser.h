@@ -39,6 +39,11 @@ class Svcard {
     // Builds the record from one card text (what follows a "BEGIN:VCARD" marker) and
     // normalises its N, FN and ADR lines in place. Never throws; accepts any text.
     explicit Svcard(std::string text);
+    // The same record built from a view of the text, which is copied only when nothing in
+    // it is rewritten: a document builds its cards from views into the loaded file.
+    struct FromPiece {};
+    static constexpr FromPiece fromPiece{};
+    Svcard(FromPiece, std::string_view text);
 
     const std::string& rawText() const { return rawText_; }
     // Made from rawText() when first asked for: a document of many cards builds no line
@@ -118,6 +123,7 @@ class Svcard {
         split,             // a plain split of rawText_
         cleanedAndJoined,  // rawText_ cleaned and joined as on construction
     };
+    void build(std::string_view text, std::string* owned);
     void makeLines() const;
     void addName(const std::string& name);
     void setLinesFromRawText();

@@ -1,7 +1,13 @@
 #include "document/my_home_page_state.h"
 
 #include <algorithm>
+#include <exception>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+#include "log.h"
 
 namespace qf {
 namespace {
@@ -11,6 +17,64 @@ constexpr std::string_view kMarker = "BEGIN:VCARD";
 const std::shared_ptr<const std::string>& emptyText() {
     static const auto empty = std::make_shared<const std::string>();
     return empty;
+}
+
+// Pieces below this many per thread are built on the calling thread alone: starting a thread
+// costs more than the few cards it would build.
+constexpr std::size_t kPiecesPerThread = 2048;
+constexpr unsigned kMaxThreads = 16;
+
+unsigned threadsFor(std::size_t pieces) {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t useful = pieces / kPiecesPerThread;
+    return static_cast<unsigned>(std::clamp<std::size_t>(useful, 1, std::min(cores, kMaxThreads)));
+}
+
+// Builds the card of every piece into cards (as many), on every core for a large document.
+// Each thread builds one range of pieces in order and keeps what the cards write to the debug
+// console; the ranges' lines are then written in order from this thread, so the console sees
+// what one thread building every card in turn would write.
+void buildCards(std::span<const std::string_view> pieces,
+                std::span<std::unique_ptr<Svcard>> cards) {
+    const auto build = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            cards[i] = std::make_unique<Svcard>(Svcard::fromPiece, pieces[i]);
+        }
+    };
+    const unsigned threads = threadsFor(pieces.size());
+    if (threads == 1) {
+        build(0, pieces.size());
+        return;
+    }
+    struct Range {
+        std::vector<std::string> logLines;
+        std::exception_ptr failure;
+    };
+    std::vector<Range> ranges(threads);
+    const auto work = [&](unsigned k) {
+        log::Deferred deferred;
+        try {
+            build(pieces.size() * k / threads, pieces.size() * (k + 1) / threads);
+        } catch (...) {
+            ranges[k].failure = std::current_exception();
+        }
+        ranges[k].logLines = deferred.take();
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (unsigned k = 1; k < threads; ++k) {
+        try {
+            workers.emplace_back(work, k);
+        } catch (const std::system_error&) {
+            work(k);  // no thread to be had: this range is built here
+        }
+    }
+    work(0);
+    for (std::thread& worker : workers) worker.join();
+    for (const Range& range : ranges) {
+        for (const std::string& line : range.logLines) log::write(line);
+        if (range.failure) std::rethrow_exception(range.failure);
+    }
 }
 
 }  // namespace
@@ -42,15 +106,12 @@ void MyHomePageState::openVcfFile() {
 
     // The empty piece in front of a text that begins with the marker makes no card.
     const std::size_t first = cardTexts_.front().empty() ? 1 : 0;
-    std::vector<std::unique_ptr<Svcard>> made;
-    made.reserve(cardTexts_.size() - first);
     if (first == 1) {
         // Built like every piece, so that its construction reports like the others do.
         Svcard front{std::string()};
     }
-    for (std::size_t i = first; i < cardTexts_.size(); ++i) {
-        made.push_back(std::make_unique<Svcard>(std::string(cardTexts_[i])));
-    }
+    std::vector<std::unique_ptr<Svcard>> made(cardTexts_.size() - first);
+    buildCards(std::span<const std::string_view>(cardTexts_).subspan(first), made);
     cards = std::move(made);
     selectedIndex = 0;
     rebuild();

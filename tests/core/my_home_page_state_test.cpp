@@ -348,12 +348,45 @@ TEST(Document, TheEmptyPieceInFrontOfTheFirstMarkerIsReportedOnce) {
     EXPECT_EQ(console.lines().size(), 1u);
 }
 
+TEST(Document, ALargeDocumentBuildsTheSameCardsAndReportsInOrder) {
+    // Large documents build their cards on several threads: the cards, their order and the
+    // debug console's lines must be those of building every piece in turn on one thread.
+    // Every seventh card has a name of one to four pieces, too few: its report says how many,
+    // so that reports out of order would show.
+    std::string text;
+    std::vector<std::string> expectedTexts;
+    std::vector<std::string> expectedLines;
+    {
+        log::Capture console;
+        cardMadeFrom("");  // the empty piece in front of the first marker reports first
+        for (int i = 0; i < 20000; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string shortName = std::string("A;B;C;D").substr(0, 2 * ((i / 7) % 4) + 1);
+            const std::string card = i % 7 == 0 ? "\nVERSION:3.0\nN:" + shortName + "\nEND:VCARD\n"
+                                                : "\nVERSION:2.1\nN:Doe;Jo" + n + ";;;\nFN:Jo" + n +
+                                                      " Doe\n"
+                                                      "ADR;HOME:;;" +
+                                                      n + " Main St;Town;;;\nEND:VCARD\n";
+            text += "BEGIN:VCARD" + card;
+            expectedTexts.push_back(cardMadeFrom(card));
+        }
+        expectedLines = console.lines();
+    }
+    ASSERT_EQ(expectedLines.size(), 2859u);
+
+    log::Capture console;
+    MyHomePageState doc;
+    doc.openText(text, "");
+    EXPECT_EQ(rawTexts(doc), expectedTexts);
+    EXPECT_EQ(console.lines(), expectedLines);
+}
+
 // Taking cards out and putting them back, as undo and redo do: each row takes the places,
 // then puts them back; the list must read as before, with the same card objects and ticks.
 TEST_F(DocumentTest, TakenCardsGoBackToTheirPlacesWithTheirTicks) {
     const std::string five = kThreeCards + "BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2;
-    const std::vector<std::vector<std::size_t>> cases = {
-        {0}, {4}, {1, 3}, {0, 1, 2, 3, 4}, {0, 4}, {2}, {}};
+    const std::vector<std::vector<std::size_t>> cases = {{0},    {4}, {1, 3}, {0, 1, 2, 3, 4},
+                                                         {0, 4}, {2}, {}};
     for (const auto& places : cases) {
         open(five);
         for (std::size_t place : places) doc.cards[place]->checked = true;
@@ -380,7 +413,8 @@ TEST_F(DocumentTest, TakingPlacesThatNameNoCardTakesNothing) {
     const auto taken = doc.takeCards({1, 3, 7});
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].place, 1u);
-    EXPECT_EQ(rawTexts(doc), (std::vector<std::string>{cardMadeFrom(kCard1), cardMadeFrom(kCard3)}));
+    EXPECT_EQ(rawTexts(doc),
+              (std::vector<std::string>{cardMadeFrom(kCard1), cardMadeFrom(kCard3)}));
 }
 
 TEST_F(DocumentTest, RestoreCardPutsBackTheTextAndKeepsTheTick) {

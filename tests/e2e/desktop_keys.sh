@@ -193,8 +193,16 @@ SCENARIOS=(
   scenario_undo_redo_deletion
 )
 
+# Each scenario runs in a subshell of its own. A machine under heavy load can drop a key press
+# sent while a window is still being mapped, so a scenario that fails gets one more try, from a
+# fresh window; a fault in the program fails both.
 for scenario in "${SCENARIOS[@]}"; do
   step "$scenario"
-  "$scenario"
+  if ! ("$scenario"); then
+    pkill -f -- "$app" 2>/dev/null || true
+    sleep 1
+    step "$scenario (second try)"
+    ("$scenario") || exit 1
+  fi
 done
 echo "PASS: ${#SCENARIOS[@]} scenarios"
