@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the real window under a virtual X server, driven by real key presses
 # (xdotool): the unsaved-changes question on Ctrl+Q (Cancel keeps the window, Save writes the
-# file and closes, Discard closes and leaves the file as it was) and undo and redo of a name
-# and of a deletion. Each scenario is a function; add one and list it in SCENARIOS.
+# file and closes, Discard closes and leaves the file as it was), undo and redo of a name and
+# of a deletion, and Ctrl+F with a number. Each scenario is a function; add one and list it
+# in SCENARIOS.
 #
 #   tests/e2e/desktop_keys.sh BUILD_DIR        (runs itself again under xvfb-run)
 #
@@ -186,11 +187,33 @@ scenario_undo_redo_deletion() {
   kill "$app_pid"; app_pid=""
 }
 
+# Ctrl+F and a number typed with other separators than the card's: only Cy's card is left in
+# the list; ticking and deleting there removes Cy alone, and Ctrl+Z brings Cy back.
+scenario_find_number() {
+  start find.vcf
+  keys ctrl+f
+  type_text "555 0102"
+  keys Tab   # the filtered list
+  keys Down  # its only row: Cy
+  keys space
+  keys Delete
+  keys Tab Return  # the confirmation: Cancel, then Delete
+  save_as found-deleted.vcf
+  lacks found-deleted.vcf "Cy"
+  has found-deleted.vcf "Ann"
+  has found-deleted.vcf "Bob"
+  keys ctrl+z
+  save_as found-restored.vcf
+  has found-restored.vcf "Cy"
+  kill "$app_pid"; app_pid=""
+}
+
 SCENARIOS=(
   scenario_question_cancel_then_save
   scenario_question_discard
   scenario_undo_redo_name
   scenario_undo_redo_deletion
+  scenario_find_number
 )
 
 # Each scenario runs in a subshell of its own. A machine under heavy load can drop a key press
