@@ -329,15 +329,19 @@ void CardFilterModel::onRowsAboutToBeInserted(const QModelIndex&, int first, int
     beginInsertRows(QModelIndex(), at, at + last - first);
 }
 
+void CardFilterModel::finishReset() {
+    resetting_ = false;
+    restart();
+    endResetModel();
+    if (scanning_) slice_.start();
+}
+
 void CardFilterModel::onRowsInserted(const QModelIndex&, int first, int last) {
     const int count = last - first + 1;
     keys_.insert(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
     kept_.clear();
     if (resetting_) {
-        resetting_ = false;
-        restart();
-        endResetModel();
-        if (scanning_) slice_.start();
+        finishReset();
         return;
     }
     if (filtered_) {
@@ -381,10 +385,7 @@ void CardFilterModel::onRowsRemoved(const QModelIndex&, int first, int last) {
     keys_.erase(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
     kept_.clear();
     if (resetting_) {
-        resetting_ = false;
-        restart();
-        endResetModel();
-        if (scanning_) slice_.start();
+        finishReset();
         return;
     }
     if (filtered_) {

@@ -84,6 +84,9 @@ class CardFilterModel : public QAbstractProxyModel {
     void onAboutToReset();
     void onReset();
     void onRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    // Ends a reset begun while a change of the card list interrupted a search, and goes on
+    // searching.
+    void finishReset();
     void onRowsInserted(const QModelIndex& parent, int first, int last);
     void onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void onRowsRemoved(const QModelIndex& parent, int first, int last);
