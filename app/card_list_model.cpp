@@ -103,14 +103,37 @@ void CardListModel::endReplaceAll() {
     endResetModel();
 }
 
-void CardListModel::beginInsertAtTop() {
-    beginInsertRows(QModelIndex(), 0, 0);
-    // The rows below move down by one; so does the highlight until the page sets it anew.
-    if (selected_ >= 0) ++selected_;
+void CardListModel::beginInsertAtTop() { beginInsertCards(0, 0); }
+
+void CardListModel::endInsertAtTop() { endInsertCards(); }
+
+void CardListModel::beginRemoveCards(int first, int last) {
+    beginRemoveRows(QModelIndex(), first, last);
+    for (int row = first; row <= last; ++row) {
+        if (const Svcard* c = card(row); c && c->checked) --checkedCount_;
+    }
+    if (selected_ > last) {
+        selected_ -= last - first + 1;
+    } else if (selected_ >= first) {
+        selected_ = -1;
+    }
 }
 
-void CardListModel::endInsertAtTop() {
-    if (cards_.front()->checked) ++checkedCount_;
+void CardListModel::endRemoveCards() { endRemoveRows(); }
+
+void CardListModel::beginInsertCards(int first, int last) {
+    beginInsertRows(QModelIndex(), first, last);
+    insertFirst_ = first;
+    insertLast_ = last;
+    // The rows below move down; so does the highlight until the page sets it anew.
+    if (selected_ >= first) selected_ += last - first + 1;
+}
+
+void CardListModel::endInsertCards() {
+    for (int row = insertFirst_; row <= insertLast_; ++row) {
+        if (const Svcard* c = card(row); c && c->checked) ++checkedCount_;
+    }
+    insertLast_ = insertFirst_ - 1;
     endInsertRows();
 }
 

@@ -46,6 +46,13 @@ class CardListModel : public QAbstractListModel {
     void endReplaceAll();    // counts the ticks of the new list
     void beginInsertAtTop();
     void endInsertAtTop();
+    // Rows first to last leave the list: announced before the cards are taken out (the ticks
+    // leaving are counted off, the highlight moves with its card) and after.
+    void beginRemoveCards(int first, int last);
+    void endRemoveCards();
+    // Cards come in at rows first to last: announced before and after they are in the list.
+    void beginInsertCards(int first, int last);
+    void endInsertCards();
     void endUncheckAll();  // after every tick was cleared
 
     // Announces that what row shows has changed (its card was edited).
@@ -66,6 +73,9 @@ class CardListModel : public QAbstractListModel {
     std::vector<std::unique_ptr<Svcard>>& cards_;
     int selected_ = -1;
     int checkedCount_ = 0;
+    // The rows being inserted, between beginInsertCards and endInsertCards.
+    int insertFirst_ = 0;
+    int insertLast_ = -1;
 };
 
 }  // namespace qf

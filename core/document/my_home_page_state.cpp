@@ -150,9 +150,9 @@ void MyHomePageState::selectCard(int index) {
     rebuild();
 }
 
-std::vector<std::size_t> MyHomePageState::checkedPlaces() const {
+std::vector<std::size_t> MyHomePageState::checkedPlaces(std::size_t atMost) const {
     std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < cards.size(); ++i)
+    for (std::size_t i = 0; i < cards.size() && places.size() < atMost; ++i)
         if (cards[i]->checked) places.push_back(i);
     return places;
 }
@@ -163,13 +163,32 @@ std::vector<MyHomePageState::PlacedCard> MyHomePageState::takeCards(
     taken.reserve(places.size());
     for (std::size_t place : places)
         if (place < cards.size() && cards[place]) taken.push_back({place, std::move(cards[place])});
-    // One pass closes the gaps, so taking many cards from a long list stays linear.
-    std::erase_if(cards, [](const std::unique_ptr<Svcard>& card) { return !card; });
+    if (taken.empty()) return taken;
+    // One pass from the first gap closes the gaps, so taking many cards from a long list
+    // stays linear; cards before it stay where they are.
+    const auto lowest = std::min_element(
+        taken.begin(), taken.end(),
+        [](const PlacedCard& a, const PlacedCard& b) { return a.place < b.place; });
+    const auto first = cards.begin() + static_cast<std::ptrdiff_t>(lowest->place);
+    cards.erase(std::remove_if(first, cards.end(),
+                               [](const std::unique_ptr<Svcard>& card) { return !card; }),
+                cards.end());
     return taken;
 }
 
 void MyHomePageState::putCards(std::vector<PlacedCard> taken) {
     if (taken.empty()) return;
+    const std::size_t first = taken.front().place;
+    const bool oneRun = first <= cards.size() && taken.back().place - first + 1 == taken.size();
+    if (oneRun) {
+        // Cards taken from one stretch of the list go back in one insertion.
+        std::vector<std::unique_ptr<Svcard>> run;
+        run.reserve(taken.size());
+        for (PlacedCard& placed : taken) run.push_back(std::move(placed.card));
+        cards.insert(cards.begin() + static_cast<std::ptrdiff_t>(first),
+                     std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+        return;
+    }
     // Merge from the back: every card lands at its place, the others keep their order.
     std::vector<std::unique_ptr<Svcard>> merged;
     merged.reserve(cards.size() + taken.size());

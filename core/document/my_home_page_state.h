@@ -3,6 +3,7 @@
 // The window owns one and redraws from it whenever it asks for a rebuild.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,8 +70,9 @@ class MyHomePageState {
         std::size_t place = 0;
         std::unique_ptr<Svcard> card;
     };
-    // The places of the ticked cards, in ascending order.
-    std::vector<std::size_t> checkedPlaces() const;
+    // The places of the ticked cards, in ascending order; the first atMost of them when the
+    // caller knows how many cards are ticked, so that the walk ends at the last one.
+    std::vector<std::size_t> checkedPlaces(std::size_t atMost = SIZE_MAX) const;
     // Takes the cards at the given places (ascending, each naming a card) out of the list and
     // returns them in the same order; places that name no card are skipped.
     std::vector<PlacedCard> takeCards(const std::vector<std::size_t>& places);

@@ -385,14 +385,21 @@ TEST(Document, ALargeDocumentBuildsTheSameCardsAndReportsInOrder) {
 // then puts them back; the list must read as before, with the same card objects and ticks.
 TEST_F(DocumentTest, TakenCardsGoBackToTheirPlacesWithTheirTicks) {
     const std::string five = kThreeCards + "BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2;
-    const std::vector<std::vector<std::size_t>> cases = {{0},    {4}, {1, 3}, {0, 1, 2, 3, 4},
-                                                         {0, 4}, {2}, {}};
+    // One card, cards apart, runs of neighbours (put back in one insertion) and everything.
+    const std::vector<std::vector<std::size_t>> cases = {
+        {0}, {4}, {1, 3}, {0, 1, 2, 3, 4}, {0, 4}, {2}, {}, {1, 2, 3}, {3, 4}, {0, 1, 3, 4}};
     for (const auto& places : cases) {
         open(five);
         for (std::size_t place : places) doc.cards[place]->checked = true;
         const auto before = addresses(doc);
         const auto texts = rawTexts(doc);
         EXPECT_EQ(doc.checkedPlaces(), places);
+        // Told how many cards are ticked, the walk stops at the last of them.
+        for (std::size_t atMost = 0; atMost <= places.size(); ++atMost) {
+            EXPECT_EQ(doc.checkedPlaces(atMost),
+                      std::vector<std::size_t>(places.begin(),
+                                               places.begin() + static_cast<long>(atMost)));
+        }
         auto taken = doc.takeCards(places);
         ASSERT_EQ(taken.size(), places.size());
         EXPECT_EQ(doc.cards.size(), 5 - places.size());
