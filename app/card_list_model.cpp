@@ -37,7 +37,9 @@ QString CardListModel::phoneLine(Svcard& card, const QString& emptyText) {
 }
 
 QVariant CardListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // No row, no data (QAbstractItemModel::match asks so on an empty list).
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     Svcard& c = *cards_[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -103,9 +105,15 @@ void CardListModel::endReplaceAll() {
     endResetModel();
 }
 
-void CardListModel::beginInsertAtTop() { beginInsertCards(0, 0); }
+void CardListModel::beginInsertAtTop() {
+    insertingNew_ = true;
+    beginInsertCards(0, 0);
+}
 
-void CardListModel::endInsertAtTop() { endInsertCards(); }
+void CardListModel::endInsertAtTop() {
+    endInsertCards();
+    insertingNew_ = false;
+}
 
 void CardListModel::beginRemoveCards(int first, int last) {
     beginRemoveRows(QModelIndex(), first, last);

@@ -42,10 +42,13 @@ class CardListModel : public QAbstractListModel {
     void setChecked(int row, bool checked);
 
     // Announcements of changes made to the cards by the document.
-    void beginReplaceAll();  // the whole list changes
-    void endReplaceAll();    // counts the ticks of the new list
-    void beginInsertAtTop();
+    void beginReplaceAll();   // the whole list changes
+    void endReplaceAll();     // counts the ticks of the new list
+    void beginInsertAtTop();  // a new card: a search shows it whatever it holds
     void endInsertAtTop();
+    // True while a new card is being announced (between beginInsertAtTop and the end of
+    // endInsertAtTop), as opposed to cards put back.
+    bool insertingNewCard() const { return insertingNew_; }
     // Rows first to last leave the list: announced before the cards are taken out (the ticks
     // leaving are counted off, the highlight moves with its card) and after.
     void beginRemoveCards(int first, int last);
@@ -76,6 +79,7 @@ class CardListModel : public QAbstractListModel {
     // The rows being inserted, between beginInsertCards and endInsertCards.
     int insertFirst_ = 0;
     int insertLast_ = -1;
+    bool insertingNew_ = false;
 };
 
 }  // namespace qf

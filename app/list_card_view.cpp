@@ -36,6 +36,9 @@ ListCardView::ListCardView(CardListModel* model, QWidget* parent)
     // list can still be reached with the Tab key.
     setFocusPolicy(Qt::TabFocus);
     viewport()->setAutoFillBackground(false);
+    // After the item view's own handling of the change (connected by setModel).
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &ListCardView::updateGeometries);
+    connect(filter_, &QAbstractItemModel::modelReset, this, &ListCardView::updateGeometries);
 }
 
 void ListCardView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -60,15 +63,15 @@ void ListCardView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
 #endif
 }
 
+// The list view would forget its layout and make it again row by row. The scroll range
+// follows at once instead, so that a scroll right after the change reaches every row.
 void ListCardView::rowsInserted(const QModelIndex& parent, int start, int end) {
-    // The list view would forget its layout and make it again row by row.
     QAbstractItemView::rowsInserted(parent, start, end);
-    scheduleDelayedItemsLayout();
+    updateGeometries();
 }
 
 void ListCardView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
-    scheduleDelayedItemsLayout();
 }
 
 // ---------------------------------------------------------------------------------------

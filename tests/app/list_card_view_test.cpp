@@ -2,6 +2,7 @@
 // tester through every document operation, lazy rows, keyboard use and focus.
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -159,6 +160,45 @@ class ListCardViewTest : public QObject {
         QTest::keyClick(list(), Qt::Key_Return);
         QCOMPARE(page->state().selectedIndex, 1);
         QVERIFY(!page->state().cards[2]->checked);
+    }
+
+    // Rows are placed by their numbers: the scroll range holds every row, the row found at a
+    // point is the one drawn there however far the list is scrolled, and the keys that move
+    // by a page or to an end select the row they reach and bring it into view.
+    void rowsArePlacedByTheirNumbers() {
+        page->openDropped({file("many.vcf", cardsWithoutTelephone(500))});
+        list()->setFocus();
+        QScrollBar* bar = list()->verticalScrollBar();
+        const QRect view = list()->viewport()->rect();
+        const int h = list()->rowHeight();
+        const int perPage = view.height() / h;
+        const auto row = [this](int r) { return list()->filterModel()->index(r, 0); };
+        QCOMPARE(bar->maximum(), 500 * h - view.height());
+
+        QTest::keyClick(list(), Qt::Key_End);
+        QCOMPARE(page->state().selectedIndex, 499);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(list()->visualRect(row(499)).bottom(), view.bottom());
+        QCOMPARE(list()->indexAt(QPoint(5, view.bottom())), row(499));
+        QTest::keyClick(list(), Qt::Key_PageUp);
+        QCOMPARE(page->state().selectedIndex, 499 - perPage);
+        QVERIFY(view.contains(list()->visualRect(row(499 - perPage))));
+        QTest::keyClick(list(), Qt::Key_Home);
+        QCOMPARE(page->state().selectedIndex, 0);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(list(), Qt::Key_PageDown);
+        QCOMPARE(page->state().selectedIndex, perPage);
+
+        bar->setValue(bar->maximum() / 2 + 7);
+        const QModelIndex middle = list()->indexAt(QPoint(5, view.height() / 2));
+        QVERIFY(middle.isValid());
+        QVERIFY(list()->visualRect(middle).contains(QPoint(5, view.height() / 2)));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(middle.row()).center());
+        QCOMPARE(page->state().selectedIndex, middle.row());
+        // The row drawn at the centre is the one scrollTo centres.
+        list()->scrollTo(row(250), QAbstractItemView::PositionAtCenter);
+        QCOMPARE(list()->indexAt(QPoint(5, view.center().y())), row(250));
     }
 
     void pressAndReleaseOnDifferentPartsDoNothing() {
