@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,7 @@
 
 #include "card/simple_vcard_parser.h"
 #include "log.h"
+#include "parallel.h"
 #include "platform/file_io.h"
 
 namespace qf {
@@ -83,9 +85,10 @@ bool otherCharsetAt(std::string_view text, std::size_t at) {
     return !isUtf8Name(text.substr(at + 1, end - at - 1));
 }
 
-// isValidUtf8 in the same single pass that looks for a CHARSET parameter naming another
-// character set (other tells whether one was found), so that a UTF-8 file is read once.
-bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
+// isValidUtf8NotingCharsets for the bytes [from, to) of text, where from is 0 or follows a
+// line feed (which no UTF-8 sequence holds, so a share checks as it would in the whole text).
+bool isValidUtf8NotingCharsetsIn(std::string_view text, std::size_t from, std::size_t to,
+                                 bool& other) {
 #if !defined(__SSE2__)
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
@@ -93,8 +96,8 @@ bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
 #endif
     other = false;
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* p = begin;
-    const auto* end = p + text.size();
+    const auto* p = begin + from;
+    const auto* end = begin + to;
     while (p < end) {
 #if defined(__SSE2__)
         // ASCII sixteen bytes at a time. Only "T=" (or "t=") can end "CHARSET=": the "=" whose
@@ -161,6 +164,32 @@ bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
     }
     return true;
 }
+
+}  // namespace
+
+bool isValidUtf8NotingCharsets(std::string_view text, bool& other, unsigned parts) {
+    constexpr std::size_t kBytesPerThread = std::size_t{1} << 22;
+    if (parts == 0) parts = parallel::partsFor(text.size(), kBytesPerThread);
+    std::vector<std::size_t> cuts{0};
+    for (unsigned part = 1; part < parts; ++part) {
+        const std::size_t lineFeed =
+            text.find('\n', std::max(cuts.back(), text.size() * part / parts));
+        if (lineFeed == std::string_view::npos) break;
+        cuts.push_back(lineFeed + 1);
+    }
+    cuts.push_back(text.size());
+    const unsigned shares = static_cast<unsigned>(cuts.size() - 1);
+    std::vector<char> valid(shares, 0), others(shares, 0);
+    parallel::run(shares, [&](unsigned share) {
+        bool found = false;
+        valid[share] = isValidUtf8NotingCharsetsIn(text, cuts[share], cuts[share + 1], found);
+        others[share] = found;
+    });
+    other = std::find(others.begin(), others.end(), 1) != others.end();
+    return std::find(valid.begin(), valid.end(), 0) == valid.end();
+}
+
+namespace {
 
 std::vector<std::string> declaredCharsets(std::string_view text) {
     std::vector<std::string> names;
