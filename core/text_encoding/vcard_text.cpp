@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "card/line_scan.h"
 #include "card/simple_vcard_parser.h"
 #include "log.h"
 #include "parallel.h"
@@ -223,9 +224,11 @@ std::optional<std::string> joinFoldsInsideCharacters(std::string_view bytes) {
     std::string out;
     bool joined = false;
     std::size_t copied = 0;
+    const char* const begin = bytes.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        i = static_cast<std::size_t>(findLineBreak(begin + i, begin + bytes.size()) - begin);
+        if (i == bytes.size()) break;
         const char c = bytes[i];
-        if (c != '\n' && c != '\r') continue;
         std::size_t breakEnd = i + 1;
         if (c == '\r' && breakEnd < bytes.size() && bytes[breakEnd] == '\n') ++breakEnd;
         if (breakEnd >= bytes.size() || (bytes[breakEnd] != ' ' && bytes[breakEnd] != '\t')) {
@@ -346,8 +349,9 @@ struct Line {
 };
 
 Line lineAt(std::string_view text, std::size_t at) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const char* const begin = text.data();
+    const std::size_t end =
+        static_cast<std::size_t>(findLineBreak(begin + at, begin + text.size()) - begin);
     std::size_t next = end;
     if (next < text.size() && text[next] == '\r') ++next;
     if (next < text.size() && text[next] == '\n' && (next == end || text[end] == '\r')) ++next;
@@ -368,7 +372,10 @@ std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEnco
         const Line line = lineAt(text, at);
         const std::size_t next = at + line.content.size() + line.terminator.size();
         const std::size_t colon = line.content.find(':');
-        if (colon == std::string_view::npos) {
+        // Only a head that names a character set or quoted-printable may need rewriting.
+        const std::string_view headText = line.content.substr(0, colon);
+        if (colon == std::string_view::npos || (!containsIgnoringCase(headText, "CHARSET") &&
+                                                !containsIgnoringCase(headText, "QUOTED"))) {
             out.append(text.substr(at, next - at));
             at = next;
             continue;
