@@ -48,7 +48,8 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
 
 bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
                      const std::function<bool(std::string_view)>& write) {
-    constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+    // Pieces of about a quarter mebibyte: few writes, and little room for the ring below.
+    constexpr std::size_t kPieceSize = std::size_t{1} << 18;
     // The text of the cards [begin, end), "\n" in front unless begin is the first card.
     const auto assemble = [&cards](std::size_t begin, std::size_t end, std::string& out) {
         out.clear();
@@ -58,7 +59,7 @@ bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
             appendLines(out, cards[i]->rawText());
         }
     };
-    // The end of the piece that starts at card begin: cards up to about a mebibyte of text.
+    // The end of the piece that starts at card begin: cards up to about kPieceSize of text.
     const auto pieceEnd = [&cards](std::size_t begin) {
         std::size_t bytes = 0;
         std::size_t end = begin;

@@ -123,7 +123,7 @@ TEST(OutputText, StopsAtTheFirstFailedPiece) {
 }
 
 // Large documents are made in pieces on several threads while the pieces are written in order:
-// a piece stays near a mebibyte even when the cards are large, and a failure in the middle
+// a piece stays near a quarter mebibyte even when the cards are large, and a failure in the middle
 // (a write that throws) reaches the caller without leaving a thread behind.
 TEST(OutputText, LargeCardsStayInPiecesAndAThrowingWriteStopsTheSave) {
     log::Capture quiet;
@@ -141,7 +141,7 @@ TEST(OutputText, LargeCardsStayInPiecesAndAThrowingWriteStopsTheSave) {
         return true;
     }));
     EXPECT_EQ(joined, buildOutputText(cards));
-    EXPECT_LE(largest, (std::size_t{1} << 20) + 2000);
+    EXPECT_LE(largest, (std::size_t{1} << 18) + 2000);
 
     int calls = 0;
     EXPECT_THROW(writeOutputText(cards,
