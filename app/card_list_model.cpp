@@ -4,9 +4,10 @@
 
 namespace qf {
 
-CardListModel::CardListModel(std::vector<std::unique_ptr<Svcard>>& cards, QObject* parent)
-    : QAbstractListModel(parent), cards_(cards) {
-    for (const auto& card : cards_) checkedCount_ += card->checked ? 1 : 0;
+CardListModel::CardListModel(MyHomePageState& document, QObject* parent)
+    : QAbstractListModel(parent), document_(document), cards_(document.cards) {
+    for (std::size_t i = 0; i < document_.readyCards(); ++i)
+        checkedCount_ += cards_[i]->checked ? 1 : 0;
 }
 
 int CardListModel::rowCount(const QModelIndex& parent) const {
@@ -15,6 +16,7 @@ int CardListModel::rowCount(const QModelIndex& parent) const {
 
 Svcard* CardListModel::card(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= cards_.size()) return nullptr;
+    if (static_cast<std::size_t>(row) >= document_.readyCards()) document_.finishCards();
     return cards_[static_cast<std::size_t>(row)].get();
 }
 
@@ -41,7 +43,7 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    Svcard& c = *cards_[static_cast<std::size_t>(index.row())];
+    Svcard& c = *card(index.row());
     switch (role) {
         case Qt::DisplayRole:
         case NameRole:
@@ -100,7 +102,9 @@ void CardListModel::beginReplaceAll() { beginResetModel(); }
 
 void CardListModel::endReplaceAll() {
     checkedCount_ = 0;
-    for (const auto& card : cards_) checkedCount_ += card->checked ? 1 : 0;
+    // Cards still being built are never ticked.
+    for (std::size_t i = 0; i < document_.readyCards(); ++i)
+        checkedCount_ += cards_[i]->checked ? 1 : 0;
     if (!card(selected_)) selected_ = -1;
     endResetModel();
 }

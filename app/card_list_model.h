@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card/simple_vcard_parser.h"
+#include "document/my_home_page_state.h"
 
 namespace qf {
 
@@ -23,7 +24,8 @@ class CardListModel : public QAbstractListModel {
         SelectedRole,                   // bool: the row is the selected card
     };
 
-    explicit CardListModel(std::vector<std::unique_ptr<Svcard>>& cards, QObject* parent = nullptr);
+    // The model of the document's cards; a row whose card is still being built waits for it.
+    explicit CardListModel(MyHomePageState& document, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -73,6 +75,7 @@ class CardListModel : public QAbstractListModel {
   private:
     QString emptyText() const;
 
+    MyHomePageState& document_;
     std::vector<std::unique_ptr<Svcard>>& cards_;
     int selected_ = -1;
     int checkedCount_ = 0;

@@ -141,7 +141,7 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
     : QWidget(parent),
       changeLanguage_(std::move(changeLanguage)),
       platform_(platform),
-      model_(new CardListModel(state_.cards, this)) {
+      model_(new CardListModel(state_, this)) {
     setObjectName(QStringLiteral("myHomePage"));
     setStyleSheet(kPageStyle);
     state_.onRebuild = [this] {
@@ -457,6 +457,7 @@ void MyHomePage::setTabOrder() {
 }
 
 void MyHomePage::recordCardEdit() {
+    state_.finishCards();  // the card is looked for among all of them
     Svcard* card = editBaseCard_;
     if (!card || !editBase_ || card->rawText() == editBase_->rawText()) return;
     Svcard before = std::exchange(*editBase_, *card);
@@ -501,6 +502,8 @@ void MyHomePage::cardChanged(bool rebuildAll) {
 }
 
 void MyHomePage::beforeAction(bool leaveEditor) {
+    // Every action may read any card: the cards of a large file still being built are waited for.
+    state_.finishCards();
     if (!editor_) return;
     editor_->commitFocusedField();
     if (leaveEditor) {

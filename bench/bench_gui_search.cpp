@@ -45,6 +45,7 @@ struct OpenWindow {
         app.start();
         if (!QTest::qWaitForWindowExposed(app.app->frame())) qFatal("the window never showed");
         FileDrag(app.find("dropArea"), {path}).enterAndDrop();
+        app.page->state().finishCards();
         draw();
     }
     ListCardView* list() const { return app.page->list(); }

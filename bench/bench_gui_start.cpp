@@ -2,7 +2,9 @@
 // (runWindow, as the installed quillfold runs it) on FILE, timed from the start of this
 // process, as the system recorded it, until the contact list has been drawn with its rows.
 // One measurement per process; bench/peers/measure.py runs it several times.
-//   bench_gui_start FILE   prints "first_list_paint_ms N" and the cards shown, then exits
+//   bench_gui_start FILE   prints "first_list_paint_ms N", the processor time used by then
+//                          ("processor_ms N") and the cards shown, then exits
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -44,6 +46,17 @@ double msSinceProcessStart() {
            static_cast<double>(startTicks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Milliseconds of processor time this process has used, on all its threads: on a machine
+// shared with other work, the wall time alone says little.
+double processorMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Waits for the first paint of the list while it has rows; once that paint is done (the
 // next turn of the event loop), reads the clock and ends the program.
 class FirstListPaint : public QObject {
@@ -58,7 +71,8 @@ class FirstListPaint : public QObject {
             seen_ = true;
             QTimer::singleShot(0, this, [this] {
                 const double ms = msSinceProcessStart();
-                std::printf("first_list_paint_ms %.1f\ncards %d\n", ms, list_->model()->rowCount());
+                std::printf("first_list_paint_ms %.1f\nprocessor_ms %.1f\ncards %d\n", ms,
+                            processorMs(), list_->model()->rowCount());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

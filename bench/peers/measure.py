@@ -298,15 +298,16 @@ def measure_start(start, vcf, scratch, runs):
     # user's own.
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"),
                XDG_CONFIG_HOME=os.path.join(scratch, "config"))
-    times, cards = [], 0
+    times, processor, cards = [], [], 0
     for _ in range(runs):
         done = subprocess.run([start, vcf], env=env, capture_output=True, text=True)
         values = dict(line.split() for line in done.stdout.splitlines() if len(line.split()) == 2)
         if done.returncode != 0 or "first_list_paint_ms" not in values:
             return None, f"({done.returncode}) {done.stderr.strip()[-300:]}"
         times.append(float(values["first_list_paint_ms"]))
+        processor.append(float(values.get("processor_ms", 0)))
         cards = int(values.get("cards", 0))
-    return (statistics.median(times), cards, len(times)), None
+    return (statistics.median(times), statistics.median(processor), cards, len(times)), None
 
 
 def print_window(out, cards, runs=5):
@@ -358,9 +359,10 @@ def print_window(out, cards, runs=5):
         if measured is None:
             print(f"  {text:<62}{'failed':>10}  {failure}")
         else:
-            ms, shown, n = measured
-            print(f"  {text:<62}{ms / 1000:>8.2f} s  {'yes' if ms <= 1500 else 'NO'}"
-                  f"  (median of {n}; {shown:,} rows)")
+            ms, cpu, shown, n = measured
+            print(f"  {text:<62}{ms / 1000:>8.2f} s  {'yes' if ms <= 1500 else 'NO'}")
+            print(f"    (median of {n}; {shown:,} rows; {cpu / 1000:.2f} s of processor time by "
+                  "then, on all threads)")
     else:
         print(f"  {text:<62}{'n/a':>10}  not measured")
     if not os.path.exists(memory):

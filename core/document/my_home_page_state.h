@@ -31,6 +31,10 @@ class MyHomePageState {
         "\n";
 
     MyHomePageState();
+    // Waits for the cards still being built (see readyCards).
+    ~MyHomePageState();
+    MyHomePageState(const MyHomePageState&) = delete;
+    MyHomePageState& operator=(const MyHomePageState&) = delete;
 
     // The whole text loaded last; the document is loaded exactly while it is not empty.
     const std::string& fileText() const { return *fileText_; }
@@ -44,7 +48,18 @@ class MyHomePageState {
 
     // The cards in display order. The document owns them; a card keeps its address while
     // others are inserted or removed, so views may hold references to it.
+    //
+    // A large file shows sooner: openVcfFile builds the first cards (more than any window
+    // shows at once) and leaves the rest to other threads, which fill their places in cards
+    // while the window draws the list. Until finishCards has returned, only the first
+    // readyCards() may be read; every operation below that reads or changes other cards
+    // calls finishCards first, and so must code that walks cards directly. Cards still being
+    // built are never ticked.
     std::vector<std::unique_ptr<Svcard>> cards;
+    std::size_t readyCards() const { return pending_ ? ready_ : cards.size(); }
+    // Waits until every card is built, writes what their building wrote to the debug console
+    // and rethrows what it threw. Returns at once when nothing is being built.
+    void finishCards();
     int selectedIndex = -1;
     std::string filePath;
     bool dragging = false;
@@ -81,14 +96,6 @@ class MyHomePageState {
     // Gives the card at place the text (and everything read from it) of snapshot, a copy of
     // that card taken earlier; its tick stays as it is. False when place names no card.
     bool restoreCard(std::size_t place, const Svcard& snapshot);
-    // A copy of every card (with its tick) and the selection, for changes that touch many
-    // cards at once; restore puts them back as they were. Cards get new addresses.
-    struct Snapshot {
-        std::vector<Svcard> cards;
-        int selectedIndex = -1;
-    };
-    Snapshot snapshot() const;
-    void restore(const Snapshot& snapshot);
 
     // Imports the rows of a spreadsheet as cards: of the workbook's "Sheet1", or of its first
     // sheet when none has that name, or of a CSV file when fileName contains ".csv" (and the
@@ -108,12 +115,17 @@ class MyHomePageState {
     void takeDocument(MyHomePageState&& other);
 
   private:
+    struct Pending;
+
     void rebuild();
 
     std::shared_ptr<const std::string> fileText_;
     // Texts that cardTexts_ views into (the text of the last openVcfFile and the template).
     std::shared_ptr<const std::string> cardTextsSource_;
     std::vector<std::string_view> cardTexts_;
+    // The cards being built on other threads, and how many before them are ready.
+    std::unique_ptr<Pending> pending_;
+    std::size_t ready_ = 0;
 };
 
 }  // namespace qf

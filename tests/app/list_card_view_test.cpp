@@ -201,6 +201,37 @@ class ListCardViewTest : public QObject {
         QCOMPARE(list()->indexAt(QPoint(5, view.center().y())), row(250));
     }
 
+    // A large file shows its first rows while the other cards are still being built: rows
+    // further down, a tick, the editor and a delete each wait for them and act on the right
+    // card.
+    void aLargeFileWorksWhileItsCardsAreBeingBuilt() {
+        constexpr int kCount = 60000;
+        QAbstractItemModelTester tester(model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        page->openDropped({file("large.vcf", cardsWithoutTelephone(kCount))});
+        QCOMPARE(model()->rowCount(), kCount);
+        QVERIFY(page->state().readyCards() < page->state().cards.size());
+        list()->viewport()->repaint();
+        const QModelIndex last = list()->filterModel()->index(kCount - 1, 0);
+        QCOMPARE(last.data(CardListModel::NameRole).toString(),
+                 QStringLiteral("Person %1").arg(kCount - 1));
+        QCOMPARE(page->state().readyCards(), page->state().cards.size());
+
+        page->openDropped({file("other.vcf", cardsWithoutTelephone(kCount))});
+        list()->scrollToBottom();
+        list()->viewport()->repaint();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->tickRect(kCount - 2).center());
+        QVERIFY(page->state().cards[kCount - 2]->checked);
+        QCOMPARE(model()->checkedCount(), 1);
+        page->deleteChecked();
+        QCOMPARE(model()->rowCount(), kCount - 1);
+        QCOMPARE(page->state().cards.back()->name1(), "Person " + std::to_string(kCount - 1));
+        page->undo();
+        QCOMPARE(page->state().cards[kCount - 2]->name1(), "Person " + std::to_string(kCount - 2));
+        QCOMPARE(model()->checkedCount(), 1);
+    }
+
     void pressAndReleaseOnDifferentPartsDoNothing() {
         page->openDropped({file("a.vcf", cardsWithoutTelephone(3))});
         QWidget* viewport = list()->viewport();
