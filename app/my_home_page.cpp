@@ -425,6 +425,7 @@ void MyHomePage::updateEditor() {
         dropEditor();
         return;
     }
+    if (static_cast<std::size_t>(index) >= state_.readyCards()) state_.finishCards();
     Svcard* card = state_.cards[static_cast<std::size_t>(index)].get();
     auto onChanged = [this](bool rebuildAll) { cardChanged(rebuildAll); };
     if (!editor_) {
