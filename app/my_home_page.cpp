@@ -148,6 +148,8 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
         if (!inOperation_) rebuild();
     };
     state_.onScrollToTop = [this] { scrollToTopPending_ = true; };
+    // A large file shows its list while its cards are built; every action waits for them.
+    state_.buildLater = true;
 
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("dropArea"));

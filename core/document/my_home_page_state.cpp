@@ -53,8 +53,9 @@ void buildCards(std::span<const std::string_view> pieces,
     for (const std::string& line : buildCardsKeepingLog(pieces, cards)) log::write(line);
 }
 
-// A document of at least this many cards shows the first kBuiltFirst of them while the rest
-// are built on other threads; a smaller one is built whole before it shows.
+// With buildLater, a document of at least this many cards shows the first kBuiltFirst of
+// them while the rest are built on other threads; a smaller one is built whole before it
+// shows.
 constexpr std::size_t kBuildLaterFrom = 50000;
 constexpr std::size_t kBuiltFirst = 512;
 
@@ -117,7 +118,8 @@ void MyHomePageState::openVcfFile() {
     }
     const auto pieces = std::span<const std::string_view>(cardTexts_).subspan(first);
     std::vector<std::unique_ptr<Svcard>> made(pieces.size());
-    const std::size_t now = pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
+    const std::size_t now =
+        buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
     buildCards(pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
     if (now < pieces.size()) {

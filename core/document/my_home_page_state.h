@@ -49,13 +49,14 @@ class MyHomePageState {
     // The cards in display order. The document owns them; a card keeps its address while
     // others are inserted or removed, so views may hold references to it.
     //
-    // A large file shows sooner: openVcfFile builds the first cards (more than any window
-    // shows at once) and leaves the rest to other threads, which fill their places in cards
-    // while the window draws the list. Until finishCards has returned, only the first
-    // readyCards() may be read; every operation below that reads or changes other cards
-    // calls finishCards first, and so must code that walks cards directly. Cards still being
-    // built are never ticked.
+    // A large file shows sooner when buildLater is set (the window sets it): openVcfFile
+    // builds the first cards (more than any window shows at once) and leaves the rest to
+    // other threads, which fill their places in cards while the window draws the list. Until
+    // finishCards has returned, only the first readyCards() may be read; every operation below that
+    // reads or changes other cards calls finishCards first, and so must code that walks cards
+    // directly. Cards still being built are never ticked.
     std::vector<std::unique_ptr<Svcard>> cards;
+    bool buildLater = false;
     std::size_t readyCards() const { return pending_ ? ready_ : cards.size(); }
     // Waits until every card is built, writes what their building wrote to the debug console
     // and rethrows what it threw. Returns at once when nothing is being built.

@@ -455,6 +455,7 @@ TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
     for (const auto& operation : waitingOperations) {
         log::Capture capture;
         MyHomePageState doc;
+        doc.buildLater = true;
         doc.openText(text, "big.vcf");
         ASSERT_EQ(doc.cards.size(), std::size_t{kCount});
         EXPECT_LT(doc.readyCards(), doc.cards.size());
@@ -472,8 +473,13 @@ TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
     }
     // A document let go while its cards are being built waits for them.
     MyHomePageState dropped;
+    dropped.buildLater = true;
     log::Capture quiet;
     dropped.openText(text, "big.vcf");
+    // Without buildLater (quillfold-convert), every card is built before the open returns.
+    MyHomePageState whole;
+    whole.openText(text, "big.vcf");
+    EXPECT_EQ(whole.readyCards(), whole.cards.size());
 }
 
 TEST_F(DocumentTest, TakingPlacesThatNameNoCardTakesNothing) {
