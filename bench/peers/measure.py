@@ -116,6 +116,9 @@ def main():
     peer_runs_large = env_int("PEER_RUNS_LARGE", 1)
     slow_peer_runs = env_int("SLOW_PEER_RUNS", 1)
     sizes = [int(s) for s in os.environ.get("SIZES", "100000 1000000").split()]
+    # KINDS=xlsx measures only the import lines (and skips the window), KINDS=vcf only the
+    # .vcf ones.
+    kinds = os.environ.get("KINDS", "vcf xlsx").split()
 
     convert = os.path.join(out, "build", "tools", "quillfold-convert")
     tool = lambda name: os.path.join(out, "peers", name)  # noqa: E731
@@ -152,12 +155,13 @@ def main():
             ("xlsx", "openpyxl", [python, script("peer_openpyxl.py"), xlsx], slow, None),
         ]
         for kind, key, command, count, stdout_path in plan:
-            if count > 0:
+            if count > 0 and kind in kinds:
                 results[(size, kind, key)] = measure(f"{kind} {key} {size}", command, count,
                                                      stdout_path)
 
     print_table(sizes, files, results)
-    print_window(out, max(sizes))
+    if "vcf" in kinds:
+        print_window(out, max(sizes))
 
 
 def print_table(sizes, files, results):
