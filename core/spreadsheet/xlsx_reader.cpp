@@ -407,6 +407,18 @@ struct Workbook::Impl {
     bool sharedStringsLoaded = false;
     std::vector<std::string> sharedStrings;
 
+    std::uint64_t partSize(const std::string& name) const {
+        const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), 0);
+        if (index < 0) return 0;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
+            return 0;
+        }
+        return stat.size;
+    }
+
     bool hasEntry(const std::string& name) const {
         return zip_name_locate(archive.get(), name.c_str(), 0) >= 0;
     }
@@ -884,6 +896,11 @@ Status Workbook::sheetNames(std::vector<std::string>& out) const {
     if (impl_->sheets.empty()) return Status::failure(std::string(kDamagedFileMessage));
     for (const Impl::SheetEntry& sheet : impl_->sheets) out.push_back(sheet.name);
     return Status::success();
+}
+
+std::uint64_t Workbook::sheetPartSize(std::size_t index) const {
+    if (index >= impl_->sheets.size() || impl_->sheets[index].path.empty()) return 0;
+    return impl_->partSize(impl_->sheets[index].path);
 }
 
 Status Workbook::readSheet(std::size_t index, Sheet& out) {
