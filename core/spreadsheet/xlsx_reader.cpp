@@ -248,7 +248,20 @@ bool isNumberText(std::string_view text) {
 
 // Sets cell to an integer when the stored text has no decimal point or exponent, else to a
 // real; an integer too large for 64 bits becomes a real.
-void parseNumber(std::string_view stored, Cell& cell, std::string_view where) {
+// The place of a cell in failure messages, worded only when one is written.
+struct CellPlace {
+    bool referenced = false;
+    std::string_view reference;  // as stored, when referenced
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+
+    std::string text() const {
+        if (referenced) return describeReference(reference);
+        return "at row " + std::to_string(row) + ", column " + std::to_string(column);
+    }
+};
+
+void parseNumber(std::string_view stored, Cell& cell, const CellPlace& where) {
     std::string_view text = trimAscii(stored);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const char* end = text.data() + text.size();
@@ -270,7 +283,7 @@ void parseNumber(std::string_view stored, Cell& cell, std::string_view where) {
             return;
         }
     }
-    fail("Invalid number in cell " + std::string(where) + ": " + describeReference(stored));
+    fail("Invalid number in cell " + where.text() + ": " + describeReference(stored));
 }
 
 enum class DateForm : std::uint8_t { none, date, time, dateTime, duration };
@@ -558,7 +571,7 @@ struct Workbook::Impl {
         // sst > si > t, or sst > si > r > t; phonetic guides (rPh) are left out.
         bool inSst = false, inRun = false;
         std::size_t textDepth = 0;
-        std::string current;
+        std::string current, count;
         streamXml(sharedStringsPath, buffer,
                   [&](const XmlPullParser& xml, XmlPullParser::Event event) {
                       const std::size_t depth = xml.depth();
@@ -566,6 +579,14 @@ struct Workbook::Impl {
                           const std::string_view name = xml.localName();
                           if (depth == 1) {
                               inSst = name == "sst";
+                              // Room for the strings the part states it holds, as far as
+                              // its size allows (each takes more than eight bytes).
+                              if (inSst && xml.attributeInto("uniqueCount", count)) {
+                                  if (const auto stated = parseUnsigned(count)) {
+                                      sharedStrings.reserve(static_cast<std::size_t>(
+                                          std::min<std::uint64_t>(*stated, buffer.size() / 8)));
+                                  }
+                              }
                           } else if (inSst && depth == 2 && name == "si") {
                               current.clear();
                           } else if (inSst && depth == 3 && name == "t") {
@@ -576,7 +597,7 @@ struct Workbook::Impl {
                               textDepth = 4;
                           }
                       } else if (event == XmlPullParser::Event::text) {
-                          if (textDepth != 0 && depth == textDepth) current += xml.text();
+                          if (textDepth != 0 && depth == textDepth) xml.appendText(current);
                       } else {
                           if (depth == textDepth) textDepth = 0;
                           if (depth == 3) inRun = false;
@@ -609,13 +630,13 @@ struct Workbook::Impl {
         }
     };
 
-    void readCell(const StoredCell& stored, std::string_view where, Cell& cell) const {
+    void readCell(const StoredCell& stored, const CellPlace& where, Cell& cell) const {
         const std::string_view type = stored.type;
         if (type == "s") {
             if (!stored.hasValue) return;
             const auto index = parseUnsigned(stored.value);
             if (!index || *index >= sharedStrings.size()) {
-                fail("Shared string index out of range in cell " + std::string(where));
+                fail("Shared string index out of range in cell " + where.text());
             }
             cell.kind = CellKind::text;
             // Not copied: a long shared string may be named by any number of cells.
@@ -637,7 +658,7 @@ struct Workbook::Impl {
             if (value == "1" || value == "true") {
                 cell.boolean = true;
             } else if (value != "0" && value != "false") {
-                fail("Invalid boolean in cell " + std::string(where));
+                fail("Invalid boolean in cell " + where.text());
             }
         } else if (type == "n" || type.empty()) {
             std::string_view formula = stored.formula;
@@ -660,7 +681,7 @@ struct Workbook::Impl {
                 }
             }
         } else {
-            fail("Unknown cell type in cell " + std::string(where));
+            fail("Unknown cell type in cell " + where.text());
         }
         // An empty text holds no value.
         if (cell.kind == CellKind::text && cell.textValue().empty()) cell.kind = CellKind::empty;
@@ -689,16 +710,13 @@ struct Workbook::Impl {
 
         const auto endCell = [&] {
             CellReference ref;
-            std::string where;
             if (stored.hasReference) {
-                where = describeReference(stored.reference);
                 ref = parseCellReference(stored.reference);
             } else {
                 if (column == kMaxColumns) fail("Cell beyond the last column in " + entry.path);
                 ref = {rowNumber, column + 1};
-                where = "at row " + std::to_string(rowNumber) + ", column " +
-                        std::to_string(ref.column);
             }
+            const CellPlace where{stored.hasReference, stored.reference, ref.row, ref.column};
             column = ref.column;
             Cell cell;
             readCell(stored, where, cell);
@@ -709,7 +727,7 @@ struct Workbook::Impl {
         streamXml(entry.path, buffer, [&](const XmlPullParser& xml, XmlPullParser::Event event) {
             const std::size_t depth = xml.depth();
             if (event == XmlPullParser::Event::text) {
-                if (collected && depth == textDepth) *collected += xml.text();
+                if (collected && depth == textDepth) xml.appendText(*collected);
                 return;
             }
             const std::string_view name = xml.localName();
@@ -747,10 +765,9 @@ struct Workbook::Impl {
             } else if (depth == 4 && inRow && name == "c") {
                 inCell = true;
                 stored.clear();
-                stored.hasReference = xml.hasAttribute("r");
-                stored.reference = xml.attribute("r");
-                stored.type = xml.attribute("t");
-                stored.style = xml.attribute("s");
+                stored.hasReference = xml.attributeInto("r", stored.reference);
+                xml.attributeInto("t", stored.type);
+                xml.attributeInto("s", stored.style);
             } else if (depth == 5 && inCell) {
                 // The first <v> or <f> counts, as the first child does in a tree.
                 if (name == "v" && !stored.hasValue) {

@@ -56,8 +56,15 @@ XmlPullParser::Event XmlPullParser::next() {
                 pos_ = lt;
                 continue;
             }
-            text_.clear();
-            appendDecoded(text_, raw, true);
+            // References are checked as the text comes, whether it is used or not.
+            isPlain_ = raw.find('&') == std::string_view::npos &&
+                       raw.find('\r') == std::string_view::npos;
+            if (isPlain_) {
+                plain_ = raw;
+            } else {
+                text_.clear();
+                appendDecoded(text_, raw, true);
+            }
             pos_ = lt;
             return Event::text;
         }
@@ -71,6 +78,7 @@ XmlPullParser::Event XmlPullParser::next() {
             const std::size_t end = xml_.find("]]>", pos_ + 9);
             if (end == std::string_view::npos) fail("Unterminated CDATA section");
             const std::string_view raw = xml_.substr(pos_ + 9, end - pos_ - 9);
+            isPlain_ = false;
             text_.clear();
             for (std::size_t i = 0; i < raw.size(); ++i) {
                 if (raw[i] == '\r') {
@@ -172,6 +180,35 @@ std::string XmlPullParser::attribute(std::string_view localName) const {
         return value;
     }
     return {};
+}
+
+bool XmlPullParser::attributeInto(std::string_view localName, std::string& out) const {
+    out.clear();
+    for (const auto& [name, raw] : attributes_) {
+        if (name != localName) continue;
+        if (raw.find('&') == std::string_view::npos) {
+            out.assign(raw);
+        } else {
+            appendDecoded(out, raw, false);
+        }
+        return true;
+    }
+    return false;
+}
+
+const std::string& XmlPullParser::text() const {
+    if (isPlain_) {
+        text_.assign(plain_);
+    }
+    return text_;
+}
+
+void XmlPullParser::appendText(std::string& out) const {
+    if (isPlain_) {
+        out.append(plain_);
+    } else {
+        out.append(text_);
+    }
 }
 
 bool XmlPullParser::hasAttribute(std::string_view localName) const {
