@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -405,6 +408,7 @@ struct ZipFileClose {
 
 struct Workbook::Impl {
     std::unique_ptr<zip_t, ZipDiscard> archive;
+    std::string_view bytes;  // of the archive
     std::uint64_t maxPartSize = kMaxPartSize;
     bool date1904 = false;
     struct SheetEntry {
@@ -439,24 +443,36 @@ struct Workbook::Impl {
     // Inflates one entry; false when there is none. Entries that declare or reach a size
     // beyond the limit are refused, so a small file cannot inflate without bound.
     bool readPart(const std::string& name, std::string& out) const {
-        const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), 0);
+        return readPartFrom(archive.get(), name, out);
+    }
+
+    // The same, from the given archive (this one's, or another opened over its bytes).
+    bool readPartFrom(zip_t* from, const std::string& name, std::string& out) const {
+        const zip_int64_t index = zip_name_locate(from, name.c_str(), 0);
         if (index < 0) return false;
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+        if (zip_stat_index(from, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
             fail("Cannot read the zip entry " + name);
         }
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxPartSize) {
             fail("The zip entry " + name + " is too large to read");
         }
         std::unique_ptr<zip_file_t, ZipFileClose> file(
-            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+            zip_fopen_index(from, static_cast<zip_uint64_t>(index), 0));
         if (!file) {
-            fail("Cannot open the zip entry " + name + ": " + zip_strerror(archive.get()));
+            fail("Cannot open the zip entry " + name + ": " + zip_strerror(from));
         }
         out.clear();
         if (stat.valid & ZIP_STAT_SIZE) {
-            out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, 64u << 20)));
+            // The stated size, so that the text is never copied as it grows; but no more than
+            // the entry could inflate to, as deflate reaches at most about 1032 times its
+            // stored size: a lying header reserves nothing beyond that.
+            std::uint64_t room = std::min(stat.size, maxPartSize);
+            if (stat.valid & ZIP_STAT_COMP_SIZE) {
+                room = std::min<std::uint64_t>(room, stat.comp_size * 1040 + (64u << 10));
+            }
+            out.reserve(static_cast<std::size_t>(room));
         }
         char chunk[1 << 16];
         for (;;) {
@@ -690,10 +706,65 @@ struct Workbook::Impl {
     // The sheet part of the sheet at index; false when the workbook names none or it is missing.
     bool readSheetPart(std::size_t index, std::string& buffer) {
         const SheetEntry& entry = sheets.at(index);
-        if (entry.path.empty() || !readPart(entry.path, buffer)) return false;
+        if (entry.path.empty()) return false;
+        if (!sharedStringsLoaded && hasEntry(entry.path) && hasEntry(sharedStringsPath)) {
+            if (auto apart = openApart()) {
+                readSheetPartBesideStrings(std::move(apart), entry.path, buffer);
+                loadStyles();
+                return true;
+            }
+        }
+        if (!readPart(entry.path, buffer)) return false;
         loadSharedStrings();
         loadStyles();
         return true;
+    }
+
+    // A second archive over the same bytes, for a part inflated on another thread; none when
+    // it cannot be opened (the part is then inflated here).
+    std::unique_ptr<zip_t, ZipDiscard> openApart() const {
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+        if (!source) return {};
+        zip_t* opened = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+        if (!opened) {
+            zip_source_free(source);
+            return {};
+        }
+        return std::unique_ptr<zip_t, ZipDiscard>(opened);
+    }
+
+    // Inflates the sheet part on a second thread while the shared strings are read on this
+    // one. The failures come in the order of reading one after the other: the sheet part's
+    // first, and then the shared strings are as if never read.
+    void readSheetPartBesideStrings(std::unique_ptr<zip_t, ZipDiscard> apart,
+                                    const std::string& path, std::string& buffer) {
+        std::future<void> sheet;
+        try {
+            sheet = std::async(std::launch::async, [&] {
+                if (!readPartFrom(apart.get(), path, buffer)) {
+                    fail("Cannot read the zip entry " + path);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one part after the other.
+            if (!readPartFrom(apart.get(), path, buffer)) fail("Cannot read the zip entry " + path);
+            loadSharedStrings();
+            return;
+        }
+        std::exception_ptr stringsFailure;
+        try {
+            loadSharedStrings();
+        } catch (...) {
+            stringsFailure = std::current_exception();
+        }
+        try {
+            sheet.get();
+        } catch (...) {
+            sharedStringsLoaded = false;
+            sharedStrings.clear();
+            throw;
+        }
+        if (stringsFailure) std::rethrow_exception(stringsFailure);
     }
 
     // Calls onCell(SheetCell&&) for every cell with a value, in the order of the part.
@@ -892,6 +963,7 @@ Status Workbook::open(std::string_view bytes, std::unique_ptr<Workbook>& out,
     zip_error_fini(&error);
     auto impl = std::make_unique<Impl>();
     impl->archive.reset(archive);
+    impl->bytes = bytes;
     impl->maxPartSize = maxPartSize;
     try {
         if (impl->hasEntry("mimetype")) {

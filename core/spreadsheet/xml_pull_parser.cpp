@@ -1,6 +1,7 @@
 #include "spreadsheet/xml_pull_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -14,7 +15,14 @@ constexpr std::size_t kMaxDepth = 256;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool endsName(char c) { return isSpace(c) || c == '/' || c == '>' || c == '=' || c == '<'; }
+// The characters that end a name, looked up by byte.
+constexpr auto kEndsName = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view(" \t\r\n/>=<")) table[c] = true;
+    return table;
+}();
+
+bool endsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 
 std::string_view withoutPrefix(std::string_view name) {
     const std::size_t colon = name.rfind(':');
@@ -57,8 +65,8 @@ XmlPullParser::Event XmlPullParser::next() {
                 continue;
             }
             // References are checked as the text comes, whether it is used or not.
-            isPlain_ = raw.find('&') == std::string_view::npos &&
-                       raw.find('\r') == std::string_view::npos;
+            isPlain_ = std::none_of(raw.begin(), raw.end(),
+                                    [](char c) { return c == '&' || c == '\r'; });
             if (isPlain_) {
                 plain_ = raw;
             } else {
@@ -69,7 +77,12 @@ XmlPullParser::Event XmlPullParser::next() {
             return Event::text;
         }
         const std::string_view rest = xml_.substr(pos_);
-        if (rest.starts_with("<?")) {
+        const char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second != '?' && second != '!' && second != '/') {
+            readStartTag();
+            return Event::startElement;
+        }
+        if (second == '?') {
             skipPast("?>", "processing instruction");
         } else if (rest.starts_with("<!--")) {
             skipPast("-->", "comment");
@@ -92,13 +105,10 @@ XmlPullParser::Event XmlPullParser::next() {
             return Event::text;
         } else if (rest.starts_with("<!")) {
             fail("Document type declarations are not accepted");
-        } else if (rest.starts_with("</")) {
+        } else {
             readEndTag();
             popPending_ = true;
             return Event::endElement;
-        } else {
-            readStartTag();
-            return Event::startElement;
         }
     }
 }
@@ -144,10 +154,13 @@ void XmlPullParser::readStartTag() {
             fail("Unquoted attribute value");
         }
         const char quote = xml_[pos_];
-        const std::size_t close = xml_.find(quote, pos_ + 1);
-        if (close == std::string_view::npos) fail("Unterminated attribute value");
+        // Values are short: a plain loop finds the closing quote and any '<' at once.
+        std::size_t close = pos_ + 1;
+        bool lessThan = false;
+        while (close < xml_.size() && xml_[close] != quote) lessThan |= xml_[close++] == '<';
+        if (close == xml_.size()) fail("Unterminated attribute value");
         const std::string_view raw = xml_.substr(pos_ + 1, close - pos_ - 1);
-        if (raw.find('<') != std::string_view::npos) fail("'<' in an attribute value");
+        if (lessThan) fail("'<' in an attribute value");
         attributes_.emplace_back(withoutPrefix(attrName), raw);
         pos_ = close + 1;
     }
