@@ -65,8 +65,8 @@ XmlPullParser::Event XmlPullParser::next() {
                 continue;
             }
             // References are checked as the text comes, whether it is used or not.
-            isPlain_ = std::none_of(raw.begin(), raw.end(),
-                                    [](char c) { return c == '&' || c == '\r'; });
+            isPlain_ =
+                std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\r'; });
             if (isPlain_) {
                 plain_ = raw;
             } else {
