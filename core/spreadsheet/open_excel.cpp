@@ -13,7 +13,6 @@
 #include "document/my_home_page_state.h"
 #include "log.h"
 #include "spreadsheet/csv_reader.h"
-#include "spreadsheet/row_pipeline.h"
 #include "spreadsheet/sheet_cards.h"
 #include "spreadsheet/workbook_problem.h"
 #include "spreadsheet/xlsx_reader.h"
@@ -100,23 +99,10 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
                     throw;
                 }
             }
-            Status status;
-            if (!workbook) {
-                status = CsvReader::readRows(*bytes, builder);
-            } else if (index == chosen) {
-                // The cards are built on a second thread as the sheet is read. A failure of
-                // theirs concerns an earlier row than a failure of the reading after it.
-                RowPipeline pipeline(builder);
-                status = workbook->readSheetRows(index, pipeline);
-                try {
-                    pipeline.finish();
-                } catch (const std::exception& e) {
-                    status = Status::failure(e.what());
-                }
-            } else {
-                SheetCards checker(false);
-                status = workbook->readSheetRows(index, checker);
-            }
+            SheetCards checker(false);
+            SheetCards& sink = index == chosen ? builder : checker;
+            const Status status =
+                workbook ? workbook->readSheetRows(index, sink) : CsvReader::readRows(*bytes, sink);
             if (!status) {
                 log::write(status.message);
                 throw ImportError(sheetReadProblem(status), status.message);
