@@ -96,6 +96,8 @@ PROGRAMS = [
     ("vcf", "floor-fsync", "floor + fsync of the output"),
     ("vcf", "quillfold", "quillfold-convert open+save"),
     ("vcf", "quillfold-stdout", "quillfold-convert to stdout"),
+    ("vcf", "quillfold-legacy", "quillfold-convert, GB18030 file"),
+    ("vcf", "iconv", "iconv GB18030 to UTF-8"),
     ("vcf", "kcontacts", "KContacts parse+write"),
     ("vcf", "evolution", "Evolution EVCard parse+write"),
     ("vcf", "vobject", "python vobject parse+write"),
@@ -135,6 +137,12 @@ def main():
         vcf = os.path.join(out, f"cards-{size}.vcf")
         xlsx = os.path.join(out, f"rows-{size}.xlsx")
         generate(tool("generate_cards"), size, vcf)
+        # The same cards in a legacy encoding, for what deciding and converting it costs.
+        legacy = os.path.join(out, f"cards-{size}-gb18030.vcf")
+        if not os.path.exists(legacy):
+            with open(vcf, "rb") as source, open(legacy + ".part", "wb") as target:
+                target.write(source.read().decode("utf-8").encode("gb18030"))
+            os.replace(legacy + ".part", legacy)
         generate(tool("generate_workbook"), size, xlsx)
         files[size] = (os.path.getsize(vcf), os.path.getsize(xlsx), xml_size(xlsx))
         peer = peer_runs_large if large else runs
@@ -145,6 +153,10 @@ def main():
              None),
             ("vcf", "quillfold", [convert, vcf, sink("quillfold.vcf")], runs, None),
             ("vcf", "quillfold-stdout", [convert, vcf, "-"], runs, sink("quillfold-stdout.vcf")),
+            ("vcf", "quillfold-legacy", [convert, legacy, sink("quillfold-legacy.vcf")], runs,
+             None),
+            ("vcf", "iconv", ["iconv", "-f", "GB18030", "-t", "UTF-8", legacy], runs,
+             sink("iconv.vcf")),
             ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer, None),
             ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer, None),
             ("vcf", "vobject", [python, script("peer_vobject.py"), vcf, sink("vobject.vcf")], slow,
@@ -205,6 +217,16 @@ def print_table(sizes, files, results):
         value = result.peak_mib * MIB / size_bytes
         print(f"  {text:<54}{value:>8.2f}×{'':>9}  {'yes' if value <= limit else 'NO'}")
 
+    def extra_row(text, legacy, plain, one_pass):
+        # What a file in a legacy encoding costs beyond its UTF-8 twin, against the time of
+        # one conversion pass over it (iconv as a process of its own, its start included).
+        if not all(r and r.ok for r in (legacy, plain, one_pass)):
+            print(f"  {text:<54}{'n/a':>9}{'':>9}  not measured")
+            return
+        value = (legacy.seconds - plain.seconds) / one_pass.seconds
+        cpu = (legacy.cpu - plain.cpu) / max(one_pass.cpu, 0.005)
+        print(f"  {text:<54}{value:>8.2f}×{f'({cpu:.2f}×)':>9}  {'yes' if value <= 1 else 'NO'}")
+
     for size in sizes:
         vcf_bytes, _, xml_bytes = files[size]
         get = lambda kind, key: results.get((size, kind, key))  # noqa: E731
@@ -217,6 +239,8 @@ def print_table(sizes, files, results):
                  get("vcf", "quillfold"), 10, False)
         memory_row(f"{tag}: .vcf open+save peak / file size (≤ 3×)", get("vcf", "quillfold"),
                    vcf_bytes, 3)
+        extra_row(f"{tag}: GB18030 file's extra time / one iconv pass (≤ 1×)",
+                  get("vcf", "quillfold-legacy"), get("vcf", "quillfold"), get("vcf", "iconv"))
         time_row(f"{tag}: import / floor (≤ 1.5×)", get("xlsx", "quillfold"),
                  get("xlsx", "floor"), 1.5, True)
         time_row(f"{tag}: xlsx2csv / import (≥ 4×)", get("xlsx", "xlsx2csv"),

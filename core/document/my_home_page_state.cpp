@@ -1,13 +1,12 @@
 #include "document/my_home_page_state.h"
 
 #include <algorithm>
-#include <exception>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "card/card_pieces.h"
 #include "log.h"
+#include "parallel.h"
 
 namespace qf {
 namespace {
@@ -22,13 +21,6 @@ const std::shared_ptr<const std::string>& emptyText() {
 // Pieces below this many per thread are built on the calling thread alone: starting a thread
 // costs more than the few cards it would build.
 constexpr std::size_t kPiecesPerThread = 2048;
-constexpr unsigned kMaxThreads = 16;
-
-unsigned threadsFor(std::size_t pieces) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t useful = pieces / kPiecesPerThread;
-    return static_cast<unsigned>(std::clamp<std::size_t>(useful, 1, std::min(cores, kMaxThreads)));
-}
 
 // Builds the card of every piece into cards (as many), on every core for a large document.
 // Each thread builds one range of pieces in order and keeps what the cards write to the debug
@@ -36,44 +28,18 @@ unsigned threadsFor(std::size_t pieces) {
 // what one thread building every card in turn would write.
 void buildCards(std::span<const std::string_view> pieces,
                 std::span<std::unique_ptr<Svcard>> cards) {
-    const auto build = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
+    const unsigned parts = parallel::partsFor(pieces.size(), kPiecesPerThread);
+    std::vector<std::vector<std::string>> logLines(parts);
+    parallel::run(parts, [&](unsigned part) {
+        log::Deferred deferred;
+        const std::size_t end = pieces.size() * (part + 1) / parts;
+        for (std::size_t i = pieces.size() * part / parts; i < end; ++i) {
             cards[i] = std::make_unique<Svcard>(Svcard::fromPiece, pieces[i]);
         }
-    };
-    const unsigned threads = threadsFor(pieces.size());
-    if (threads == 1) {
-        build(0, pieces.size());
-        return;
-    }
-    struct Range {
-        std::vector<std::string> logLines;
-        std::exception_ptr failure;
-    };
-    std::vector<Range> ranges(threads);
-    const auto work = [&](unsigned k) {
-        log::Deferred deferred;
-        try {
-            build(pieces.size() * k / threads, pieces.size() * (k + 1) / threads);
-        } catch (...) {
-            ranges[k].failure = std::current_exception();
-        }
-        ranges[k].logLines = deferred.take();
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    for (unsigned k = 1; k < threads; ++k) {
-        try {
-            workers.emplace_back(work, k);
-        } catch (const std::system_error&) {
-            work(k);  // no thread to be had: this range is built here
-        }
-    }
-    work(0);
-    for (std::thread& worker : workers) worker.join();
-    for (const Range& range : ranges) {
-        for (const std::string& line : range.logLines) log::write(line);
-        if (range.failure) std::rethrow_exception(range.failure);
+        logLines[part] = deferred.take();
+    });
+    for (const std::vector<std::string>& lines : logLines) {
+        for (const std::string& line : lines) log::write(line);
     }
 }
 
@@ -95,10 +61,11 @@ void MyHomePageState::openVcfFile() {
     // Cut at every marker; the pieces view into the text, which cardTextsSource_ keeps alive.
     cardTextsSource_ = fileText_;
     const std::string_view text = *cardTextsSource_;
+    const std::vector<std::size_t> markers = markerPlaces(text);
     cardTexts_.clear();
+    cardTexts_.reserve(markers.size() + 1);
     std::size_t start = 0;
-    for (std::size_t at = text.find(kMarker); at != std::string_view::npos;
-         at = text.find(kMarker, start)) {
+    for (const std::size_t at : markers) {
         cardTexts_.push_back(text.substr(start, at - start));
         start = at + kMarker.size();
     }

@@ -15,7 +15,8 @@ namespace qf {
 // CR or LF). Empty lines are dropped and the rest joined with "\n", none after the last.
 // No cards give the empty text.
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards);
-// The same text handed to write in pieces of about a mebibyte, in order, so that saving a
+// The same text handed to write in pieces of about a quarter mebibyte, in order (made ahead
+// on every core for a large document while the pieces are written), so that saving a
 // large document never holds the whole text beside the cards. False as soon as write is.
 bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
                      const std::function<bool(std::string_view)>& write);

@@ -114,7 +114,10 @@ ExportTable buildExportTable(const std::vector<std::unique_ptr<Svcard>>& cards) 
         firstColumn[indexOf(kind)] = table.titles.size();
         for (std::size_t n = 1; n <= columns[indexOf(kind)]; ++n) {
             std::string title(titleOf(kind));
-            if (n > 1) title += " " + std::to_string(n);
+            if (n > 1) {
+                title += ' ';
+                title += std::to_string(n);
+            }
             table.titles.push_back(std::move(title));
         }
     }

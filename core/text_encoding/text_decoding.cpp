@@ -211,8 +211,17 @@ std::string normalEncodingName(std::string_view name) {
 }
 
 bool isUtf8Name(std::string_view name) {
-    const std::string n = normalEncodingName(name);
-    return n == "UTF-8" || n == "US-ASCII";
+    // normalEncodingName without its copy: this runs for every value that names a charset.
+    while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.remove_suffix(1);
+    const auto is = [name](std::string_view upperName) {
+        if (name.size() != upperName.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (upper(name[i]) != upperName[i]) return false;
+        }
+        return true;
+    };
+    return is("UTF-8") || is("UTF8") || is("US-ASCII") || is("ASCII");
 }
 
 bool isKnownEncoding(std::string_view name) {

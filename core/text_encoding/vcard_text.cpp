@@ -6,13 +6,16 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "card/line_scan.h"
 #include "card/simple_vcard_parser.h"
 #include "log.h"
+#include "parallel.h"
 #include "platform/file_io.h"
 
 namespace qf {
@@ -83,9 +86,10 @@ bool otherCharsetAt(std::string_view text, std::size_t at) {
     return !isUtf8Name(text.substr(at + 1, end - at - 1));
 }
 
-// isValidUtf8 in the same single pass that looks for a CHARSET parameter naming another
-// character set (other tells whether one was found), so that a UTF-8 file is read once.
-bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
+// isValidUtf8NotingCharsets for the bytes [from, to) of text, where from is 0 or follows a
+// line feed (which no UTF-8 sequence holds, so a share checks as it would in the whole text).
+bool isValidUtf8NotingCharsetsIn(std::string_view text, std::size_t from, std::size_t to,
+                                 bool& other) {
 #if !defined(__SSE2__)
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
@@ -93,8 +97,8 @@ bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
 #endif
     other = false;
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* p = begin;
-    const auto* end = p + text.size();
+    const auto* p = begin + from;
+    const auto* end = begin + to;
     while (p < end) {
 #if defined(__SSE2__)
         // ASCII sixteen bytes at a time. Only "T=" (or "t=") can end "CHARSET=": the "=" whose
@@ -162,6 +166,32 @@ bool isValidUtf8NotingCharsets(std::string_view text, bool& other) {
     return true;
 }
 
+}  // namespace
+
+bool isValidUtf8NotingCharsets(std::string_view text, bool& other, unsigned parts) {
+    constexpr std::size_t kBytesPerThread = std::size_t{1} << 22;
+    if (parts == 0) parts = parallel::partsFor(text.size(), kBytesPerThread);
+    std::vector<std::size_t> cuts{0};
+    for (unsigned part = 1; part < parts; ++part) {
+        const std::size_t lineFeed =
+            text.find('\n', std::max(cuts.back(), text.size() * part / parts));
+        if (lineFeed == std::string_view::npos) break;
+        cuts.push_back(lineFeed + 1);
+    }
+    cuts.push_back(text.size());
+    const unsigned shares = static_cast<unsigned>(cuts.size() - 1);
+    std::vector<char> valid(shares, 0), others(shares, 0);
+    parallel::run(shares, [&](unsigned share) {
+        bool found = false;
+        valid[share] = isValidUtf8NotingCharsetsIn(text, cuts[share], cuts[share + 1], found);
+        others[share] = found;
+    });
+    other = std::find(others.begin(), others.end(), 1) != others.end();
+    return std::find(valid.begin(), valid.end(), 0) == valid.end();
+}
+
+namespace {
+
 std::vector<std::string> declaredCharsets(std::string_view text) {
     std::vector<std::string> names;
     forEachCharsetValue(text, [&names](std::string_view value) {
@@ -194,9 +224,11 @@ std::optional<std::string> joinFoldsInsideCharacters(std::string_view bytes) {
     std::string out;
     bool joined = false;
     std::size_t copied = 0;
+    const char* const begin = bytes.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        i = static_cast<std::size_t>(findLineBreak(begin + i, begin + bytes.size()) - begin);
+        if (i == bytes.size()) break;
         const char c = bytes[i];
-        if (c != '\n' && c != '\r') continue;
         std::size_t breakEnd = i + 1;
         if (c == '\r' && breakEnd < bytes.size() && bytes[breakEnd] == '\n') ++breakEnd;
         if (breakEnd >= bytes.size() || (bytes[breakEnd] != ' ' && bytes[breakEnd] != '\t')) {
@@ -317,8 +349,9 @@ struct Line {
 };
 
 Line lineAt(std::string_view text, std::size_t at) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const char* const begin = text.data();
+    const std::size_t end =
+        static_cast<std::size_t>(findLineBreak(begin + at, begin + text.size()) - begin);
     std::size_t next = end;
     if (next < text.size() && text[next] == '\r') ++next;
     if (next < text.size() && text[next] == '\n' && (next == end || text[end] == '\r')) ++next;
@@ -339,7 +372,10 @@ std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEnco
         const Line line = lineAt(text, at);
         const std::size_t next = at + line.content.size() + line.terminator.size();
         const std::size_t colon = line.content.find(':');
-        if (colon == std::string_view::npos) {
+        // Only a head that names a character set or quoted-printable may need rewriting.
+        const std::string_view headText = line.content.substr(0, colon);
+        if (colon == std::string_view::npos || (!containsIgnoringCase(headText, "CHARSET") &&
+                                                !containsIgnoringCase(headText, "QUOTED"))) {
             out.append(text.substr(at, next - at));
             at = next;
             continue;

@@ -29,6 +29,12 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding =
 std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
                                       std::size_t count);
 
+// Whether text is valid UTF-8, checked in the same pass that looks for a CHARSET parameter
+// naming another character set (other tells whether one was found), so that a UTF-8 file is
+// read once. The text is cut after line feeds into at most parts shares (0: as many as the
+// machine's cores make worth it), each checked on its own thread.
+bool isValidUtf8NotingCharsets(std::string_view text, bool& other, unsigned parts = 0);
+
 // The rewriting decodeVcardText applies to text in UTF-8 (exposed for tests). fileEncoding
 // is the encoding the text was converted from ("UTF-8" when it was not converted): it is the
 // character set of quoted-printable values that declare none, and when it is not UTF-8 every

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,37 @@ TEST(OutputText, StopsAtTheFirstFailedPiece) {
         return false;
     }));
     EXPECT_EQ(calls, 1);
+}
+
+// Large documents are made in pieces on several threads while the pieces are written in order:
+// a piece stays near a quarter mebibyte even when the cards are large, and a failure in the middle
+// (a write that throws) reaches the caller without leaving a thread behind.
+TEST(OutputText, LargeCardsStayInPiecesAndAThrowingWriteStopsTheSave) {
+    log::Capture quiet;
+    std::vector<std::string> large;
+    for (int i = 0; i < 9000; ++i) {
+        large.push_back("\nVERSION:3.0\nNOTE:" + std::string(300 + (i % 7) * 100, 'a' + i % 26) +
+                        "\nEND:VCARD\n");
+    }
+    const auto cards = cardsOf(large);
+    std::string joined;
+    std::size_t largest = 0;
+    EXPECT_TRUE(writeOutputText(cards, [&](std::string_view piece) {
+        joined += piece;
+        largest = std::max(largest, piece.size());
+        return true;
+    }));
+    EXPECT_EQ(joined, buildOutputText(cards));
+    EXPECT_LE(largest, (std::size_t{1} << 18) + 2000);
+
+    int calls = 0;
+    EXPECT_THROW(writeOutputText(cards,
+                                 [&](std::string_view) -> bool {
+                                     if (++calls == 2) throw std::runtime_error("disk gone");
+                                     return true;
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

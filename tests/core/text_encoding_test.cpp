@@ -218,5 +218,42 @@ TEST(TextDecodingTest, LongerLegacyTextIsDecidedByTheDetector) {
     EXPECT_EQ(russian.text, fixture("cp1251_utf8.vcf"));
 }
 
+// The UTF-8 check of a large file runs in shares cut after line feeds: whatever the number of
+// shares, it must say what one pass over the whole text says, for a fault or a CHARSET in any
+// share, at a share's edge or in a text with no line feed at all.
+TEST(Utf8CheckInShares, AgreesWithOnePassForEveryNumberOfShares) {
+    const std::string line = "N;CHARSET=UTF-8:\xE7\x8E\x8B;\xE5\xB0\x8F\xE6\x98\x8E\n";
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += line;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool valid;
+        bool other;
+    } cases[] = {
+        {"valid throughout", lines, true, false},
+        {"no line feed", std::string(200, 'x') + "\xE7\x8E\x8B", true, false},
+        {"empty", "", true, false},
+        {"a stray byte in the last line", lines + "NOTE:\xFF\n", false, false},
+        {"a character cut by a line feed", lines + "NOTE:\xE7\x8E\n\x8B\n" + lines, false, false},
+        {"a character cut at the end", lines + "\xE7\x8E", false, false},
+        {"another charset in the last line", lines + "NOTE;CHARSET=BIG5:x\n", true, true},
+        {"another charset in the first line", "FN;charset=Shift_JIS:x\n" + lines, true, true},
+        {"another charset after an empty line", lines + "\nTEL;CHARSET=GBK:1", true, true},
+        {"both", "FN;CHARSET=BIG5:x\n" + lines + "\xC0\x80\n", false, true},
+    };
+    for (const Case& c : cases) {
+        for (unsigned parts = 1; parts <= 9; ++parts) {
+            bool other = false;
+            const bool valid = isValidUtf8NotingCharsets(c.text, other, parts);
+            EXPECT_EQ(valid, c.valid) << c.what << ", " << parts << " shares";
+            // The CHARSET search is only meaningful for text that is valid.
+            if (c.valid) {
+                EXPECT_EQ(other, c.other) << c.what << ", " << parts << " shares";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qf
