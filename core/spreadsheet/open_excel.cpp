@@ -82,12 +82,13 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
             if (names[index] == chosenName) chosen = index;
         }
         SheetCards builder(true);
-        // The cards' text takes about twice the sheet's XML (a card's template is longer
-        // than a row's markup) or three times a CSV text: reserved once, it is never copied
-        // as it grows. The pages reserved beyond its end are never touched.
-        const std::uint64_t source = workbook ? workbook->sheetPartSize(chosen) : bytes->size();
+        // The cards' text of a contact list takes about twice the sheet's XML, or three
+        // times a CSV text (a card's template is longer than a row's markup): reserved so,
+        // it is mostly never copied as it grows.
+        const std::uint64_t room =
+            workbook ? workbook->sheetPartSize(chosen) * 2 : bytes->size() * 3;
         builder.reserve(static_cast<std::size_t>(
-            std::min<std::uint64_t>(source * 3 + 4096, SheetCards::kMaxCardTextSize)));
+            std::min<std::uint64_t>(room + 4096, SheetCards::kMaxCardTextSize)));
         std::unordered_set<std::string_view> seen;
         for (std::size_t index = 0; index < names.size(); ++index) {
             // Sheet names, like every text that becomes a card, must be UTF-8.
