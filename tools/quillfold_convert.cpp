@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "card/card_listing.h"
@@ -148,8 +149,14 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
     qf::FileResult bytes = qf::readFileBytes(input);
     if (!bytes.ok) return bytes.error;
     if (qf::looksLikeSpreadsheet(name)) {
-        const qf::ImportResult imported = document.openExcel(std::string_view(bytes.data), name);
+        // As openExcel does, but the workbook's bytes go before the cards are built from
+        // their text, so that the two never take memory at once.
+        std::string cardText;
+        const qf::ImportResult imported =
+            qf::MyHomePageState::importCards(std::string_view(bytes.data), name, cardText);
         if (!imported) return imported.message;
+        std::string().swap(bytes.data);
+        if (imported.cards > 0) document.openCardText(std::move(cardText));
         return {};
     }
     qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);

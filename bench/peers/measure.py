@@ -103,6 +103,7 @@ PROGRAMS = [
     ("vcf", "vobject", "python vobject parse+write"),
     ("xlsx", "floor", "floor: unzip -p + pugixml"),
     ("xlsx", "quillfold", "quillfold-convert import"),
+    ("xlsx", "quillfold-stdout", "quillfold-convert import to stdout"),
     ("xlsx", "xlsx2csv", "xlsx2csv"),
     ("xlsx", "openpyxl", "openpyxl read-only"),
 ]
@@ -118,6 +119,9 @@ def main():
     peer_runs_large = env_int("PEER_RUNS_LARGE", 1)
     slow_peer_runs = env_int("SLOW_PEER_RUNS", 1)
     sizes = [int(s) for s in os.environ.get("SIZES", "100000 1000000").split()]
+    # KINDS=xlsx measures only the import lines (and skips the window), KINDS=vcf only the
+    # .vcf ones.
+    kinds = os.environ.get("KINDS", "vcf xlsx").split()
 
     convert = os.path.join(out, "build", "tools", "quillfold-convert")
     tool = lambda name: os.path.join(out, "peers", name)  # noqa: E731
@@ -160,16 +164,19 @@ def main():
              None),
             ("xlsx", "floor", [tool("floor_xlsx"), xlsx], runs, None),
             ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs, None),
+            ("xlsx", "quillfold-stdout", [convert, xlsx, "-"], runs,
+             sink("quillfold-import-stdout.vcf")),
             ("xlsx", "xlsx2csv", ["xlsx2csv", xlsx, sink("xlsx2csv.csv")], peer, None),
             ("xlsx", "openpyxl", [python, script("peer_openpyxl.py"), xlsx], slow, None),
         ]
         for kind, key, command, count, stdout_path in plan:
-            if count > 0:
+            if count > 0 and kind in kinds:
                 results[(size, kind, key)] = measure(f"{kind} {key} {size}", command, count,
                                                      stdout_path)
 
     print_table(sizes, files, results)
-    print_window(out, max(sizes), runs)
+    if "vcf" in kinds:
+        print_window(out, max(sizes), runs)
 
 
 def print_table(sizes, files, results):
@@ -237,7 +244,11 @@ def print_table(sizes, files, results):
                    vcf_bytes, 3)
         extra_row(f"{tag}: GB18030 file's extra time / one iconv pass (≤ 1×)",
                   get("vcf", "quillfold-legacy"), get("vcf", "quillfold"), get("vcf", "iconv"))
+        # The import to a file syncs it before renaming it into place; the floor writes
+        # nothing, so the import to standard output is the like of the floor.
         time_row(f"{tag}: import / floor (≤ 1.5×)", get("xlsx", "quillfold"),
+                 get("xlsx", "floor"), 1.5, True)
+        time_row(f"{tag}: import to stdout / floor (≤ 1.5×)", get("xlsx", "quillfold-stdout"),
                  get("xlsx", "floor"), 1.5, True)
         time_row(f"{tag}: xlsx2csv / import (≥ 4×)", get("xlsx", "xlsx2csv"),
                  get("xlsx", "quillfold"), 4, False)

@@ -7,6 +7,7 @@
 
 #include "log.h"
 #include "spreadsheet/csv_reader.h"
+#include "spreadsheet/workbook_problem.h"
 
 namespace qf {
 namespace {
@@ -38,36 +39,6 @@ nlohmann::ordered_json valueOf(const Cell& cell) {
 
 // The one sheet of a CSV file in the table text.
 constexpr std::string_view kCsvSheetName = "Sheet1";
-constexpr std::string_view kEncryptedNote = " (a workbook encrypted with a password)";
-constexpr std::string_view kOldXlsMessage =
-    "An old binary .xls workbook cannot be read: open it in a spreadsheet program and save it "
-    "as .xlsx";
-
-// Why a workbook cannot be opened: the signature of the bytes tells an old binary workbook
-// and a file that is no zip container at all from a damaged one.
-ImportProblem openProblem(std::string_view bytes, const Status& status) {
-    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        // The same container holds a workbook encrypted with a password: its package is the
-        // stream "EncryptedPackage", whose name the container's directory holds in UTF-16.
-        static const std::string encrypted = [] {
-            std::string name;
-            for (const char c : std::string_view("EncryptedPackage")) name += {c, '\0'};
-            return name;
-        }();
-        if (bytes.find(encrypted) != std::string_view::npos) return ImportProblem::encrypted;
-        return ImportProblem::oldXls;
-    }
-    if (!bytes.starts_with("PK")) return ImportProblem::notWorkbook;
-    if (status.message.starts_with("Not an Excel workbook")) return ImportProblem::notWorkbook;
-    if (status.message.find("too large") != std::string::npos) return ImportProblem::tooLarge;
-    return ImportProblem::damaged;
-}
-
-ImportProblem readProblem(const Status& status) {
-    if (status.message == CsvReader::kUnknownEncodingMessage) return ImportProblem::unknownEncoding;
-    if (status.message.find("too large") != std::string::npos) return ImportProblem::tooLarge;
-    return ImportProblem::damaged;
-}
 
 [[noreturn]] void tooLarge(std::size_t limit) {
     throw std::length_error("The table text of this workbook would pass " + std::to_string(limit) +
@@ -221,9 +192,7 @@ ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes, 
             names.emplace_back(kCsvSheetName);
         } else {
             if (Status status = _getFile(bytes, workbook); !status) {
-                const ImportProblem why = openProblem(*bytes, status);
-                if (why == ImportProblem::oldXls) status.message = std::string(kOldXlsMessage);
-                if (why == ImportProblem::encrypted) status.message += kEncryptedNote;
+                const ImportProblem why = workbookOpenProblem(*bytes, status);
                 return {std::move(status), {}, why};
             }
             if (Status status = _getTables(*workbook, names); !status) {
@@ -258,7 +227,7 @@ ExcelToJson::Result ExcelToJson::convert(std::optional<std::string_view> bytes, 
                                          : CsvReader::readRows(*bytes, writer);
                 if (!status) {
                     log::write(status.message);
-                    const ImportProblem why = readProblem(status);
+                    const ImportProblem why = sheetReadProblem(status);
                     return {std::move(status), {}, why};
                 }
                 writer.finish();

@@ -1,6 +1,10 @@
 // Turns a workbook into the table text: one compact JSON object with a member per sheet, in
 // workbook order, each an array with one object per data row, keyed by the titles of the
 // sheet's first row.
+//
+// The import no longer goes through this text: it builds the cards straight from the rows
+// (spreadsheet/sheet_cards.h), by the same rules of titles, columns titled alike and empty
+// rows that this text keeps.
 #pragma once
 
 #include <cstddef>

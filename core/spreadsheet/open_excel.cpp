@@ -1,16 +1,20 @@
 // The spreadsheet import: the rows of the workbook's "Sheet1" (or of its first sheet when it
 // has none of that name), or of a CSV file, become vCard 2.1 cards.
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "document/my_home_page_state.h"
 #include "log.h"
-#include "spreadsheet/excel_to_json.h"
-#include "spreadsheet/import_card.h"
+#include "spreadsheet/csv_reader.h"
+#include "spreadsheet/sheet_cards.h"
+#include "spreadsheet/workbook_problem.h"
 #include "spreadsheet/xlsx_reader.h"
 
 namespace qf {
@@ -22,157 +26,6 @@ struct ImportError : std::runtime_error {
     ImportError(ImportProblem problem, const std::string& message)
         : std::runtime_error(message), problem(problem) {}
     ImportProblem problem;
-};
-
-// The card texts never grow beyond this size.
-constexpr std::size_t kMaxCardTextSize = std::size_t{512} << 20;
-
-[[noreturn]] void tooLarge() {
-    throw ImportError(ImportProblem::tooLarge, "The cards of this workbook would pass " +
-                                                   std::to_string(kMaxCardTextSize >> 20) + " MiB");
-}
-
-// Reads the table text as a stream of JSON events and builds the cards of the member
-// "Sheet1", or of the first member when there is none of that name, row by row, so that no
-// document of the whole table is held in memory. Each row fills a card field by field; rows
-// without a value under a titled column after the last row with one make no card.
-class SheetCardBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
-  public:
-    std::string cards;
-    std::size_t cardCount = 0;
-    std::size_t pendingEmptyRows = 0;  // empty row objects since the last card with values
-    bool anyKnownTitle = false;        // a value of the sheet has filled a field
-    bool sheetFound = false;
-    bool sheetIsArray = false;
-    std::string error;
-
-    bool null() override { return scalar("null"); }
-    bool boolean(bool value) override { return scalar(value ? "true" : "false"); }
-    bool number_integer(number_integer_t value) override { return scalar(std::to_string(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return scalar(std::to_string(value)); }
-    bool number_float(number_float_t value, const string_t&) override {
-        return scalar(xlsx::realText(value));
-    }
-    bool string(string_t& value) override { return scalar(value); }
-    bool binary(binary_t&) override { return scalar("null"); }
-
-    bool start_object(std::size_t) override {
-        if (inSheetArray()) {
-            card_.clear();
-            members_ = 0;
-        } else if (depth_ > 0 && !startNested()) {
-            return false;
-        }
-        ++depth_;
-        return true;
-    }
-
-    bool end_object() override {
-        --depth_;
-        if (inSheetArray()) {
-            if (members_ == 0) {
-                // Kept back: it makes a card only when a row with values follows.
-                ++pendingEmptyRows;
-            } else {
-                for (; pendingEmptyRows > 0; --pendingEmptyRows) append(ImportCard());
-                append(card_);
-            }
-        }
-        if (depth_ == 1) inSheetMember_ = false;
-        return true;
-    }
-
-    bool start_array(std::size_t) override {
-        if (depth_ == 1 && inSheetMember_) {
-            sheetIsArray = true;
-        } else if (depth_ > 0 && !startNested()) {
-            return false;
-        }
-        ++depth_;
-        return true;
-    }
-
-    bool end_array() override {
-        --depth_;
-        if (depth_ == 1) inSheetMember_ = false;
-        return true;
-    }
-
-    bool key(string_t& name) override {
-        if (depth_ == 1) {
-            // The sheet named "Sheet1" counts (of a member given twice the last one, as when
-            // the text is decoded whole); until it comes, the first member does.
-            const bool first = !anyMember_;
-            anyMember_ = true;
-            inSheetMember_ = name == kImportedSheet || (first && !sheetFound);
-            if (inSheetMember_) {
-                sheetFound = name == kImportedSheet;
-                sheetIsArray = false;
-                cards.clear();
-                cardCount = 0;
-                pendingEmptyRows = 0;
-                anyKnownTitle = false;
-            }
-        } else if (inRowObject()) {
-            // Titles come again in every row, mostly at the same places: the field of each
-            // place is kept and found again without matching the title anew.
-            // (A new place starts as the empty title, which fills no field, as it should.)
-            if (members_ == fields_.size()) fields_.emplace_back();
-            auto& [title, field] = fields_[members_];
-            if (title != name) {
-                title = name;
-                field = ImportCard::fieldOfTitle(name);
-            }
-            field_ = field;
-            if (field != ImportCard::Field::none) anyKnownTitle = true;
-            ++members_;
-        }
-        return true;
-    }
-
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& e) override {
-        error = "The table text is no JSON (at " + std::to_string(position) + "): " + e.what();
-        return false;
-    }
-
-  private:
-    bool inSheetArray() const { return depth_ == 2 && inSheetMember_ && sheetIsArray; }
-    bool inRowObject() const { return depth_ == 3 && inSheetMember_ && sheetIsArray; }
-
-    // Nested values only matter inside the imported sheet, where rows are flat objects.
-    bool startNested() {
-        if (!inSheetMember_ || depth_ < 2) return true;
-        if (!sheetIsArray) return true;
-        error = "A row of the sheet is not an object of plain values";
-        return false;
-    }
-
-    bool scalar(std::string_view text) {
-        if (inRowObject()) {
-            card_.add(field_, text);
-        } else if (inSheetArray()) {
-            error = "A row of the sheet is not an object";
-            return false;
-        } else if (depth_ == 1) {
-            inSheetMember_ = false;
-        }
-        return true;
-    }
-
-    void append(const ImportCard& card) {
-        if (card.textSize() > kMaxCardTextSize - cards.size()) tooLarge();
-        card.appendTo(cards);
-        ++cardCount;
-    }
-
-    int depth_ = 0;
-    bool inSheetMember_ = false;
-    bool anyMember_ = false;
-    std::size_t members_ = 0;  // of the row object being read
-    std::vector<std::pair<std::string, ImportCard::Field>> fields_;
-    ImportCard::Field field_ = ImportCard::Field::none;
-    ImportCard card_;
 };
 
 }  // namespace
@@ -195,43 +48,92 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
                                           std::string_view fileName, std::string& cardText) {
     cardText.clear();
     try {
+        // Nothing chosen: nothing changes.
+        if (!bytes) return {};
         // A file named as CSV is read as comma-separated text, unless it is a workbook after
         // all: a zip-based one, or an old binary one, which the workbook reader names.
-        const bool csv = fileName.find(".csv") != std::string_view::npos && bytes &&
+        const bool csv = fileName.find(".csv") != std::string_view::npos &&
                          !bytes->starts_with("PK\x03\x04") &&
                          !bytes->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-        ExcelToJson::Result converted = ExcelToJson().convert(
-            bytes, csv ? ExcelToJson::Format::csv : ExcelToJson::Format::workbook);
-        if (!converted.status) throw ImportError(converted.problem, converted.status.message);
-        // Nothing chosen: nothing changes.
-        if (!converted.text || converted.text->empty()) return {};
+        std::unique_ptr<xlsx::Workbook> workbook;
+        std::vector<std::string> names;
+        if (csv) {
+            // The one sheet of a CSV file.
+            names.emplace_back(kImportedSheet);
+        } else {
+            if (Status status = xlsx::Workbook::open(*bytes, workbook); !status) {
+                const ImportProblem why = workbookOpenProblem(*bytes, status);
+                throw ImportError(why, status.message);
+            }
+            if (Status status = workbook->sheetNames(names); !status) {
+                throw ImportError(ImportProblem::noSheet, status.message);
+            }
+        }
 
-        SheetCardBuilder builder;
-        if (!nlohmann::ordered_json::sax_parse(*converted.text, &builder)) {
-            throw ImportError(ImportProblem::damaged, builder.error.empty()
-                                                          ? "The table text cannot be read"
-                                                          : builder.error);
+        // The sheet named "Sheet1" (of several, the last one), or else the last sheet named
+        // as the first one, becomes the cards. Every sheet is read, in workbook order, and
+        // must be readable: a damaged one fails the import.
+        const std::string_view chosenName =
+            std::find(names.begin(), names.end(), kImportedSheet) != names.end()
+                ? kImportedSheet
+                : std::string_view(names.front());
+        std::size_t chosen = 0;
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            if (names[index] == chosenName) chosen = index;
         }
-        if (!builder.sheetIsArray) {
-            throw ImportError(ImportProblem::noSheet, "The table text holds no sheet of rows");
+        SheetCards builder(true);
+        // The cards' text of a contact list takes about twice the sheet's XML, or three
+        // times a CSV text (a card's template is longer than a row's markup): reserved so,
+        // it is mostly never copied as it grows.
+        const std::uint64_t room =
+            workbook ? workbook->sheetPartSize(chosen) * 2 : bytes->size() * 3;
+        builder.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(room + 4096, SheetCards::kMaxCardTextSize)));
+        std::unordered_set<std::string_view> seen;
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            // Sheet names, like every text that becomes a card, must be UTF-8.
+            if (seen.insert(names[index]).second && !isUtf8(names[index])) {
+                try {
+                    (void)nlohmann::ordered_json(names[index]).dump();
+                } catch (const std::exception& e) {
+                    log::write(e.what());
+                    throw;
+                }
+            }
+            SheetCards checker(false);
+            SheetCards& sink = index == chosen ? builder : checker;
+            const Status status =
+                workbook ? workbook->readSheetRows(index, sink) : CsvReader::readRows(*bytes, sink);
+            if (!status) {
+                log::write(status.message);
+                throw ImportError(sheetReadProblem(status), status.message);
+            }
         }
-        if (builder.cardCount == 0) {
+        if (builder.tooLarge()) {
+            throw ImportError(ImportProblem::tooLarge,
+                              "The cards of this workbook would pass " +
+                                  std::to_string(SheetCards::kMaxCardTextSize >> 20) + " MiB");
+        }
+        if (builder.cardCount() == 0) {
             throw ImportError(ImportProblem::noRows,
                               "The sheet has no row with a value under its titles");
         }
         // Every card would be blank and every value lost.
-        if (!builder.anyKnownTitle) {
+        if (!builder.anyKnownTitle()) {
             throw ImportError(ImportProblem::noKnownTitles,
                               "No title of the sheet names a name, a telephone or a note");
         }
         ImportResult result;
-        result.cards = builder.cardCount;
-        result.skippedEmptyRows = builder.pendingEmptyRows;
-        cardText = std::move(builder.cards);
+        result.cards = builder.cardCount();
+        result.skippedEmptyRows = builder.skippedEmptyRows();
+        cardText = std::move(builder.text());
         return result;
     } catch (const ImportError& e) {
         log::write(e.what());
         return ImportResult::failure(e.problem, e.what());
+    } catch (const std::length_error& e) {
+        log::write(e.what());
+        return ImportResult::failure(ImportProblem::tooLarge, e.what());
     } catch (const std::exception& e) {
         log::write(e.what());
         return ImportResult::failure(ImportProblem::damaged, e.what());

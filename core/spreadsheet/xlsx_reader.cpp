@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -248,7 +251,20 @@ bool isNumberText(std::string_view text) {
 
 // Sets cell to an integer when the stored text has no decimal point or exponent, else to a
 // real; an integer too large for 64 bits becomes a real.
-void parseNumber(std::string_view stored, Cell& cell, std::string_view where) {
+// The place of a cell in failure messages, worded only when one is written.
+struct CellPlace {
+    bool referenced = false;
+    std::string_view reference;  // as stored, when referenced
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+
+    std::string text() const {
+        if (referenced) return describeReference(reference);
+        return "at row " + std::to_string(row) + ", column " + std::to_string(column);
+    }
+};
+
+void parseNumber(std::string_view stored, Cell& cell, const CellPlace& where) {
     std::string_view text = trimAscii(stored);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const char* end = text.data() + text.size();
@@ -270,7 +286,7 @@ void parseNumber(std::string_view stored, Cell& cell, std::string_view where) {
             return;
         }
     }
-    fail("Invalid number in cell " + std::string(where) + ": " + describeReference(stored));
+    fail("Invalid number in cell " + where.text() + ": " + describeReference(stored));
 }
 
 enum class DateForm : std::uint8_t { none, date, time, dateTime, duration };
@@ -392,6 +408,7 @@ struct ZipFileClose {
 
 struct Workbook::Impl {
     std::unique_ptr<zip_t, ZipDiscard> archive;
+    std::string_view bytes;  // of the archive
     std::uint64_t maxPartSize = kMaxPartSize;
     bool date1904 = false;
     struct SheetEntry {
@@ -407,6 +424,18 @@ struct Workbook::Impl {
     bool sharedStringsLoaded = false;
     std::vector<std::string> sharedStrings;
 
+    std::uint64_t partSize(const std::string& name) const {
+        const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), 0);
+        if (index < 0) return 0;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
+            return 0;
+        }
+        return stat.size;
+    }
+
     bool hasEntry(const std::string& name) const {
         return zip_name_locate(archive.get(), name.c_str(), 0) >= 0;
     }
@@ -414,24 +443,36 @@ struct Workbook::Impl {
     // Inflates one entry; false when there is none. Entries that declare or reach a size
     // beyond the limit are refused, so a small file cannot inflate without bound.
     bool readPart(const std::string& name, std::string& out) const {
-        const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), 0);
+        return readPartFrom(archive.get(), name, out);
+    }
+
+    // The same, from the given archive (this one's, or another opened over its bytes).
+    bool readPartFrom(zip_t* from, const std::string& name, std::string& out) const {
+        const zip_int64_t index = zip_name_locate(from, name.c_str(), 0);
         if (index < 0) return false;
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+        if (zip_stat_index(from, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
             fail("Cannot read the zip entry " + name);
         }
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxPartSize) {
             fail("The zip entry " + name + " is too large to read");
         }
         std::unique_ptr<zip_file_t, ZipFileClose> file(
-            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+            zip_fopen_index(from, static_cast<zip_uint64_t>(index), 0));
         if (!file) {
-            fail("Cannot open the zip entry " + name + ": " + zip_strerror(archive.get()));
+            fail("Cannot open the zip entry " + name + ": " + zip_strerror(from));
         }
         out.clear();
         if (stat.valid & ZIP_STAT_SIZE) {
-            out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, 64u << 20)));
+            // The stated size, so that the text is never copied as it grows; but no more than
+            // the entry could inflate to, as deflate reaches at most about 1032 times its
+            // stored size: a lying header reserves nothing beyond that.
+            std::uint64_t room = std::min(stat.size, maxPartSize);
+            if (stat.valid & ZIP_STAT_COMP_SIZE) {
+                room = std::min<std::uint64_t>(room, stat.comp_size * 1040 + (64u << 10));
+            }
+            out.reserve(static_cast<std::size_t>(room));
         }
         char chunk[1 << 16];
         for (;;) {
@@ -546,7 +587,7 @@ struct Workbook::Impl {
         // sst > si > t, or sst > si > r > t; phonetic guides (rPh) are left out.
         bool inSst = false, inRun = false;
         std::size_t textDepth = 0;
-        std::string current;
+        std::string current, count;
         streamXml(sharedStringsPath, buffer,
                   [&](const XmlPullParser& xml, XmlPullParser::Event event) {
                       const std::size_t depth = xml.depth();
@@ -554,6 +595,14 @@ struct Workbook::Impl {
                           const std::string_view name = xml.localName();
                           if (depth == 1) {
                               inSst = name == "sst";
+                              // Room for the strings the part states it holds, as far as
+                              // its size allows (each takes more than eight bytes).
+                              if (inSst && xml.attributeInto("uniqueCount", count)) {
+                                  if (const auto stated = parseUnsigned(count)) {
+                                      sharedStrings.reserve(static_cast<std::size_t>(
+                                          std::min<std::uint64_t>(*stated, buffer.size() / 8)));
+                                  }
+                              }
                           } else if (inSst && depth == 2 && name == "si") {
                               current.clear();
                           } else if (inSst && depth == 3 && name == "t") {
@@ -564,7 +613,7 @@ struct Workbook::Impl {
                               textDepth = 4;
                           }
                       } else if (event == XmlPullParser::Event::text) {
-                          if (textDepth != 0 && depth == textDepth) current += xml.text();
+                          if (textDepth != 0 && depth == textDepth) xml.appendText(current);
                       } else {
                           if (depth == textDepth) textDepth = 0;
                           if (depth == 3) inRun = false;
@@ -597,13 +646,13 @@ struct Workbook::Impl {
         }
     };
 
-    void readCell(const StoredCell& stored, std::string_view where, Cell& cell) const {
+    void readCell(const StoredCell& stored, const CellPlace& where, Cell& cell) const {
         const std::string_view type = stored.type;
         if (type == "s") {
             if (!stored.hasValue) return;
             const auto index = parseUnsigned(stored.value);
             if (!index || *index >= sharedStrings.size()) {
-                fail("Shared string index out of range in cell " + std::string(where));
+                fail("Shared string index out of range in cell " + where.text());
             }
             cell.kind = CellKind::text;
             // Not copied: a long shared string may be named by any number of cells.
@@ -625,7 +674,7 @@ struct Workbook::Impl {
             if (value == "1" || value == "true") {
                 cell.boolean = true;
             } else if (value != "0" && value != "false") {
-                fail("Invalid boolean in cell " + std::string(where));
+                fail("Invalid boolean in cell " + where.text());
             }
         } else if (type == "n" || type.empty()) {
             std::string_view formula = stored.formula;
@@ -648,7 +697,7 @@ struct Workbook::Impl {
                 }
             }
         } else {
-            fail("Unknown cell type in cell " + std::string(where));
+            fail("Unknown cell type in cell " + where.text());
         }
         // An empty text holds no value.
         if (cell.kind == CellKind::text && cell.textValue().empty()) cell.kind = CellKind::empty;
@@ -657,10 +706,65 @@ struct Workbook::Impl {
     // The sheet part of the sheet at index; false when the workbook names none or it is missing.
     bool readSheetPart(std::size_t index, std::string& buffer) {
         const SheetEntry& entry = sheets.at(index);
-        if (entry.path.empty() || !readPart(entry.path, buffer)) return false;
+        if (entry.path.empty()) return false;
+        if (!sharedStringsLoaded && hasEntry(entry.path) && hasEntry(sharedStringsPath)) {
+            if (auto apart = openApart()) {
+                readSheetPartBesideStrings(std::move(apart), entry.path, buffer);
+                loadStyles();
+                return true;
+            }
+        }
+        if (!readPart(entry.path, buffer)) return false;
         loadSharedStrings();
         loadStyles();
         return true;
+    }
+
+    // A second archive over the same bytes, for a part inflated on another thread; none when
+    // it cannot be opened (the part is then inflated here).
+    std::unique_ptr<zip_t, ZipDiscard> openApart() const {
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+        if (!source) return {};
+        zip_t* opened = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+        if (!opened) {
+            zip_source_free(source);
+            return {};
+        }
+        return std::unique_ptr<zip_t, ZipDiscard>(opened);
+    }
+
+    // Inflates the sheet part on a second thread while the shared strings are read on this
+    // one. The failures come in the order of reading one after the other: the sheet part's
+    // first, and then the shared strings are as if never read.
+    void readSheetPartBesideStrings(std::unique_ptr<zip_t, ZipDiscard> apart,
+                                    const std::string& path, std::string& buffer) {
+        std::future<void> sheet;
+        try {
+            sheet = std::async(std::launch::async, [&] {
+                if (!readPartFrom(apart.get(), path, buffer)) {
+                    fail("Cannot read the zip entry " + path);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one part after the other.
+            if (!readPartFrom(apart.get(), path, buffer)) fail("Cannot read the zip entry " + path);
+            loadSharedStrings();
+            return;
+        }
+        std::exception_ptr stringsFailure;
+        try {
+            loadSharedStrings();
+        } catch (...) {
+            stringsFailure = std::current_exception();
+        }
+        try {
+            sheet.get();
+        } catch (...) {
+            sharedStringsLoaded = false;
+            sharedStrings.clear();
+            throw;
+        }
+        if (stringsFailure) std::rethrow_exception(stringsFailure);
     }
 
     // Calls onCell(SheetCell&&) for every cell with a value, in the order of the part.
@@ -677,16 +781,13 @@ struct Workbook::Impl {
 
         const auto endCell = [&] {
             CellReference ref;
-            std::string where;
             if (stored.hasReference) {
-                where = describeReference(stored.reference);
                 ref = parseCellReference(stored.reference);
             } else {
                 if (column == kMaxColumns) fail("Cell beyond the last column in " + entry.path);
                 ref = {rowNumber, column + 1};
-                where = "at row " + std::to_string(rowNumber) + ", column " +
-                        std::to_string(ref.column);
             }
+            const CellPlace where{stored.hasReference, stored.reference, ref.row, ref.column};
             column = ref.column;
             Cell cell;
             readCell(stored, where, cell);
@@ -697,7 +798,7 @@ struct Workbook::Impl {
         streamXml(entry.path, buffer, [&](const XmlPullParser& xml, XmlPullParser::Event event) {
             const std::size_t depth = xml.depth();
             if (event == XmlPullParser::Event::text) {
-                if (collected && depth == textDepth) *collected += xml.text();
+                if (collected && depth == textDepth) xml.appendText(*collected);
                 return;
             }
             const std::string_view name = xml.localName();
@@ -735,10 +836,9 @@ struct Workbook::Impl {
             } else if (depth == 4 && inRow && name == "c") {
                 inCell = true;
                 stored.clear();
-                stored.hasReference = xml.hasAttribute("r");
-                stored.reference = xml.attribute("r");
-                stored.type = xml.attribute("t");
-                stored.style = xml.attribute("s");
+                stored.hasReference = xml.attributeInto("r", stored.reference);
+                xml.attributeInto("t", stored.type);
+                xml.attributeInto("s", stored.style);
             } else if (depth == 5 && inCell) {
                 // The first <v> or <f> counts, as the first child does in a tree.
                 if (name == "v" && !stored.hasValue) {
@@ -863,6 +963,7 @@ Status Workbook::open(std::string_view bytes, std::unique_ptr<Workbook>& out,
     zip_error_fini(&error);
     auto impl = std::make_unique<Impl>();
     impl->archive.reset(archive);
+    impl->bytes = bytes;
     impl->maxPartSize = maxPartSize;
     try {
         if (impl->hasEntry("mimetype")) {
@@ -884,6 +985,11 @@ Status Workbook::sheetNames(std::vector<std::string>& out) const {
     if (impl_->sheets.empty()) return Status::failure(std::string(kDamagedFileMessage));
     for (const Impl::SheetEntry& sheet : impl_->sheets) out.push_back(sheet.name);
     return Status::success();
+}
+
+std::uint64_t Workbook::sheetPartSize(std::size_t index) const {
+    if (index >= impl_->sheets.size() || impl_->sheets[index].path.empty()) return 0;
+    return impl_->partSize(impl_->sheets[index].path);
 }
 
 Status Workbook::readSheet(std::size_t index, Sheet& out) {

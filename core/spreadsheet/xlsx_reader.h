@@ -83,6 +83,10 @@ class Workbook {
     // The sheet names in workbook order; the damaged-file error when there is none.
     Status sheetNames(std::vector<std::string>& out) const;
 
+    // The inflated size of the sheet part at index as the zip container states it; 0 when
+    // it states none or there is no such part.
+    std::uint64_t sheetPartSize(std::size_t index) const;
+
     // The cells of the sheet at index (in sheetNames order). A sheet whose part is missing or
     // is no worksheet gives no cells.
     Status readSheet(std::size_t index, Sheet& out);

@@ -1,6 +1,7 @@
 #include "spreadsheet/xml_pull_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -14,7 +15,14 @@ constexpr std::size_t kMaxDepth = 256;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool endsName(char c) { return isSpace(c) || c == '/' || c == '>' || c == '=' || c == '<'; }
+// The characters that end a name, looked up by byte.
+constexpr auto kEndsName = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view(" \t\r\n/>=<")) table[c] = true;
+    return table;
+}();
+
+bool endsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 
 std::string_view withoutPrefix(std::string_view name) {
     const std::size_t colon = name.rfind(':');
@@ -56,13 +64,25 @@ XmlPullParser::Event XmlPullParser::next() {
                 pos_ = lt;
                 continue;
             }
-            text_.clear();
-            appendDecoded(text_, raw, true);
+            // References are checked as the text comes, whether it is used or not.
+            isPlain_ =
+                std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\r'; });
+            if (isPlain_) {
+                plain_ = raw;
+            } else {
+                text_.clear();
+                appendDecoded(text_, raw, true);
+            }
             pos_ = lt;
             return Event::text;
         }
         const std::string_view rest = xml_.substr(pos_);
-        if (rest.starts_with("<?")) {
+        const char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second != '?' && second != '!' && second != '/') {
+            readStartTag();
+            return Event::startElement;
+        }
+        if (second == '?') {
             skipPast("?>", "processing instruction");
         } else if (rest.starts_with("<!--")) {
             skipPast("-->", "comment");
@@ -71,6 +91,7 @@ XmlPullParser::Event XmlPullParser::next() {
             const std::size_t end = xml_.find("]]>", pos_ + 9);
             if (end == std::string_view::npos) fail("Unterminated CDATA section");
             const std::string_view raw = xml_.substr(pos_ + 9, end - pos_ - 9);
+            isPlain_ = false;
             text_.clear();
             for (std::size_t i = 0; i < raw.size(); ++i) {
                 if (raw[i] == '\r') {
@@ -84,13 +105,10 @@ XmlPullParser::Event XmlPullParser::next() {
             return Event::text;
         } else if (rest.starts_with("<!")) {
             fail("Document type declarations are not accepted");
-        } else if (rest.starts_with("</")) {
+        } else {
             readEndTag();
             popPending_ = true;
             return Event::endElement;
-        } else {
-            readStartTag();
-            return Event::startElement;
         }
     }
 }
@@ -136,10 +154,13 @@ void XmlPullParser::readStartTag() {
             fail("Unquoted attribute value");
         }
         const char quote = xml_[pos_];
-        const std::size_t close = xml_.find(quote, pos_ + 1);
-        if (close == std::string_view::npos) fail("Unterminated attribute value");
+        // Values are short: a plain loop finds the closing quote and any '<' at once.
+        std::size_t close = pos_ + 1;
+        bool lessThan = false;
+        while (close < xml_.size() && xml_[close] != quote) lessThan |= xml_[close++] == '<';
+        if (close == xml_.size()) fail("Unterminated attribute value");
         const std::string_view raw = xml_.substr(pos_ + 1, close - pos_ - 1);
-        if (raw.find('<') != std::string_view::npos) fail("'<' in an attribute value");
+        if (lessThan) fail("'<' in an attribute value");
         attributes_.emplace_back(withoutPrefix(attrName), raw);
         pos_ = close + 1;
     }
@@ -172,6 +193,35 @@ std::string XmlPullParser::attribute(std::string_view localName) const {
         return value;
     }
     return {};
+}
+
+bool XmlPullParser::attributeInto(std::string_view localName, std::string& out) const {
+    out.clear();
+    for (const auto& [name, raw] : attributes_) {
+        if (name != localName) continue;
+        if (raw.find('&') == std::string_view::npos) {
+            out.assign(raw);
+        } else {
+            appendDecoded(out, raw, false);
+        }
+        return true;
+    }
+    return false;
+}
+
+const std::string& XmlPullParser::text() const {
+    if (isPlain_) {
+        text_.assign(plain_);
+    }
+    return text_;
+}
+
+void XmlPullParser::appendText(std::string& out) const {
+    if (isPlain_) {
+        out.append(plain_);
+    } else {
+        out.append(text_);
+    }
 }
 
 bool XmlPullParser::hasAttribute(std::string_view localName) const {

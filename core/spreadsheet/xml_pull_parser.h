@@ -36,9 +36,15 @@ class XmlPullParser {
     // references decoded; empty when there is none.
     std::string attribute(std::string_view localName) const;
     bool hasAttribute(std::string_view localName) const;
+    // The same value, put into out (which keeps its storage); false, with out empty, when
+    // there is no such attribute.
+    bool attributeInto(std::string_view localName, std::string& out) const;
     // Of the current text event: the character data with references decoded and line ends
     // normalised to "\n" (a CDATA section comes as a text event of its own).
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
+    // Appends the same text to out, without copying it in between when it holds no
+    // reference and no carriage return.
+    void appendText(std::string& out) const;
     // The number of elements open around the current event; a start or end event counts its
     // own element.
     std::size_t depth() const { return open_.size(); }
@@ -59,7 +65,11 @@ class XmlPullParser {
     bool popPending_ = false;  // the element of the last end event is still in open_
     std::string_view localName_;
     std::vector<std::pair<std::string_view, std::string_view>> attributes_;  // local name, raw
-    std::string text_;
+    // The text of a text event: plain_ when it is the raw text as it stands (no reference
+    // and no carriage return in it), else decoded in text_.
+    std::string_view plain_;
+    bool isPlain_ = false;
+    mutable std::string text_;
 };
 
 }  // namespace qf::xlsx

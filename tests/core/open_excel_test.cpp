@@ -9,7 +9,6 @@
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
-#include "spreadsheet/excel_to_json.h"
 #include "workbook_fixtures.h"
 
 namespace qf {

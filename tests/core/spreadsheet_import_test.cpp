@@ -7,7 +7,6 @@
 
 #include "../support/encode_text.h"
 #include "document/my_home_page_state.h"
-#include "spreadsheet/excel_to_json.h"
 #include "spreadsheet/import_card.h"
 #include "workbook_fixtures.h"
 

@@ -1,0 +1,198 @@
+#include "spreadsheet/sheet_cards.h"
+
+#include <charconv>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace qf {
+namespace {
+
+using xlsx::Cell;
+using xlsx::CellKind;
+using xlsx::SheetCell;
+using xlsx::SheetRow;
+
+constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+
+// The text form of a title cell.
+std::string titleText(const Cell& cell) {
+    switch (cell.kind) {
+        case CellKind::text:
+        case CellKind::formula:
+            return cell.textValue();
+        case CellKind::integer:
+            return std::to_string(cell.integer);
+        case CellKind::real:
+            return xlsx::realText(cell.real);
+        case CellKind::boolean:
+            return cell.boolean ? "true" : "false";
+        case CellKind::empty:
+            break;
+    }
+    return {};
+}
+
+// Throws the failure of a text that is no UTF-8, worded as the table text's writer words it.
+[[noreturn]] void notUtf8(const std::string& text) {
+    (void)nlohmann::ordered_json(text).dump();
+    // The writer refuses every text that isUtf8 refuses; this is never reached.
+    throw std::runtime_error("A text of the sheet is no UTF-8");
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view text) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
+    while (at < end) {
+        // Eight ASCII bytes at a time.
+        if (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - at) < length) return false;
+        if (at[1] < low || at[1] > high) return false;
+        for (std::size_t i = 2; i < length; ++i) {
+            if (at[i] < 0x80 || at[i] > 0xBF) return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+void SheetCards::readTitles(SheetRow cells) {
+    for (const SheetCell& cell : cells) {
+        if (cell.cell.kind == CellKind::empty) continue;
+        std::string title = titleText(cell.cell);
+        const auto [at, added] = slotOfTitle_.emplace(title, slots_.size());
+        if (added) {
+            Slot slot;
+            slot.field = ImportCard::fieldOfTitle(title);
+            slot.utf8 = isUtf8(title);
+            slot.title = std::move(title);
+            slot.place = kNoPlace;
+            slots_.push_back(std::move(slot));
+        }
+        titles_.push_back({cell.column, at->second});
+    }
+}
+
+void SheetCards::row(SheetRow cells) {
+    const std::uint32_t number = cells.front().row;
+    if (!titlesRead_) {
+        titlesRead_ = true;
+        if (number == 1) {
+            readTitles(cells);
+            return;
+        }
+    }
+    // Rows between two rows with cells are empty rows.
+    if (number > nextRow_) pendingEmptyRows_ += number - nextRow_;
+    nextRow_ = number + 1;
+
+    // The members of the row: a value per title, in the order described above.
+    members_.clear();
+    std::size_t at = 0;
+    for (const Title& title : titles_) {
+        while (at < cells.size() && cells[at].column < title.column) ++at;
+        if (at == cells.size()) break;
+        if (cells[at].column != title.column) continue;
+        std::size_t& place = slots_[title.slot].place;
+        if (place == kNoPlace) {
+            place = members_.size();
+            members_.push_back({title.slot, &cells[at].cell});
+        } else {
+            members_[place].cell = &cells[at].cell;
+        }
+    }
+    for (const Member& member : members_) slots_[member.slot].place = kNoPlace;
+    if (members_.empty()) {
+        ++pendingEmptyRows_;
+        return;
+    }
+
+    card_.clear();
+    for (const Member& member : members_) {
+        const Slot& slot = slots_[member.slot];
+        if (!slot.utf8) notUtf8(slot.title);
+        const Cell& cell = *member.cell;
+        if (slot.field != ImportCard::Field::none) anyKnownTitle_ = true;
+        std::string_view value;
+        switch (cell.kind) {
+            case CellKind::text:
+            case CellKind::formula:
+                value = cell.textValue();
+                if (!isUtf8(value)) notUtf8(cell.textValue());
+                break;
+            case CellKind::integer: {
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, cell.integer);
+                number_.assign(digits, written.ptr);
+                value = number_;
+                break;
+            }
+            case CellKind::real:
+                number_ = xlsx::realText(cell.real);
+                value = number_;
+                break;
+            case CellKind::boolean:
+                value = cell.boolean ? "true" : "false";
+                break;
+            case CellKind::empty:
+                value = "null";
+                break;
+        }
+        if (building_) card_.add(slot.field, value);
+    }
+    if (!building_ || tooLarge_) return;
+    for (; pendingEmptyRows_ > 0 && !tooLarge_; --pendingEmptyRows_) append(blank_);
+    append(card_);
+}
+
+void SheetCards::append(const ImportCard& card) {
+    if (card.textSize() > maxCardTextSize_ - cards_.size()) {
+        tooLarge_ = true;
+        return;
+    }
+    card.appendTo(cards_);
+    ++cardCount_;
+}
+
+void SheetCards::restart() {
+    titlesRead_ = false;
+    titles_.clear();
+    slots_.clear();
+    slotOfTitle_.clear();
+    nextRow_ = 2;
+    cards_.clear();
+    cardCount_ = 0;
+    pendingEmptyRows_ = 0;
+    anyKnownTitle_ = false;
+    tooLarge_ = false;
+}
+
+}  // namespace qf

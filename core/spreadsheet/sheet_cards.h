@@ -1,0 +1,92 @@
+// The import's cards, built straight from the rows of a sheet as the reader hands them on.
+//
+// Row 1 holds the titles (a sheet whose first row with a value is a later one has none). Every
+// later row up to the last one with a value is a row of the grid, also when it holds no cell.
+// A row fills a card field by field, one value per titled column that holds one, in column
+// order; of columns titled alike the right-most with a value counts, at the place of the first
+// one with a value. A row without such a value is an empty row: kept back, it makes a blank
+// card only when a row with a value follows, so empty rows after the last one make no card.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/import_card.h"
+#include "spreadsheet/xlsx_reader.h"
+
+namespace qf {
+
+class SheetCards : public xlsx::RowSink {
+  public:
+    // The card texts never grow beyond this size.
+    static constexpr std::size_t kMaxCardTextSize = std::size_t{512} << 20;
+
+    // With building false the rows are only checked, as every sheet of a workbook is: each
+    // title and text that would fill a field must be UTF-8, or the row throws the failure
+    // of text that is no UTF-8. No card is made.
+    explicit SheetCards(bool building, std::size_t maxCardTextSize = kMaxCardTextSize)
+        : building_(building), maxCardTextSize_(maxCardTextSize) {}
+
+    void row(xlsx::SheetRow cells) override;
+    void restart() override;
+
+    // The cards' text, one card after the other.
+    std::string& text() { return cards_; }
+    std::size_t cardCount() const { return cardCount_; }
+    // Empty rows after the last card: they made no card.
+    std::size_t skippedEmptyRows() const { return pendingEmptyRows_; }
+    // A value of the sheet stands under a title that fills a field.
+    bool anyKnownTitle() const { return anyKnownTitle_; }
+    // The cards would have passed the size limit: the ones after it were not made.
+    bool tooLarge() const { return tooLarge_; }
+
+    // Hints how large the cards' text may grow, so that it is allocated once.
+    void reserve(std::size_t bytes) { cards_.reserve(bytes); }
+
+  private:
+    struct Title {
+        std::uint32_t column = 0;
+        std::size_t slot = 0;
+    };
+    struct Slot {
+        std::string title;
+        ImportCard::Field field = ImportCard::Field::none;
+        bool utf8 = true;
+        std::size_t place = 0;  // of its member in the row being read, or npos
+    };
+    struct Member {
+        std::size_t slot = 0;
+        const xlsx::Cell* cell = nullptr;
+    };
+
+    void readTitles(xlsx::SheetRow cells);
+    void append(const ImportCard& card);
+
+    bool building_;
+    std::size_t maxCardTextSize_;
+    bool titlesRead_ = false;
+    std::vector<Title> titles_;
+    std::vector<Slot> slots_;
+    std::unordered_map<std::string, std::size_t> slotOfTitle_;
+    std::vector<Member> members_;  // of the row being read (scratch space)
+    std::uint32_t nextRow_ = 2;
+    ImportCard card_;
+    ImportCard blank_;
+    std::string number_;  // the text form of a number value (scratch space)
+
+    std::string cards_;
+    std::size_t cardCount_ = 0;
+    std::size_t pendingEmptyRows_ = 0;
+    bool anyKnownTitle_ = false;
+    bool tooLarge_ = false;
+};
+
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF, no sequence cut short).
+bool isUtf8(std::string_view text);
+
+}  // namespace qf
