@@ -13,7 +13,7 @@ void AddCardCommand::undo() {
     page_.applyStep(
         [this] {
             MyHomePageState& state = page_.state();
-            taken_ = state.takeCards({0});
+            taken_ = page_.takeCards({0});
             state.selectedIndex = selectedBefore_;
         },
         MyHomePage::StepChange::List);
@@ -24,7 +24,7 @@ void AddCardCommand::redo() {
     page_.applyStep(
         [this] {
             MyHomePageState& state = page_.state();
-            state.putCards(std::move(taken_));
+            page_.putCards(std::move(taken_));
             taken_.clear();
             state.selectedIndex = 0;
         },

@@ -321,12 +321,10 @@ void CardFilterModel::onRowsAboutToBeInserted(const QModelIndex&, int first, int
         beginResetModel();
         return;
     }
-    const int at =
-        filtered_
-            ? static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), first) - rows_.begin())
-            : first;
+    // While filtered, which of the cards are shown is known once they are in the list.
+    if (filtered_) return;
     insertPassed_ = true;
-    beginInsertRows(QModelIndex(), at, at + last - first);
+    beginInsertRows(QModelIndex(), first, last);
 }
 
 void CardFilterModel::finishReset() {
@@ -345,14 +343,21 @@ void CardFilterModel::onRowsInserted(const QModelIndex&, int first, int last) {
         return;
     }
     if (filtered_) {
-        // New cards are shown, whatever they hold, so that the card just added can be edited.
-        for (int& row : rows_) {
-            if (row >= first) row += count;
-        }
+        // The rows shown keep their rows; the cards after the new ones moved down.
         const auto at = std::lower_bound(rows_.begin(), rows_.end(), first);
-        std::vector<int> added(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) added[static_cast<std::size_t>(i)] = first + i;
-        rows_.insert(at, added.begin(), added.end());
+        for (auto row = at; row != rows_.end(); ++row) *row += count;
+        // A new card is shown whatever it holds, so that the card just added can be edited;
+        // cards put back (an undo) are shown when they match.
+        std::vector<int> shown;
+        for (int row = first; row <= last; ++row) {
+            if (cards_->insertingNewCard() || matches(row)) shown.push_back(row);
+        }
+        if (!shown.empty()) {
+            const int place = static_cast<int>(at - rows_.begin());
+            beginInsertRows(QModelIndex(), place, place + static_cast<int>(shown.size()) - 1);
+            rows_.insert(rows_.begin() + place, shown.begin(), shown.end());
+            endInsertRows();
+        }
     }
     if (insertPassed_) {
         insertPassed_ = false;
@@ -391,10 +396,7 @@ void CardFilterModel::onRowsRemoved(const QModelIndex&, int first, int last) {
     if (filtered_) {
         const auto from = std::lower_bound(rows_.begin(), rows_.end(), first);
         const auto to = std::lower_bound(rows_.begin(), rows_.end(), last + 1);
-        rows_.erase(from, to);
-        for (int& row : rows_) {
-            if (row > last) row -= count;
-        }
+        for (auto row = rows_.erase(from, to); row != rows_.end(); ++row) *row -= count;
     }
     if (removePassed_) {
         removePassed_ = false;

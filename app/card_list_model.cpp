@@ -4,9 +4,10 @@
 
 namespace qf {
 
-CardListModel::CardListModel(std::vector<std::unique_ptr<Svcard>>& cards, QObject* parent)
-    : QAbstractListModel(parent), cards_(cards) {
-    for (const auto& card : cards_) checkedCount_ += card->checked ? 1 : 0;
+CardListModel::CardListModel(MyHomePageState& document, QObject* parent)
+    : QAbstractListModel(parent), document_(document), cards_(document.cards) {
+    for (std::size_t i = 0; i < document_.readyCards(); ++i)
+        checkedCount_ += cards_[i]->checked ? 1 : 0;
 }
 
 int CardListModel::rowCount(const QModelIndex& parent) const {
@@ -15,6 +16,7 @@ int CardListModel::rowCount(const QModelIndex& parent) const {
 
 Svcard* CardListModel::card(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= cards_.size()) return nullptr;
+    if (static_cast<std::size_t>(row) >= document_.readyCards()) document_.finishCards();
     return cards_[static_cast<std::size_t>(row)].get();
 }
 
@@ -37,9 +39,11 @@ QString CardListModel::phoneLine(Svcard& card, const QString& emptyText) {
 }
 
 QVariant CardListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // No row, no data (QAbstractItemModel::match asks so on an empty list).
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    Svcard& c = *cards_[static_cast<std::size_t>(index.row())];
+    Svcard& c = *card(index.row());
     switch (role) {
         case Qt::DisplayRole:
         case NameRole:
@@ -98,19 +102,50 @@ void CardListModel::beginReplaceAll() { beginResetModel(); }
 
 void CardListModel::endReplaceAll() {
     checkedCount_ = 0;
-    for (const auto& card : cards_) checkedCount_ += card->checked ? 1 : 0;
+    // Cards still being built are never ticked.
+    for (std::size_t i = 0; i < document_.readyCards(); ++i)
+        checkedCount_ += cards_[i]->checked ? 1 : 0;
     if (!card(selected_)) selected_ = -1;
     endResetModel();
 }
 
 void CardListModel::beginInsertAtTop() {
-    beginInsertRows(QModelIndex(), 0, 0);
-    // The rows below move down by one; so does the highlight until the page sets it anew.
-    if (selected_ >= 0) ++selected_;
+    insertingNew_ = true;
+    beginInsertCards(0, 0);
 }
 
 void CardListModel::endInsertAtTop() {
-    if (cards_.front()->checked) ++checkedCount_;
+    endInsertCards();
+    insertingNew_ = false;
+}
+
+void CardListModel::beginRemoveCards(int first, int last) {
+    beginRemoveRows(QModelIndex(), first, last);
+    for (int row = first; row <= last; ++row) {
+        if (const Svcard* c = card(row); c && c->checked) --checkedCount_;
+    }
+    if (selected_ > last) {
+        selected_ -= last - first + 1;
+    } else if (selected_ >= first) {
+        selected_ = -1;
+    }
+}
+
+void CardListModel::endRemoveCards() { endRemoveRows(); }
+
+void CardListModel::beginInsertCards(int first, int last) {
+    beginInsertRows(QModelIndex(), first, last);
+    insertFirst_ = first;
+    insertLast_ = last;
+    // The rows below move down; so does the highlight until the page sets it anew.
+    if (selected_ >= first) selected_ += last - first + 1;
+}
+
+void CardListModel::endInsertCards() {
+    for (int row = insertFirst_; row <= insertLast_; ++row) {
+        if (const Svcard* c = card(row); c && c->checked) ++checkedCount_;
+    }
+    insertLast_ = insertFirst_ - 1;
     endInsertRows();
 }
 

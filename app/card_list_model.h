@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card/simple_vcard_parser.h"
+#include "document/my_home_page_state.h"
 
 namespace qf {
 
@@ -23,7 +24,8 @@ class CardListModel : public QAbstractListModel {
         SelectedRole,                   // bool: the row is the selected card
     };
 
-    explicit CardListModel(std::vector<std::unique_ptr<Svcard>>& cards, QObject* parent = nullptr);
+    // The model of the document's cards; a row whose card is still being built waits for it.
+    explicit CardListModel(MyHomePageState& document, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -42,10 +44,20 @@ class CardListModel : public QAbstractListModel {
     void setChecked(int row, bool checked);
 
     // Announcements of changes made to the cards by the document.
-    void beginReplaceAll();  // the whole list changes
-    void endReplaceAll();    // counts the ticks of the new list
-    void beginInsertAtTop();
+    void beginReplaceAll();   // the whole list changes
+    void endReplaceAll();     // counts the ticks of the new list
+    void beginInsertAtTop();  // a new card: a search shows it whatever it holds
     void endInsertAtTop();
+    // True while a new card is being announced (between beginInsertAtTop and the end of
+    // endInsertAtTop), as opposed to cards put back.
+    bool insertingNewCard() const { return insertingNew_; }
+    // Rows first to last leave the list: announced before the cards are taken out (the ticks
+    // leaving are counted off, the highlight moves with its card) and after.
+    void beginRemoveCards(int first, int last);
+    void endRemoveCards();
+    // Cards come in at rows first to last: announced before and after they are in the list.
+    void beginInsertCards(int first, int last);
+    void endInsertCards();
     void endUncheckAll();  // after every tick was cleared
 
     // Announces that what row shows has changed (its card was edited).
@@ -63,9 +75,14 @@ class CardListModel : public QAbstractListModel {
   private:
     QString emptyText() const;
 
+    MyHomePageState& document_;
     std::vector<std::unique_ptr<Svcard>>& cards_;
     int selected_ = -1;
     int checkedCount_ = 0;
+    // The rows being inserted, between beginInsertCards and endInsertCards.
+    int insertFirst_ = 0;
+    int insertLast_ = -1;
+    bool insertingNew_ = false;
 };
 
 }  // namespace qf

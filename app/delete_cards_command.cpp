@@ -18,7 +18,7 @@ void DeleteCardsCommand::undo() {
     page_.applyStep(
         [this] {
             MyHomePageState& state = page_.state();
-            state.putCards(std::move(taken_));
+            page_.putCards(std::move(taken_));
             taken_.clear();
             state.selectedIndex = selectedBefore_;
         },
@@ -30,7 +30,7 @@ void DeleteCardsCommand::redo() {
     page_.applyStep(
         [this] {
             MyHomePageState& state = page_.state();
-            taken_ = state.takeCards(places_);
+            taken_ = page_.takeCards(places_);
             state.selectedIndex = -1;
         },
         MyHomePage::StepChange::List);

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 #include "card_filter_model.h"
 #include "card_list_model.h"
@@ -49,11 +50,33 @@ class ListCardView : public QListView {
     QRect tickRect(int row) const;
     QRect numberRect(int row) const;
 
+    // The height of every row.
+    int rowHeight() const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void doItemsLayout() override;
+
   protected:
     // Every row has the same size whatever it shows, so a change of data only redraws the
     // rows in view; the list view's own handling would lay out all rows again.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,6 +85,8 @@ class ListCardView : public QListView {
 
   private:
     QRect partRect(int row, int area) const;
+    // The rows the viewport's rectangle area touches; empty (first > last) for none.
+    std::pair<int, int> rowsIn(const QRect& area) const;
 
     CardListModel* model_;
     CardFilterModel* filter_;

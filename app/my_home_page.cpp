@@ -42,7 +42,6 @@
 #include "save_button.h"
 #include "search_bar.h"
 #include "side_panel.h"
-#include "snapshot_command.h"
 #include "tap_label.h"
 #include "text_encoding/vcard_text.h"
 #include "theme.h"
@@ -142,13 +141,15 @@ MyHomePage::MyHomePage(std::function<void()> changeLanguage, Platform& platform,
     : QWidget(parent),
       changeLanguage_(std::move(changeLanguage)),
       platform_(platform),
-      model_(new CardListModel(state_.cards, this)) {
+      model_(new CardListModel(state_, this)) {
     setObjectName(QStringLiteral("myHomePage"));
     setStyleSheet(kPageStyle);
     state_.onRebuild = [this] {
         if (!inOperation_) rebuild();
     };
     state_.onScrollToTop = [this] { scrollToTopPending_ = true; };
+    // A large file shows its list while its cards are built; every action waits for them.
+    state_.buildLater = true;
 
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("dropArea"));
@@ -406,10 +407,12 @@ void MyHomePage::rebuild() {
         model_->setSelectedIndex(state_.selectedIndex);
         // The list's current row (where its keys act) follows the selection, without
         // scrolling: a tap selects a row in view, and the actions scroll as they need.
-        if (state_.selectedIndex >= 0 && list_->currentIndex().row() != state_.selectedIndex) {
+        const CardFilterModel* rows = list_->filterModel();
+        const QModelIndex selected = rows->index(rows->rowOfSource(state_.selectedIndex), 0);
+        if (selected.isValid() && list_->currentIndex() != selected) {
             const bool autoScroll = list_->hasAutoScroll();
             list_->setAutoScroll(false);
-            list_->setCurrentIndex(model_->index(state_.selectedIndex));
+            list_->setCurrentIndex(selected);
             list_->setAutoScroll(autoScroll);
         }
         list_->foo();
@@ -424,6 +427,7 @@ void MyHomePage::updateEditor() {
         dropEditor();
         return;
     }
+    if (static_cast<std::size_t>(index) >= state_.readyCards()) state_.finishCards();
     Svcard* card = state_.cards[static_cast<std::size_t>(index)].get();
     auto onChanged = [this](bool rebuildAll) { cardChanged(rebuildAll); };
     if (!editor_) {
@@ -456,6 +460,7 @@ void MyHomePage::setTabOrder() {
 }
 
 void MyHomePage::recordCardEdit() {
+    state_.finishCards();  // the card is looked for among all of them
     Svcard* card = editBaseCard_;
     if (!card || !editBase_ || card->rawText() == editBase_->rawText()) return;
     Svcard before = std::exchange(*editBase_, *card);
@@ -500,6 +505,8 @@ void MyHomePage::cardChanged(bool rebuildAll) {
 }
 
 void MyHomePage::beforeAction(bool leaveEditor) {
+    // Every action may read any card: the cards of a large file still being built are waited for.
+    state_.finishCards();
     if (!editor_) return;
     editor_->commitFocusedField();
     if (leaveEditor) {
@@ -556,19 +563,105 @@ void MyHomePage::askToDeleteChecked() {
 
 void MyHomePage::deleteChecked() {
     beforeAction(true);
-    const std::vector<std::size_t> places = state_.checkedPlaces();
-    if (places.empty()) {
-        change(ListChange::ReplaceAll, [this] { state_.deleteChecked(); });
-        return;
-    }
+    // The model knows how many cards are ticked: the walk ends at the last of them.
+    const std::vector<std::size_t> places =
+        state_.checkedPlaces(static_cast<std::size_t>(model_->checkedCount()));
     // The cards taken out stay in the step, with their texts, ticks and places.
     const int selectedBefore = state_.selectedIndex;
     std::vector<MyHomePageState::PlacedCard> taken;
-    change(ListChange::ReplaceAll, [&] {
-        taken = state_.takeCards(places);
+    change(ListChange::None, [&] {
+        taken = takeCards(places);
         state_.selectedIndex = -1;
     });
-    undoStack_->push(new DeleteCardsCommand(*this, std::move(taken), selectedBefore));
+    if (!taken.empty())
+        undoStack_->push(new DeleteCardsCommand(*this, std::move(taken), selectedBefore));
+}
+
+namespace {
+
+// Runs of neighbouring places (ascending) up to this many are announced run by run; each run
+// shifts the rows after it once, so more runs are announced as a change of every row.
+constexpr std::size_t kMaxAnnouncedRuns = 8;
+
+// The runs of neighbours in ascending places, as [first, last] pairs of indices into places.
+template <class Place>
+std::vector<std::pair<std::size_t, std::size_t>> runsOf(const std::vector<Place>& places,
+                                                        std::size_t (*placeOf)(const Place&)) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (!runs.empty() && placeOf(places[i]) == placeOf(places[runs.back().second]) + 1) {
+            runs.back().second = i;
+        } else {
+            runs.emplace_back(i, i);
+        }
+    }
+    return runs;
+}
+
+std::size_t placeOfPlace(const std::size_t& place) { return place; }
+std::size_t placeOfCard(const MyHomePageState::PlacedCard& placed) { return placed.place; }
+
+}  // namespace
+
+std::vector<MyHomePageState::PlacedCard> MyHomePage::takeCards(
+    const std::vector<std::size_t>& requested) {
+    std::vector<std::size_t> places;
+    places.reserve(requested.size());
+    for (std::size_t place : requested) {
+        const bool ascending = places.empty() || place > places.back();
+        if (place < state_.cards.size() && ascending) places.push_back(place);
+    }
+    const auto runs = runsOf(places, &placeOfPlace);
+    if (runs.size() > kMaxAnnouncedRuns) {
+        model_->beginReplaceAll();
+        std::vector<MyHomePageState::PlacedCard> taken = state_.takeCards(places);
+        model_->endReplaceAll();
+        return taken;
+    }
+    // From the last run to the first, so that every run's places still name its cards.
+    std::vector<std::vector<MyHomePageState::PlacedCard>> parts;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const auto from = places.begin() + static_cast<std::ptrdiff_t>(run->first);
+        const auto to = places.begin() + static_cast<std::ptrdiff_t>(run->second) + 1;
+        model_->beginRemoveCards(static_cast<int>(*from), static_cast<int>(*(to - 1)));
+        parts.push_back(state_.takeCards(std::vector<std::size_t>(from, to)));
+        model_->endRemoveCards();
+    }
+    std::vector<MyHomePageState::PlacedCard> taken;
+    taken.reserve(places.size());
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        for (MyHomePageState::PlacedCard& placed : *part) taken.push_back(std::move(placed));
+    }
+    return taken;
+}
+
+void MyHomePage::putCards(std::vector<MyHomePageState::PlacedCard> taken) {
+    if (taken.empty()) return;
+    const auto runs = runsOf(taken, &placeOfCard);
+    // Each run goes in at its place in the list as it is by then: a place past the end
+    // (which takeCards never gives) is put back in one go, as putCards places it.
+    bool fits = runs.size() <= kMaxAnnouncedRuns;
+    std::size_t size = state_.cards.size();
+    for (const auto& [first, last] : runs) {
+        fits = fits && taken[first].place <= size;
+        size += last - first + 1;
+    }
+    if (!fits) {
+        model_->beginReplaceAll();
+        state_.putCards(std::move(taken));
+        model_->endReplaceAll();
+        return;
+    }
+    for (const auto& [first, last] : runs) {
+        const auto from =
+            std::make_move_iterator(taken.begin() + static_cast<std::ptrdiff_t>(first));
+        const auto to =
+            std::make_move_iterator(taken.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        model_->beginInsertCards(static_cast<int>(taken[first].place),
+                                 static_cast<int>(taken[last].place));
+        state_.putCards(std::vector<MyHomePageState::PlacedCard>(from, to));
+        model_->endInsertCards();
+    }
 }
 
 void MyHomePage::undo() { step(true); }
@@ -602,21 +695,18 @@ void MyHomePage::applyStep(const std::function<void()>& operation, StepChange wh
     if (what == StepChange::OneCard) {
         change(ListChange::None, operation);
         model_->refreshRow(row);
+    } else if (what == StepChange::List) {
+        // takeCards and putCards tell the views of the rows they change.
+        change(ListChange::None, operation);
     } else {
         change(ListChange::ReplaceAll, operation);
     }
     inStep_ = false;
-    if (state_.selectedIndex >= 0) list_->scrollTo(model_->index(state_.selectedIndex));
+    const CardFilterModel* rows = list_->filterModel();
+    const QModelIndex selected = rows->index(rows->rowOfSource(state_.selectedIndex), 0);
+    if (selected.isValid()) list_->scrollTo(selected);
     // An open duplicates list shows the groups of the document as it is now.
     if (duplicatesDialog_ && duplicatesDialog_->isVisible()) refreshDuplicates();
-}
-
-void MyHomePage::changeAsOneStep(const std::function<void()>& operation) {
-    beforeAction(true);
-    MyHomePageState::Snapshot before = state_.snapshot();
-    dropEditor();
-    change(ListChange::ReplaceAll, operation);
-    undoStack_->push(new SnapshotCommand(*this, std::move(before), state_.snapshot()));
 }
 
 bool MyHomePage::isModified() const {

@@ -70,19 +70,23 @@ class MyHomePage : public QWidget {
     void redo();
 
     // The document's undo stack. Every change is one step; opening a file or starting a new
-    // one clears it. A feature with a change of its own either runs it through
-    // changeAsOneStep, or pushes a QUndoCommand whose undo and redo change state() inside
-    // applyStep (see CardEditCommand, AddCardCommand, DeleteCardsCommand).
+    // one clears it. A feature with a change of its own pushes a QUndoCommand whose undo and
+    // redo change state() inside applyStep (see CardEditCommand, AddCardCommand,
+    // DeleteCardsCommand, MergeCommand).
     QUndoStack* undoStack() const { return undoStack_; }
-    // Runs operation, which may change any card, the list of cards and the selection, and
-    // pushes it as one step that undo takes back and redo does again (by copies of every card).
-    void changeAsOneStep(const std::function<void()>& operation);
-    // What a step changed: one card's text (at row), the list of cards (cards added, removed
-    // or moved; the same card objects), or everything (cards may have new addresses).
+    // What a step changed: one card's text (at row), the list of cards through takeCards and
+    // putCards below (cards added or removed; the same card objects), or everything (cards
+    // may have new addresses).
     enum class StepChange { OneCard, List, Everything };
     // Applies an undo or redo to the document: runs operation with the views told of the
     // change, redraws and shows the selected card.
     void applyStep(const std::function<void()>& operation, StepChange change, int row = -1);
+    // Take the cards at places (ascending) out of the document and put cards so taken back,
+    // telling the views which rows left or came: run by run of neighbouring places, so that
+    // the list and the search keep everything else, or as a change of every row when the
+    // places fall into many runs.
+    std::vector<MyHomePageState::PlacedCard> takeCards(const std::vector<std::size_t>& places);
+    void putCards(std::vector<MyHomePageState::PlacedCard> taken);
 
     // True when the document differs from the one opened or saved last, typed text not yet
     // written into a card included.

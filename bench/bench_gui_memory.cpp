@@ -61,6 +61,7 @@ void BM_OpenWindowMemory(benchmark::State& state) {
     double after = before;
     for (auto _ : state) {
         FileDrag(app.find("dropArea"), {path}).enterAndDrop();
+        app.page->state().finishCards();
         QCoreApplication::processEvents();
         app.page->list()->viewport()->repaint();
         after = residentMiB();

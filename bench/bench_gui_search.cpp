@@ -26,7 +26,12 @@ namespace {
 using namespace qf;
 using namespace qf::testing;
 
-constexpr int kCards = 1000000;
+// 1,000,000 cards; QF_BENCH_CARDS=N opens a file of N cards instead (bench/run passes the
+// size it measures).
+const int kCards = [] {
+    const int n = qEnvironmentVariableIntValue("QF_BENCH_CARDS");
+    return n > 0 ? n : 1000000;
+}();
 
 // One window for the whole run, opened on the generated file.
 struct OpenWindow {
@@ -40,6 +45,7 @@ struct OpenWindow {
         app.start();
         if (!QTest::qWaitForWindowExposed(app.app->frame())) qFatal("the window never showed");
         FileDrag(app.find("dropArea"), {path}).enterAndDrop();
+        app.page->state().finishCards();
         draw();
     }
     ListCardView* list() const { return app.page->list(); }

@@ -3,6 +3,7 @@
 // scrolling must stay immediate however long the document is.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,6 +41,7 @@ struct OpenWindow {
         app.start();
         if (!QTest::qWaitForWindowExposed(app.app->frame())) qFatal("the window never showed");
         open();
+        app.page->state().finishCards();
     }
     void open() { FileDrag(app.find("dropArea"), {path}).enterAndDrop(); }
     ListCardView* list() const { return app.page->list(); }
@@ -67,13 +69,23 @@ OpenWindow& window() {
     return *openWindow();
 }
 
+// Until the list is drawn; built_ms: until every card is built too (a large file's cards
+// past the first screen are built while the window already shows the list).
 void BM_DropOpen(benchmark::State& state) {
     OpenWindow& w = window();
+    double built = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         w.open();
         w.draw();
+        state.PauseTiming();
+        w.app.page->state().finishCards();
+        built += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
     state.counters["cards"] = static_cast<double>(w.app.page->state().cards.size());
+    state.counters["built_ms"] = built / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DropOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -176,7 +176,7 @@ def main():
 
     print_table(sizes, files, results)
     if "vcf" in kinds:
-        print_window(out, max(sizes))
+        print_window(out, max(sizes), runs)
 
 
 def print_table(sizes, files, results):
@@ -275,6 +275,17 @@ WINDOW_TARGETS = [
 ]
 
 
+# The search's keystrokes (bench_gui_search): (benchmark name prefix, label); each must show
+# its first answer within 50 ms.
+SEARCH_TARGETS = [
+    ("BM_FirstKeystroke/0", "search: the first digit typed"),
+    ("BM_FirstKeystroke/1", "search: the first letter typed"),
+    ("BM_ExtendingKeystroke", "search: one more digit typed"),
+    ("BM_Backspace", "search: a backspace"),
+    ("BM_Clear", "search: Escape, every card shown again"),
+]
+
+
 def run_google_benchmark(exe, report, cards):
     """The benchmarks of one Google Benchmark program, offscreen, on a file of cards cards,
     and its exit status."""
@@ -291,9 +302,29 @@ def run_google_benchmark(exe, report, cards):
         return json.load(source)["benchmarks"], done
 
 
-def print_window(out, cards):
+def measure_start(start, vcf, scratch, runs):
+    """The medians of bench_gui_start on vcf: milliseconds from the process's start until the
+    list was drawn with its rows, and the cards shown; None when it failed (with the reason)."""
+    # The window keeps its language in its settings: a folder of the scratch space, not the
+    # user's own.
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"),
+               XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+    times, processor, cards = [], [], 0
+    for _ in range(runs):
+        done = subprocess.run([start, vcf], env=env, capture_output=True, text=True)
+        values = dict(line.split() for line in done.stdout.splitlines() if len(line.split()) == 2)
+        if done.returncode != 0 or "first_list_paint_ms" not in values:
+            return None, f"({done.returncode}) {done.stderr.strip()[-300:]}"
+        times.append(float(values["first_list_paint_ms"]))
+        processor.append(float(values.get("processor_ms", 0)))
+        cards = int(values.get("cards", 0))
+    return (statistics.median(times), statistics.median(processor), cards, len(times)), None
+
+
+def print_window(out, cards, runs=5):
     build = os.path.join(out, "build", "bench")
-    timing, memory = (os.path.join(build, name) for name in ("bench_gui_window", "bench_gui_memory"))
+    timing, memory, start = (os.path.join(build, name)
+                             for name in ("bench_gui_window", "bench_gui_memory", "bench_gui_start"))
     print()
     if not os.path.exists(timing):
         print("Window targets: not measured (bench/bench_gui_window.cpp is not in this tree).")
@@ -318,6 +349,33 @@ def print_window(out, cards):
             print(f"  {text:<62}{ms:>7.1f} ms  {'yes' if ms < limit else 'NO'}")
         if done.returncode != 0:
             print(f"  (bench_gui_window exited with status {done.returncode} after its benchmarks)")
+    search = os.path.join(build, "bench_gui_search")
+    if os.path.exists(search):
+        log("-- bench_gui_search")
+        benchmarks, done = run_google_benchmark(search, os.path.join(out, "scratch", "search.json"),
+                                                cards)
+        for prefix, label in SEARCH_TARGETS:
+            found = [b for b in benchmarks or [] if b["name"].startswith(prefix + "/")]
+            text = f"{label} (< 50 ms)"
+            if not found:
+                print(f"  {text:<62}{'n/a':>10}  not measured")
+                continue
+            ms = found[0]["answer_ms"]
+            print(f"  {text:<62}{ms:>7.1f} ms  {'yes' if ms < 50 else 'NO'}")
+    vcf = os.path.join(out, f"cards-{cards}.vcf")
+    text = "window shows the list after process start (≤ 1.5 s)"
+    if os.path.exists(start) and os.path.exists(vcf):
+        log(f"-- bench_gui_start x{runs}")
+        measured, failure = measure_start(start, vcf, os.path.join(out, "scratch"), runs)
+        if measured is None:
+            print(f"  {text:<62}{'failed':>10}  {failure}")
+        else:
+            ms, cpu, shown, n = measured
+            print(f"  {text:<62}{ms / 1000:>8.2f} s  {'yes' if ms <= 1500 else 'NO'}")
+            print(f"    (median of {n}; {shown:,} rows; {cpu / 1000:.2f} s of processor time by "
+                  "then, on all threads)")
+    else:
+        print(f"  {text:<62}{'n/a':>10}  not measured")
     if not os.path.exists(memory):
         return
     log("-- bench_gui_memory")

@@ -303,19 +303,23 @@ bool keyMatches(std::string_view key, const SearchQuery& query) {
 void CardSearchKeys::reset(std::size_t count) {
     buffer_.clear();
     buffer_.shrink_to_fit();
-    slots_.assign(count, Slot{});
-    slots_.shrink_to_fit();
+    std::vector<Slot>().swap(slots_);
+    count_ = count;
     unused_ = 0;
 }
 
 void CardSearchKeys::insert(std::size_t at, std::size_t count) {
+    count_ += count;
+    if (slots_.empty()) return;
     at = std::min(at, slots_.size());
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), count, Slot{});
 }
 
 void CardSearchKeys::erase(std::size_t at, std::size_t count) {
-    at = std::min(at, slots_.size());
-    count = std::min(count, slots_.size() - at);
+    at = std::min(at, count_);
+    count = std::min(count, count_ - at);
+    count_ -= count;
+    if (slots_.empty()) return;
     const auto first = slots_.begin() + static_cast<std::ptrdiff_t>(at);
     for (auto slot = first; slot != first + static_cast<std::ptrdiff_t>(count); ++slot) {
         if (slot->begin != kNone) unused_ += slot->length;
@@ -330,7 +334,8 @@ void CardSearchKeys::invalidate(std::size_t at) {
 }
 
 std::string_view CardSearchKeys::key(std::size_t at, const Svcard& card) {
-    if (at >= slots_.size()) return {};
+    if (at >= count_) return {};
+    if (slots_.empty()) slots_.assign(count_, Slot{});
     Slot& slot = slots_[at];
     if (slot.begin == kNone) {
         if (unused_ > (1u << 20) && unused_ > buffer_.size() / 2) compact();

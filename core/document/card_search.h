@@ -58,7 +58,7 @@ class CardSearchKeys {
     // The card at position at changed; its key is made again when next asked for.
     void invalidate(std::size_t at);
 
-    std::size_t size() const { return slots_.size(); }
+    std::size_t size() const { return count_; }
     bool has(std::size_t at) const { return at < slots_.size() && slots_[at].begin != kNone; }
     // The key of card, which stands at position at; made now when missing.
     std::string_view key(std::size_t at, const Svcard& card);
@@ -74,7 +74,10 @@ class CardSearchKeys {
     void compact();
 
     std::string buffer_;
+    // Empty until the first key is made: a document nobody searches pays nothing for keys
+    // when cards come and go.
     std::vector<Slot> slots_;
+    std::size_t count_ = 0;
     std::size_t unused_ = 0;  // bytes of the buffer that no slot refers to any more
 };
 

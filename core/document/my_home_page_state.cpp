@@ -1,7 +1,10 @@
 #include "document/my_home_page_state.h"
 
 #include <algorithm>
+#include <exception>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "card/card_pieces.h"
@@ -22,12 +25,12 @@ const std::shared_ptr<const std::string>& emptyText() {
 // costs more than the few cards it would build.
 constexpr std::size_t kPiecesPerThread = 2048;
 
-// Builds the card of every piece into cards (as many), on every core for a large document.
-// Each thread builds one range of pieces in order and keeps what the cards write to the debug
-// console; the ranges' lines are then written in order from this thread, so the console sees
-// what one thread building every card in turn would write.
-void buildCards(std::span<const std::string_view> pieces,
-                std::span<std::unique_ptr<Svcard>> cards) {
+// Builds the card of every piece into cards (as many), on every core for a large document,
+// and returns what building them wrote to the debug console. Each thread builds one range of
+// pieces in order and keeps its lines; the ranges' lines are returned in order, as one thread
+// building every card in turn would have written them.
+std::vector<std::string> buildCardsKeepingLog(std::span<const std::string_view> pieces,
+                                              std::span<std::unique_ptr<Svcard>> cards) {
     const unsigned parts = parallel::partsFor(pieces.size(), kPiecesPerThread);
     std::vector<std::vector<std::string>> logLines(parts);
     parallel::run(parts, [&](unsigned part) {
@@ -38,14 +41,48 @@ void buildCards(std::span<const std::string_view> pieces,
         }
         logLines[part] = deferred.take();
     });
-    for (const std::vector<std::string>& lines : logLines) {
-        for (const std::string& line : lines) log::write(line);
+    std::vector<std::string> lines;
+    for (std::vector<std::string>& part : logLines) {
+        for (std::string& line : part) lines.push_back(std::move(line));
     }
+    return lines;
 }
+
+void buildCards(std::span<const std::string_view> pieces,
+                std::span<std::unique_ptr<Svcard>> cards) {
+    for (const std::string& line : buildCardsKeepingLog(pieces, cards)) log::write(line);
+}
+
+// With buildLater, a document of at least this many cards shows the first kBuiltFirst of
+// them while the rest are built on other threads; a smaller one is built whole before it
+// shows.
+constexpr std::size_t kBuildLaterFrom = 50000;
+constexpr std::size_t kBuiltFirst = 512;
 
 }  // namespace
 
+// The cards being built after openVcfFile returned: the thread that builds them, and what
+// their building wrote and threw, for finishCards.
+struct MyHomePageState::Pending {
+    std::thread builder;
+    std::vector<std::string> logLines;
+    std::exception_ptr failure;
+};
+
 MyHomePageState::MyHomePageState() : fileText_(emptyText()) {}
+
+MyHomePageState::~MyHomePageState() {
+    // The builders write into cards and read the pieces: both must outlive them.
+    if (pending_) pending_->builder.join();
+}
+
+void MyHomePageState::finishCards() {
+    if (!pending_) return;
+    pending_->builder.join();
+    const std::unique_ptr<Pending> done = std::move(pending_);
+    for (const std::string& line : done->logLines) log::write(line);
+    if (done->failure) std::rethrow_exception(done->failure);
+}
 
 void MyHomePageState::setFileText(std::string text) {
     fileText_ = text.empty() ? emptyText() : std::make_shared<const std::string>(std::move(text));
@@ -57,6 +94,8 @@ void MyHomePageState::rebuild() {
 
 void MyHomePageState::openVcfFile() {
     if (fileText_->empty()) return;
+    // The pieces and the cards of the document opened before are in use until it is built.
+    finishCards();
 
     // Cut at every marker; the pieces view into the text, which cardTextsSource_ keeps alive.
     cardTextsSource_ = fileText_;
@@ -77,9 +116,33 @@ void MyHomePageState::openVcfFile() {
         // Built like every piece, so that its construction reports like the others do.
         Svcard front{std::string()};
     }
-    std::vector<std::unique_ptr<Svcard>> made(cardTexts_.size() - first);
-    buildCards(std::span<const std::string_view>(cardTexts_).subspan(first), made);
+    const auto pieces = std::span<const std::string_view>(cardTexts_).subspan(first);
+    std::vector<std::unique_ptr<Svcard>> made(pieces.size());
+    const std::size_t now =
+        buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
+    buildCards(pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
+    if (now < pieces.size()) {
+        // The rest go into their places in cards (whose storage stays where it is until
+        // finishCards), from pieces that cardTexts_ keeps.
+        auto pending = std::make_unique<Pending>();
+        Pending* into = pending.get();
+        const auto rest = pieces.subspan(now);
+        const auto places = std::span(cards).subspan(now);
+        try {
+            pending->builder = std::thread([into, rest, places] {
+                try {
+                    into->logLines = buildCardsKeepingLog(rest, places);
+                } catch (...) {
+                    into->failure = std::current_exception();
+                }
+            });
+            pending_ = std::move(pending);
+            ready_ = now;
+        } catch (const std::system_error&) {
+            buildCards(rest, places);  // no thread to be had: built here
+        }
+    }
     selectedIndex = 0;
     rebuild();
 }
@@ -92,6 +155,7 @@ void MyHomePageState::createNewFile() {
 }
 
 void MyHomePageState::addCard() {
+    finishCards();
     cardTexts_.insert(cardTexts_.begin() + std::min<std::size_t>(1, cardTexts_.size()),
                       newCardTemplate);
     cards.insert(cards.begin(), std::make_unique<Svcard>(std::string(newCardTemplate)));
@@ -101,11 +165,13 @@ void MyHomePageState::addCard() {
 }
 
 void MyHomePageState::uncheckAll() {
+    finishCards();
     for (const auto& card : cards) card->checked = false;
     rebuild();
 }
 
 void MyHomePageState::deleteChecked() {
+    finishCards();
     std::erase_if(cards, [](const std::unique_ptr<Svcard>& card) { return card->checked; });
     selectedIndex = -1;
     rebuild();
@@ -117,26 +183,48 @@ void MyHomePageState::selectCard(int index) {
     rebuild();
 }
 
-std::vector<std::size_t> MyHomePageState::checkedPlaces() const {
+std::vector<std::size_t> MyHomePageState::checkedPlaces(std::size_t atMost) const {
     std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < cards.size(); ++i)
+    // Cards still being built are never ticked.
+    for (std::size_t i = 0; i < readyCards() && places.size() < atMost; ++i)
         if (cards[i]->checked) places.push_back(i);
     return places;
 }
 
 std::vector<MyHomePageState::PlacedCard> MyHomePageState::takeCards(
     const std::vector<std::size_t>& places) {
+    finishCards();
     std::vector<PlacedCard> taken;
     taken.reserve(places.size());
     for (std::size_t place : places)
         if (place < cards.size() && cards[place]) taken.push_back({place, std::move(cards[place])});
-    // One pass closes the gaps, so taking many cards from a long list stays linear.
-    std::erase_if(cards, [](const std::unique_ptr<Svcard>& card) { return !card; });
+    if (taken.empty()) return taken;
+    // One pass from the first gap closes the gaps, so taking many cards from a long list
+    // stays linear; cards before it stay where they are.
+    const auto lowest = std::min_element(
+        taken.begin(), taken.end(),
+        [](const PlacedCard& a, const PlacedCard& b) { return a.place < b.place; });
+    const auto first = cards.begin() + static_cast<std::ptrdiff_t>(lowest->place);
+    cards.erase(std::remove_if(first, cards.end(),
+                               [](const std::unique_ptr<Svcard>& card) { return !card; }),
+                cards.end());
     return taken;
 }
 
 void MyHomePageState::putCards(std::vector<PlacedCard> taken) {
+    finishCards();
     if (taken.empty()) return;
+    const std::size_t first = taken.front().place;
+    const bool oneRun = first <= cards.size() && taken.back().place - first + 1 == taken.size();
+    if (oneRun) {
+        // Cards taken from one stretch of the list go back in one insertion.
+        std::vector<std::unique_ptr<Svcard>> run;
+        run.reserve(taken.size());
+        for (PlacedCard& placed : taken) run.push_back(std::move(placed.card));
+        cards.insert(cards.begin() + static_cast<std::ptrdiff_t>(first),
+                     std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+        return;
+    }
     // Merge from the back: every card lands at its place, the others keep their order.
     std::vector<std::unique_ptr<Svcard>> merged;
     merged.reserve(cards.size() + taken.size());
@@ -151,28 +239,13 @@ void MyHomePageState::putCards(std::vector<PlacedCard> taken) {
 }
 
 bool MyHomePageState::restoreCard(std::size_t place, const Svcard& snapshot) {
+    finishCards();
     if (place >= cards.size()) return false;
     Svcard& card = *cards[place];
     const bool checked = card.checked;
     card = snapshot;
     card.checked = checked;
     return true;
-}
-
-MyHomePageState::Snapshot MyHomePageState::snapshot() const {
-    Snapshot copy;
-    copy.cards.reserve(cards.size());
-    for (const auto& card : cards) copy.cards.push_back(*card);
-    copy.selectedIndex = selectedIndex;
-    return copy;
-}
-
-void MyHomePageState::restore(const Snapshot& snapshot) {
-    std::vector<std::unique_ptr<Svcard>> copies;
-    copies.reserve(snapshot.cards.size());
-    for (const Svcard& card : snapshot.cards) copies.push_back(std::make_unique<Svcard>(card));
-    cards = std::move(copies);
-    selectedIndex = snapshot.selectedIndex;
 }
 
 void MyHomePageState::openText(std::string text, std::string path) {
@@ -185,6 +258,8 @@ void MyHomePageState::openText(std::string text, std::string path) {
 }
 
 void MyHomePageState::takeDocument(MyHomePageState&& other) {
+    finishCards();
+    other.finishCards();
     fileText_ = std::move(other.fileText_);
     other.fileText_ = emptyText();
     cardTextsSource_ = std::move(other.cardTextsSource_);

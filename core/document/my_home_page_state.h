@@ -3,6 +3,7 @@
 // The window owns one and redraws from it whenever it asks for a rebuild.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ class MyHomePageState {
         "\n";
 
     MyHomePageState();
+    // Waits for the cards still being built (see readyCards).
+    ~MyHomePageState();
+    MyHomePageState(const MyHomePageState&) = delete;
+    MyHomePageState& operator=(const MyHomePageState&) = delete;
 
     // The whole text loaded last; the document is loaded exactly while it is not empty.
     const std::string& fileText() const { return *fileText_; }
@@ -43,7 +48,19 @@ class MyHomePageState {
 
     // The cards in display order. The document owns them; a card keeps its address while
     // others are inserted or removed, so views may hold references to it.
+    //
+    // A large file shows sooner when buildLater is set (the window sets it): openVcfFile
+    // builds the first cards (more than any window shows at once) and leaves the rest to
+    // other threads, which fill their places in cards while the window draws the list. Until
+    // finishCards has returned, only the first readyCards() may be read; every operation below that
+    // reads or changes other cards calls finishCards first, and so must code that walks cards
+    // directly. Cards still being built are never ticked.
     std::vector<std::unique_ptr<Svcard>> cards;
+    bool buildLater = false;
+    std::size_t readyCards() const { return pending_ ? ready_ : cards.size(); }
+    // Waits until every card is built, writes what their building wrote to the debug console
+    // and rethrows what it threw. Returns at once when nothing is being built.
+    void finishCards();
     int selectedIndex = -1;
     std::string filePath;
     bool dragging = false;
@@ -69,8 +86,9 @@ class MyHomePageState {
         std::size_t place = 0;
         std::unique_ptr<Svcard> card;
     };
-    // The places of the ticked cards, in ascending order.
-    std::vector<std::size_t> checkedPlaces() const;
+    // The places of the ticked cards, in ascending order; the first atMost of them when the
+    // caller knows how many cards are ticked, so that the walk ends at the last one.
+    std::vector<std::size_t> checkedPlaces(std::size_t atMost = SIZE_MAX) const;
     // Takes the cards at the given places (ascending, each naming a card) out of the list and
     // returns them in the same order; places that name no card are skipped.
     std::vector<PlacedCard> takeCards(const std::vector<std::size_t>& places);
@@ -79,14 +97,6 @@ class MyHomePageState {
     // Gives the card at place the text (and everything read from it) of snapshot, a copy of
     // that card taken earlier; its tick stays as it is. False when place names no card.
     bool restoreCard(std::size_t place, const Svcard& snapshot);
-    // A copy of every card (with its tick) and the selection, for changes that touch many
-    // cards at once; restore puts them back as they were. Cards get new addresses.
-    struct Snapshot {
-        std::vector<Svcard> cards;
-        int selectedIndex = -1;
-    };
-    Snapshot snapshot() const;
-    void restore(const Snapshot& snapshot);
 
     // Imports the rows of a spreadsheet as cards: of the workbook's "Sheet1", or of its first
     // sheet when none has that name, or of a CSV file when fileName contains ".csv" (and the
@@ -106,12 +116,17 @@ class MyHomePageState {
     void takeDocument(MyHomePageState&& other);
 
   private:
+    struct Pending;
+
     void rebuild();
 
     std::shared_ptr<const std::string> fileText_;
     // Texts that cardTexts_ views into (the text of the last openVcfFile and the template).
     std::shared_ptr<const std::string> cardTextsSource_;
     std::vector<std::string_view> cardTexts_;
+    // The cards being built on other threads, and how many before them are ready.
+    std::unique_ptr<Pending> pending_;
+    std::size_t ready_ = 0;
 };
 
 }  // namespace qf

@@ -313,22 +313,6 @@ class DesktopFeaturesTest : public QObject {
         QCOMPARE(field("nameField")->text(), QStringLiteral("Jane DoeQ"));
     }
 
-    void changeAsOneStepIsUndone() {
-        openThreeCards();
-        const Picture opened = picture(state());
-        f.page->changeAsOneStep([this] {
-            state().cards[0]->modifyName("Merged");
-            state().cards.erase(state().cards.begin() + 2);
-        });
-        QCOMPARE(state().cards.size(), std::size_t{2});
-        f.page->undo();
-        QCOMPARE(texts(state()), opened.texts);
-        QCOMPARE(state().selectedIndex, opened.selected);
-        f.page->redo();
-        QCOMPARE(state().cards[0]->name1(), std::string("Merged"));
-        QCOMPARE(state().cards.size(), std::size_t{2});
-    }
-
     void listKeys() {
         openThreeCards();
         list()->setFocus();

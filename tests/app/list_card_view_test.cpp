@@ -2,6 +2,7 @@
 // tester through every document operation, lazy rows, keyboard use and focus.
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -159,6 +160,76 @@ class ListCardViewTest : public QObject {
         QTest::keyClick(list(), Qt::Key_Return);
         QCOMPARE(page->state().selectedIndex, 1);
         QVERIFY(!page->state().cards[2]->checked);
+    }
+
+    // Rows are placed by their numbers: the scroll range holds every row, the row found at a
+    // point is the one drawn there however far the list is scrolled, and the keys that move
+    // by a page or to an end select the row they reach and bring it into view.
+    void rowsArePlacedByTheirNumbers() {
+        page->openDropped({file("many.vcf", cardsWithoutTelephone(500))});
+        list()->setFocus();
+        QScrollBar* bar = list()->verticalScrollBar();
+        const QRect view = list()->viewport()->rect();
+        const int h = list()->rowHeight();
+        const int perPage = view.height() / h;
+        const auto row = [this](int r) { return list()->filterModel()->index(r, 0); };
+        QCOMPARE(bar->maximum(), 500 * h - view.height());
+
+        QTest::keyClick(list(), Qt::Key_End);
+        QCOMPARE(page->state().selectedIndex, 499);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(list()->visualRect(row(499)).bottom(), view.bottom());
+        QCOMPARE(list()->indexAt(QPoint(5, view.bottom())), row(499));
+        QTest::keyClick(list(), Qt::Key_PageUp);
+        QCOMPARE(page->state().selectedIndex, 499 - perPage);
+        QVERIFY(view.contains(list()->visualRect(row(499 - perPage))));
+        QTest::keyClick(list(), Qt::Key_Home);
+        QCOMPARE(page->state().selectedIndex, 0);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(list(), Qt::Key_PageDown);
+        QCOMPARE(page->state().selectedIndex, perPage);
+
+        bar->setValue(bar->maximum() / 2 + 7);
+        const QModelIndex middle = list()->indexAt(QPoint(5, view.height() / 2));
+        QVERIFY(middle.isValid());
+        QVERIFY(list()->visualRect(middle).contains(QPoint(5, view.height() / 2)));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(middle.row()).center());
+        QCOMPARE(page->state().selectedIndex, middle.row());
+        // The row drawn at the centre is the one scrollTo centres.
+        list()->scrollTo(row(250), QAbstractItemView::PositionAtCenter);
+        QCOMPARE(list()->indexAt(QPoint(5, view.center().y())), row(250));
+    }
+
+    // A large file shows its first rows while the other cards are still being built: rows
+    // further down, a tick, the editor and a delete each wait for them and act on the right
+    // card.
+    void aLargeFileWorksWhileItsCardsAreBeingBuilt() {
+        constexpr int kCount = 60000;
+        QAbstractItemModelTester tester(model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        page->openDropped({file("large.vcf", cardsWithoutTelephone(kCount))});
+        QCOMPARE(model()->rowCount(), kCount);
+        QVERIFY(page->state().readyCards() < page->state().cards.size());
+        list()->viewport()->repaint();
+        const QModelIndex last = list()->filterModel()->index(kCount - 1, 0);
+        QCOMPARE(last.data(CardListModel::NameRole).toString(),
+                 QStringLiteral("Person %1").arg(kCount - 1));
+        QCOMPARE(page->state().readyCards(), page->state().cards.size());
+
+        page->openDropped({file("other.vcf", cardsWithoutTelephone(kCount))});
+        list()->scrollToBottom();
+        list()->viewport()->repaint();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->tickRect(kCount - 2).center());
+        QVERIFY(page->state().cards[kCount - 2]->checked);
+        QCOMPARE(model()->checkedCount(), 1);
+        page->deleteChecked();
+        QCOMPARE(model()->rowCount(), kCount - 1);
+        QCOMPARE(page->state().cards.back()->name1(), "Person " + std::to_string(kCount - 1));
+        page->undo();
+        QCOMPARE(page->state().cards[kCount - 2]->name1(), "Person " + std::to_string(kCount - 2));
+        QCOMPARE(model()->checkedCount(), 1);
     }
 
     void pressAndReleaseOnDifferentPartsDoNothing() {

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "card_filter_model.h"
@@ -94,6 +96,23 @@ class SearchTest : public QObject {
         for (std::size_t i = 0; i < state().cards.size(); ++i)
             if (cardMatches(*state().cards[i], query)) numbers << static_cast<int>(i) + 1;
         return numbers;
+    }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> result;
+        for (const auto& card : state().cards) result.push_back(card->rawText());
+        return result;
+    }
+    // Every row shown is the card the search finds at that place, numbered by its place in
+    // the document, and the list finds each row where it draws it.
+    void checkRows(const QString& query) {
+        QCOMPARE(shownNumbers(), matchingNumbers(query));
+        QCOMPARE(filter()->rowCount(), static_cast<int>(matchingNumbers(query).size()));
+        for (int row = 0; row < filter()->rowCount(); ++row) {
+            const QModelIndex index = filter()->index(row, 0);
+            list()->scrollTo(index);
+            QCOMPARE(list()->indexAt(list()->visualRect(index).center()), index);
+        }
     }
 
   private slots:
@@ -204,6 +223,119 @@ class SearchTest : public QObject {
         QCOMPARE(field()->text(), QStringLiteral("0912"));
         QCOMPARE(shownNumbers(), QList<int>{2});
         QCOMPARE(count()->text(), QStringLiteral("符合 1 筆，共 4 筆"));
+    }
+
+    // Deleting ticked cards, its undo and redo, with and without a search: the cards, ticks,
+    // selection and rows shown after each, and how the change was announced (row by row for
+    // a few runs of neighbours, else as a change of every row). The testers watch both models.
+    void deleteUndoAndRedoKeepEveryRow_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<bool>("rowByRow");
+        for (const QString& query : {QString(), QStringLiteral("person 1")}) {
+            const QByteArray tag = query.isEmpty() ? "all cards" : "searching";
+            QTest::addRow("%s: one card", tag.data()) << query << QList<int>{12} << true;
+            QTest::addRow("%s: the first and the last", tag.data())
+                << query << QList<int>{0, 19} << true;
+            QTest::addRow("%s: a run and a card apart", tag.data())
+                << query << QList<int>{10, 11, 12, 16} << true;
+            QTest::addRow("%s: many runs", tag.data())
+                << query << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17} << false;
+            QTest::addRow("%s: every card", tag.data())
+                << query
+                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}
+                << true;
+        }
+    }
+    void deleteUndoAndRedoKeepEveryRow() {
+        QFETCH(QString, query);
+        QFETCH(QList<int>, ticked);
+        QFETCH(bool, rowByRow);
+        open(manyCards(20));
+        QAbstractItemModelTester cardsTester(
+            list()->cardModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        if (!query.isEmpty()) search(query);
+        for (int place : ticked) list()->cardModel()->setChecked(place, true);
+        f.page->selectCard(14);
+        const std::vector<std::string> before = texts();
+        std::vector<std::string> left;
+        for (int i = 0; i < 20; ++i)
+            if (!ticked.contains(i)) left.push_back(before[static_cast<std::size_t>(i)]);
+        std::vector<std::size_t> places(ticked.begin(), ticked.end());
+
+        QSignalSpy removed(list()->cardModel(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(list()->cardModel(), &QAbstractItemModel::modelReset);
+        f.page->deleteChecked();
+        QVERIFY(texts() == left);
+        QCOMPARE(list()->cardModel()->checkedCount(), 0);
+        QCOMPARE(state().selectedIndex, -1);
+        QCOMPARE(list()->cardModel()->selectedIndex(), -1);
+        QCOMPARE(reset.isEmpty(), rowByRow);
+        QCOMPARE(removed.isEmpty(), !rowByRow);
+        QCOMPARE(field()->text(), query);
+        checkRows(query);
+        // The scroll range follows the rows left.
+        const int rowsHeight = filter()->rowCount() * list()->rowHeight();
+        QCOMPARE(list()->verticalScrollBar()->maximum(),
+                 std::max(0, rowsHeight - list()->viewport()->height()));
+
+        f.page->undo();
+        QVERIFY(texts() == before);
+        QVERIFY(state().checkedPlaces() == places);
+        QCOMPARE(list()->cardModel()->checkedCount(), static_cast<int>(ticked.size()));
+        QCOMPARE(state().selectedIndex, 14);
+        QCOMPARE(list()->cardModel()->selectedIndex(), 14);
+        checkRows(query);
+
+        f.page->redo();
+        QVERIFY(texts() == left);
+        QCOMPARE(list()->cardModel()->checkedCount(), 0);
+        QCOMPARE(state().selectedIndex, -1);
+        checkRows(query);
+    }
+
+    // Add, its undo and redo, with and without a search: the new card is shown at the top
+    // even while it matches nothing; the undo takes it away, and the cards shown keep their
+    // numbers in the document.
+    void addUndoAndRedoKeepEveryRow_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("all cards") << QString();
+        QTest::newRow("searching") << QStringLiteral("person 1");
+    }
+    void addUndoAndRedoKeepEveryRow() {
+        QFETCH(QString, query);
+        open(manyCards(20));
+        QAbstractItemModelTester cardsTester(
+            list()->cardModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        if (!query.isEmpty()) search(query);
+        list()->cardModel()->setChecked(3, true);
+        f.page->selectCard(12);
+        const std::vector<std::string> before = texts();
+        const QList<int> shownBefore = shownNumbers();
+
+        f.page->addCard();
+        QCOMPARE(state().cards.size(), std::size_t{21});
+        QCOMPARE(state().selectedIndex, 0);
+        QCOMPARE(filter()->sourceRow(0), 0);
+        QCOMPARE(list()->currentIndex(), filter()->index(0, 0));
+        QCOMPARE(list()->cardModel()->checkedCount(), 1);
+        QVERIFY(state().cards[4]->checked);
+        QList<int> shifted{1};
+        for (int number : shownBefore) shifted << number + 1;
+        QCOMPARE(shownNumbers(), shifted);
+
+        f.page->undo();
+        QVERIFY(texts() == before);
+        QCOMPARE(state().selectedIndex, 12);
+        QCOMPARE(list()->cardModel()->checkedCount(), 1);
+        checkRows(query);
+
+        f.page->redo();
+        QCOMPARE(state().cards.size(), std::size_t{21});
+        QCOMPARE(state().selectedIndex, 0);
+        QCOMPARE(list()->cardModel()->checkedCount(), 1);
+        // Put back by the redo, the blank card is shown like any other: when it matches.
+        checkRows(query);
     }
 
     void anAddedCardIsShownWhileSearching() {

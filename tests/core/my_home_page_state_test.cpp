@@ -385,14 +385,21 @@ TEST(Document, ALargeDocumentBuildsTheSameCardsAndReportsInOrder) {
 // then puts them back; the list must read as before, with the same card objects and ticks.
 TEST_F(DocumentTest, TakenCardsGoBackToTheirPlacesWithTheirTicks) {
     const std::string five = kThreeCards + "BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2;
-    const std::vector<std::vector<std::size_t>> cases = {{0},    {4}, {1, 3}, {0, 1, 2, 3, 4},
-                                                         {0, 4}, {2}, {}};
+    // One card, cards apart, runs of neighbours (put back in one insertion) and everything.
+    const std::vector<std::vector<std::size_t>> cases = {
+        {0}, {4}, {1, 3}, {0, 1, 2, 3, 4}, {0, 4}, {2}, {}, {1, 2, 3}, {3, 4}, {0, 1, 3, 4}};
     for (const auto& places : cases) {
         open(five);
         for (std::size_t place : places) doc.cards[place]->checked = true;
         const auto before = addresses(doc);
         const auto texts = rawTexts(doc);
         EXPECT_EQ(doc.checkedPlaces(), places);
+        // Told how many cards are ticked, the walk stops at the last of them.
+        for (std::size_t atMost = 0; atMost <= places.size(); ++atMost) {
+            EXPECT_EQ(doc.checkedPlaces(atMost),
+                      std::vector<std::size_t>(places.begin(),
+                                               places.begin() + static_cast<long>(atMost)));
+        }
         auto taken = doc.takeCards(places);
         ASSERT_EQ(taken.size(), places.size());
         EXPECT_EQ(doc.cards.size(), 5 - places.size());
@@ -406,6 +413,73 @@ TEST_F(DocumentTest, TakenCardsGoBackToTheirPlacesWithTheirTicks) {
         EXPECT_EQ(rawTexts(doc), texts);
         EXPECT_EQ(doc.checkedPlaces(), places);
     }
+}
+
+// A large document shows its first cards while the rest are built on other threads. Once
+// finished, the cards, their order and what their building wrote to the debug console are
+// those of building every piece in turn; the operations that read other cards wait for them.
+TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
+    constexpr int kCount = 60000;
+    std::vector<std::string> pieces;
+    std::string text;
+    for (int i = 0; i < kCount; ++i) {
+        // Every 997th name has one piece, which the building reports.
+        const std::string name =
+            i % 997 == 0 ? "N:Solo" + std::to_string(i) : "N:;Person " + std::to_string(i) + ";;;";
+        pieces.push_back("\nVERSION:3.0\n" + name + "\nTEL:" + std::to_string(i) + "\nEND:VCARD\n");
+        text += "BEGIN:VCARD" + pieces.back();
+    }
+    std::vector<std::string> expectedTexts;
+    std::vector<std::string> expectedLog;
+    {
+        log::Capture capture;
+        cardMadeFrom("");  // the empty piece in front of the first marker reports first
+        for (const std::string& piece : pieces)
+            expectedTexts.push_back(Svcard(Svcard::fromPiece, piece).rawText());
+        expectedLog = capture.lines();
+    }
+    ASSERT_FALSE(expectedLog.empty());
+
+    const std::vector<std::function<void(MyHomePageState&)>> waitingOperations = {
+        [](MyHomePageState& doc) { doc.finishCards(); },
+        [](MyHomePageState& doc) { doc.addCard(); },
+        [](MyHomePageState& doc) { doc.uncheckAll(); },
+        [](MyHomePageState& doc) { doc.takeCards({kCount - 1}); },
+        [](MyHomePageState& doc) { doc.restoreCard(kCount - 1, *doc.cards[0]); },
+        [](MyHomePageState& doc) {
+            MyHomePageState other;
+            other.takeDocument(std::move(doc));
+            doc.takeDocument(std::move(other));
+        },
+    };
+    for (const auto& operation : waitingOperations) {
+        log::Capture capture;
+        MyHomePageState doc;
+        doc.buildLater = true;
+        doc.openText(text, "big.vcf");
+        ASSERT_EQ(doc.cards.size(), std::size_t{kCount});
+        EXPECT_LT(doc.readyCards(), doc.cards.size());
+        for (std::size_t i = 0; i < doc.readyCards(); ++i)
+            EXPECT_EQ(doc.cards[i]->rawText(), expectedTexts[i]);
+        // Cards still being built count as unticked.
+        doc.cards[1]->checked = true;
+        EXPECT_EQ(doc.checkedPlaces(), std::vector<std::size_t>{1});
+        operation(doc);
+        EXPECT_EQ(doc.readyCards(), doc.cards.size());
+        EXPECT_EQ(capture.lines(), expectedLog);
+        const std::size_t offset = doc.cards.size() > kCount ? 1 : 0;  // a card added on top
+        for (std::size_t i = 0; i + offset < doc.cards.size() && i < kCount - 1; ++i)
+            ASSERT_EQ(doc.cards[i + offset]->rawText(), expectedTexts[i]) << i;
+    }
+    // A document let go while its cards are being built waits for them.
+    MyHomePageState dropped;
+    dropped.buildLater = true;
+    log::Capture quiet;
+    dropped.openText(text, "big.vcf");
+    // Without buildLater (quillfold-convert), every card is built before the open returns.
+    MyHomePageState whole;
+    whole.openText(text, "big.vcf");
+    EXPECT_EQ(whole.readyCards(), whole.cards.size());
 }
 
 TEST_F(DocumentTest, TakingPlacesThatNameNoCardTakesNothing) {
@@ -431,21 +505,6 @@ TEST_F(DocumentTest, RestoreCardPutsBackTheTextAndKeepsTheTick) {
     EXPECT_EQ(doc.cards[1]->name1(), before.name1());
     EXPECT_TRUE(doc.cards[1]->checked);
     EXPECT_FALSE(doc.restoreCard(3, before));
-}
-
-TEST_F(DocumentTest, SnapshotRestoresEveryCardTickAndTheSelection) {
-    open(kThreeCards);
-    doc.cards[2]->checked = true;
-    doc.selectCard(2);
-    const auto saved = doc.snapshot();
-    const auto texts = rawTexts(doc);
-    doc.cards[0]->modifyName("Other");
-    doc.addCard();
-    doc.deleteChecked();
-    doc.restore(saved);
-    EXPECT_EQ(rawTexts(doc), texts);
-    EXPECT_EQ(doc.checkedPlaces(), (std::vector<std::size_t>{2}));
-    EXPECT_EQ(doc.selectedIndex, 2);
 }
 
 }  // namespace
