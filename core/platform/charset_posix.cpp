@@ -26,31 +26,25 @@ bool knows(const std::string& encoding) { return IconvHandle(encoding).valid(); 
 bool convertToUtf8(std::string_view bytes, const std::string& encoding, std::string& out) {
     IconvHandle handle(encoding);
     if (!handle.valid()) return false;
+    // Converted a block at a time and appended: the text grows by what is written, never
+    // through a buffer of twice the input that would first be filled with zeros.
     std::string text;
-    text.resize(bytes.size() * 2 + 16);
+    text.reserve(bytes.size() + bytes.size() / 2 + 16);
+    char block[1 << 16];
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
-    std::size_t written = 0;
-    for (;;) {
-        char* outAt = text.data() + written;
-        std::size_t outLeft = text.size() - written;
-        const std::size_t done = iconv(handle.cd, &in, &inLeft, &outAt, &outLeft);
-        written = text.size() - outLeft;
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno != E2BIG) return false;  // an invalid or incomplete sequence
-        text.resize(text.size() * 2);
+    // Two rounds: the bytes, then (with no input) the end of a shift state left open.
+    for (const bool ending : {false, true}) {
+        for (;;) {
+            char* outAt = block;
+            std::size_t outLeft = sizeof block;
+            const std::size_t done = ending ? iconv(handle.cd, nullptr, nullptr, &outAt, &outLeft)
+                                            : iconv(handle.cd, &in, &inLeft, &outAt, &outLeft);
+            text.append(block, sizeof block - outLeft);
+            if (done != static_cast<std::size_t>(-1)) break;
+            if (errno != E2BIG) return false;  // an invalid or incomplete sequence
+        }
     }
-    // Ends a shift state the encoding may have left open.
-    for (;;) {
-        char* outAt = text.data() + written;
-        std::size_t outLeft = text.size() - written;
-        const std::size_t done = iconv(handle.cd, nullptr, nullptr, &outAt, &outLeft);
-        written = text.size() - outLeft;
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno != E2BIG) return false;
-        text.resize(text.size() * 2);
-    }
-    text.resize(written);
     out = std::move(text);
     return true;
 }

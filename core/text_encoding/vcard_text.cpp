@@ -53,24 +53,54 @@ int sequenceLength(unsigned char c) {
 }
 
 // Calls found with the value of every "CHARSET=" parameter of text (written in upper case,
-// lower case or with a capital).
+// lower case or with a capital): those written "?HARSET=" first, then those written
+// "?harset=", each in the order of the text. One pass looks at the "=" whose byte before is a
+// "T" or "t", sixteen bytes at a time where the machine allows (quoted-printable text is full
+// of "="), and reads each name while its bytes are at hand.
 template <typename Found>
 void forEachCharsetValue(std::string_view text, Found found) {
-    for (const char* tail : {"HARSET=", "harset="}) {
-        const std::size_t tailSize = std::strlen(tail);
-        const char* at = text.data();
-        const char* end = text.data() + text.size();
-        while (at < end) {
-            // std::string_view::find rather than memmem, which Windows lacks.
-            const std::size_t offset =
-                std::string_view(at, static_cast<std::size_t>(end - at)).find(tail, 0, tailSize);
-            if (offset == std::string_view::npos) break;
-            const char* h = at + offset;
-            at = h + tailSize;
-            if (h == text.data() || upper(h[-1]) != 'C') continue;
-            const char* v = at;
-            while (v < end && *v != ';' && *v != ':' && *v != '\n' && *v != '\r') ++v;
-            if (!found(std::string_view(at, static_cast<std::size_t>(v - at)))) return;
+    std::vector<std::string_view> upperValues, lowerValues;
+    const auto look = [&](std::size_t at) {
+        if (at < 7 || upper(text[at - 7]) != 'C') return;
+        const std::string_view tail = text.substr(at - 6, 6);
+        const bool upperTail = tail == "HARSET";
+        if (!upperTail && tail != "harset") return;
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != ';' && text[end] != ':' && text[end] != '\n' &&
+               text[end] != '\r') {
+            ++end;
+        }
+        (upperTail ? upperValues : lowerValues).push_back(text.substr(at + 1, end - at - 1));
+    };
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i equalsSign = _mm_set1_epi8('=');
+    const __m128i lowerT = _mm_set1_epi8('t');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned equals =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalsSign)));
+        const unsigned ts = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), lowerT)));
+        const unsigned before = p > begin && (p[-1] | 0x20) == 't' ? 1u : 0u;
+        for (unsigned hit = equals & ((ts << 1) | before); hit; hit &= hit - 1) {
+            look(static_cast<std::size_t>(p - begin) +
+                 static_cast<std::size_t>(std::countr_zero(hit)));
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '=' && p > begin && (p[-1] | 0x20) == 't') {
+            look(static_cast<std::size_t>(p - begin));
+        }
+    }
+    for (const std::vector<std::string_view>* values : {&upperValues, &lowerValues}) {
+        for (const std::string_view value : *values) {
+            if (!found(value)) return;
         }
     }
 }
@@ -195,6 +225,7 @@ namespace {
 std::vector<std::string> declaredCharsets(std::string_view text) {
     std::vector<std::string> names;
     forEachCharsetValue(text, [&names](std::string_view value) {
+        if (isUtf8Name(value)) return true;  // the usual case, told without a copy
         std::string name = normalEncodingName(value);
         if (!isUtf8Name(name) && std::find(names.begin(), names.end(), name) == names.end()) {
             names.push_back(std::move(name));
@@ -297,8 +328,13 @@ struct Head {
     bool base64 = false;
 };
 
-Head parseHead(std::string_view head) {
-    Head h;
+// Fills h (its params' room reused from line to line) with the parts of head.
+void parseHead(std::string_view head, Head& h) {
+    h.name = {};
+    h.params.clear();
+    h.charset.reset();
+    h.quotedPrintable = false;
+    h.base64 = false;
     std::size_t start = 0;
     bool first = true;
     for (std::size_t i = 0; i <= head.size(); ++i) {
@@ -322,7 +358,6 @@ Head parseHead(std::string_view head) {
         }
         h.params.push_back(piece);
     }
-    return h;
 }
 
 std::string_view charsetValue(std::string_view param) { return param.substr(param.find('=') + 1); }
@@ -360,35 +395,50 @@ Line lineAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEncoding) {
+namespace {
+
+// rewriteValuesAsUtf8 of a text it may take: when no line changes, the text itself comes back
+// without a copy; otherwise the unchanged runs of lines are copied as they are met.
+std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) {
+    const std::string_view text = owned;
     const bool converted = !isUtf8Name(fileEncoding);
     // UTF-16 and UTF-32 files were converted whole; their quoted-printable bytes are no UTF-16.
     const bool qpInFileEncoding =
         converted && !normalEncodingName(fileEncoding).starts_with("UTF-");
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
+    std::size_t kept = 0;  // text before this is in out (or unchanged, while out is empty)
+    bool changed = false;
+    // Puts the line [at, end) of the text in out as replacement.
+    const auto replace = [&](std::size_t at, std::size_t end, std::string_view replacement) {
+        if (!changed) out.reserve(text.size() + text.size() / 8);
+        changed = true;
+        out.append(text.substr(kept, at - kept));
+        out += replacement;
+        kept = end;
+    };
+    Head head;
+    std::string line;
     std::size_t at = 0;
     while (at < text.size()) {
-        const Line line = lineAt(text, at);
-        const std::size_t next = at + line.content.size() + line.terminator.size();
-        const std::size_t colon = line.content.find(':');
+        const Line current = lineAt(text, at);
+        const std::size_t next = at + current.content.size() + current.terminator.size();
+        const std::size_t colon = current.content.find(':');
         // Only a head that names a character set or quoted-printable may need rewriting.
-        const std::string_view headText = line.content.substr(0, colon);
+        const std::string_view headText = current.content.substr(0, colon);
         if (colon == std::string_view::npos || (!containsIgnoringCase(headText, "CHARSET") &&
                                                 !containsIgnoringCase(headText, "QUOTED"))) {
-            out.append(text.substr(at, next - at));
             at = next;
             continue;
         }
-        const Head head = parseHead(line.content.substr(0, colon));
+        parseHead(headText, head);
         const std::optional<std::string_view> declared =
             head.charset ? std::optional(charsetValue(head.params[*head.charset])) : std::nullopt;
         const bool declaresOther = declared && !isUtf8Name(*declared);
 
         if (head.quotedPrintable && (declaresOther || (!declared && qpInFileEncoding))) {
             // The value with its soft line breaks ("=" at the end of a line) joined.
-            std::string value(line.content.substr(colon + 1));
-            std::string_view terminator = line.terminator;
+            std::string value(current.content.substr(colon + 1));
+            std::string_view terminator = current.terminator;
             std::size_t end = next;
             while (value.ends_with('=') && !terminator.empty() && end < text.size()) {
                 value.pop_back();
@@ -401,24 +451,33 @@ std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEnco
             std::string utf8;
             const bool already = !declared && isValidUtf8(bytes);
             if (!already && convertToUtf8(bytes, declared ? *declared : fileEncoding, utf8)) {
-                out += utf8Head(head);
-                out += ':';
-                out += encodeQuotedPrintable(utf8);
-                out += terminator;
+                line = utf8Head(head);
+                line += ':';
+                line += encodeQuotedPrintable(utf8);
+                line += terminator;
+                replace(at, end, line);
                 at = end;
                 continue;
             }
         } else if (declaresOther && converted && !head.base64) {
             // An 8-bit value, converted with the whole file.
-            out += utf8Head(head);
-            out.append(text.substr(at + colon, next - at - colon));
+            line = utf8Head(head);
+            line.append(text.substr(at + colon, next - at - colon));
+            replace(at, next, line);
             at = next;
             continue;
         }
-        out.append(text.substr(at, next - at));
         at = next;
     }
+    if (!changed) return std::move(owned);
+    out.append(text.substr(kept));
     return out;
+}
+
+}  // namespace
+
+std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEncoding) {
+    return rewrittenAsUtf8(std::string(text), fileEncoding);
 }
 
 DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) {
@@ -435,7 +494,7 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
             if (mark) bytes.erase(0, 3);
             result.ok = true;
             result.encoding = "UTF-8";
-            result.text = other ? rewriteValuesAsUtf8(bytes, "UTF-8") : std::move(bytes);
+            result.text = other ? rewrittenAsUtf8(std::move(bytes), "UTF-8") : std::move(bytes);
             return result;
         }
         result = decodeUnambiguous(bytes);
@@ -462,7 +521,7 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
     if (result.encoding == "UTF-8") {
         bool other = false;
         isValidUtf8NotingCharsets(result.text, other);
-        if (other) result.text = rewriteValuesAsUtf8(result.text, result.encoding);
+        if (other) result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
         return result;
     }
     if (!containsIgnoringCase(result.text, kMarker)) {
@@ -471,7 +530,7 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
         wrong.message = "The file is no vCard file or it is damaged";
         return wrong;
     }
-    result.text = rewriteValuesAsUtf8(result.text, result.encoding);
+    result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
     return result;
 }
 

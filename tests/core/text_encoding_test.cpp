@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/encode_text.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
@@ -252,6 +253,30 @@ TEST(Utf8CheckInShares, AgreesWithOnePassForEveryNumberOfShares) {
                 EXPECT_EQ(other, c.other) << c.what << ", " << parts << " shares";
             }
         }
+    }
+}
+
+// Conversion runs a block at a time: a text far longer than one block, and one whose
+// encoding shifts in and out, come out whole.
+TEST(ConvertToUtf8, LongTextsAndShiftedTextsComeOutWhole) {
+    std::string utf8;
+    for (int i = 0; i < 20000; ++i) {
+        utf8 += "N:\xE7\x8E\x8B;\xE5\xB0\x8F\xE6\x98\x8E" + std::to_string(i) + "\n";
+    }
+    struct Case {
+        const char* encoding;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"GB18030", testing_support::encodeFromUtf8(utf8, "GB18030"), utf8},
+        {"UTF-16LE", testing_support::utf16FromUtf8(utf8, false), utf8},
+        {"ISO-2022-JP", "\x1B$B$3$s$K$A$O\x1B(B",
+         "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_TRUE(convertToUtf8(c.bytes, c.encoding, out)) << c.encoding;
+        EXPECT_EQ(out, c.expected) << c.encoding;
     }
 }
 
