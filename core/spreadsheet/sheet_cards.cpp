@@ -4,6 +4,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "spreadsheet/excel_to_json.h"
+
 namespace qf {
 namespace {
 
@@ -14,23 +16,8 @@ using xlsx::SheetRow;
 
 constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
-// The text form of a title cell.
-std::string titleText(const Cell& cell) {
-    switch (cell.kind) {
-        case CellKind::text:
-        case CellKind::formula:
-            return cell.textValue();
-        case CellKind::integer:
-            return std::to_string(cell.integer);
-        case CellKind::real:
-            return xlsx::realText(cell.real);
-        case CellKind::boolean:
-            return cell.boolean ? "true" : "false";
-        case CellKind::empty:
-            break;
-    }
-    return {};
-}
+// The text form of a title cell, as the table text names its columns.
+std::string titleText(const Cell& cell) { return ExcelToJson::titleText(cell); }
 
 // Throws the failure of a text that is no UTF-8, worded as the table text's writer words it.
 [[noreturn]] void notUtf8(const std::string& text) {

@@ -52,6 +52,21 @@ int sequenceLength(unsigned char c) {
     return 0;
 }
 
+#if defined(__SSE2__)
+// The "=" among the sixteen bytes of block (read at p) whose byte before is a "T" or "t", as
+// bits: only there can a "CHARSET=" end. The byte before the first is p[-1], unless p is the
+// text's start.
+template <typename Byte>
+unsigned charsetEnds(__m128i block, const Byte* p, const Byte* begin) {
+    const unsigned equals =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('='))));
+    const unsigned ts = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x20)), _mm_set1_epi8('t'))));
+    const unsigned before = p > begin && (p[-1] | 0x20) == 't' ? 1u : 0u;
+    return equals & ((ts << 1) | before);
+}
+#endif
+
 // Calls found with the value of every "CHARSET=" parameter of text (written in upper case,
 // lower case or with a capital): those written "?HARSET=" first, then those written
 // "?harset=", each in the order of the text. One pass looks at the "=" whose byte before is a
@@ -76,17 +91,9 @@ void forEachCharsetValue(std::string_view text, Found found) {
     const char* const end = begin + text.size();
     const char* p = begin;
 #if defined(__SSE2__)
-    const __m128i equalsSign = _mm_set1_epi8('=');
-    const __m128i lowerT = _mm_set1_epi8('t');
-    const __m128i caseBit = _mm_set1_epi8(0x20);
     while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned equals =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalsSign)));
-        const unsigned ts = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), lowerT)));
-        const unsigned before = p > begin && (p[-1] | 0x20) == 't' ? 1u : 0u;
-        for (unsigned hit = equals & ((ts << 1) | before); hit; hit &= hit - 1) {
+        for (unsigned hit = charsetEnds(block, p, begin); hit; hit &= hit - 1) {
             look(static_cast<std::size_t>(p - begin) +
                  static_cast<std::size_t>(std::countr_zero(hit)));
         }
@@ -131,26 +138,15 @@ bool isValidUtf8NotingCharsetsIn(std::string_view text, std::size_t from, std::s
     const auto* end = begin + to;
     while (p < end) {
 #if defined(__SSE2__)
-        // ASCII sixteen bytes at a time. Only "T=" (or "t=") can end "CHARSET=": the "=" whose
-        // byte before is a "T" (that byte may end the block before) are looked at.
-        const __m128i equalsSign = _mm_set1_epi8('=');
-        const __m128i lowerT = _mm_set1_epi8('t');
-        const __m128i caseBit = _mm_set1_epi8(0x20);
+        // ASCII sixteen bytes at a time; only the "=" that may end "CHARSET=" are looked at.
         while (end - p >= 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             if (_mm_movemask_epi8(block) != 0) break;
-            const unsigned equals =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalsSign)));
-            if (equals != 0 && !other) {
-                const unsigned ts = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), lowerT)));
-                const unsigned before = p > begin && (p[-1] | 0x20) == 't' ? 1u : 0u;
-                for (unsigned found = equals & ((ts << 1) | before); found; found &= found - 1) {
-                    if (otherCharsetAt(text,
-                                       static_cast<std::size_t>(p - begin) +
-                                           static_cast<std::size_t>(std::countr_zero(found)))) {
-                        other = true;
-                    }
+            for (unsigned found = other ? 0 : charsetEnds(block, p, begin); found;
+                 found &= found - 1) {
+                if (otherCharsetAt(text, static_cast<std::size_t>(p - begin) +
+                                             static_cast<std::size_t>(std::countr_zero(found)))) {
+                    other = true;
                 }
             }
             p += 16;
