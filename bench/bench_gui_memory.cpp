@@ -23,12 +23,7 @@ namespace {
 using namespace qf;
 using namespace qf::testing;
 
-// 1,000,000 cards, the size the window must stay immediate at; QF_BENCH_CARDS=N opens a
-// file of N cards instead (bench/run passes the sizes it measures).
-const int kCards = [] {
-    const int n = qEnvironmentVariableIntValue("QF_BENCH_CARDS");
-    return n > 0 ? n : 1000000;
-}();
+const int kCards = bench::benchCardCount();
 
 // The resident size now, from /proc/self/statm (in pages).
 double residentMiB() {

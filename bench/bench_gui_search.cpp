@@ -26,12 +26,7 @@ namespace {
 using namespace qf;
 using namespace qf::testing;
 
-// 1,000,000 cards; QF_BENCH_CARDS=N opens a file of N cards instead (bench/run passes the
-// size it measures).
-const int kCards = [] {
-    const int n = qEnvironmentVariableIntValue("QF_BENCH_CARDS");
-    return n > 0 ? n : 1000000;
-}();
+const int kCards = bench::benchCardCount();
 
 // One window for the whole run, opened on the generated file.
 struct OpenWindow {

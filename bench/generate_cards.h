@@ -6,11 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qf::bench {
+
+// How many cards a window benchmark opens: QF_BENCH_CARDS when it names a positive number
+// (bench/run passes the sizes it measures), else 1,000,000, the size the window must stay
+// immediate at.
+inline int benchCardCount() {
+    const char* given = std::getenv("QF_BENCH_CARDS");
+    const int n = given ? std::atoi(given) : 0;
+    return n > 0 ? n : 1000000;
+}
 
 // A small deterministic generator, so every run measures the same text.
 class Random {
