@@ -6,7 +6,23 @@
 #include <emmintrin.h>
 #endif
 
+#include <string_view>
+
 namespace qf {
+
+inline char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The line begins with prefix, ASCII letters compared without case: how a card's lines are
+// looked up by property name.
+inline bool startsWithPrefix(std::string_view line, std::string_view prefix) {
+    if (line.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (upperAscii(line[i]) != upperAscii(prefix[i])) return false;
+    }
+    return true;
+}
 
 // The first CR or LF in [from, end), or end when there is none.
 inline const char* findLineBreak(const char* from, const char* end) {

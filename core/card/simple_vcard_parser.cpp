@@ -120,16 +120,6 @@ bool isPropertyLine(std::string_view line) {
     return false;
 }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool startsWithPrefix(std::string_view line, std::string_view prefix) {
-    if (line.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (upperAscii(line[i]) != upperAscii(prefix[i])) return false;
-    }
-    return true;
-}
-
 template <class Lines>
 std::optional<std::size_t> findPrefix(const Lines& lines, std::string_view prefix) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

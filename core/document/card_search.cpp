@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "card/line_scan.h"
 #include "card/text_escape.h"
 #include "text_encoding/utf8.h"
 
@@ -89,18 +90,6 @@ bool holds(std::string_view text, std::string_view part) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The line begins with prefix, ASCII letters compared without case (as the card's own
-// lookups do).
-bool startsWithPrefix(std::string_view line, std::string_view prefix) {
-    if (line.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (upperAscii(line[i]) != upperAscii(prefix[i])) return false;
-    }
-    return true;
-}
 
 // The text after the first ":" that does not end its line, up to the line's end; empty when
 // there is none. The card's own reading of a value.
