@@ -112,16 +112,14 @@ void MyHomePageState::openVcfFile() {
 
     // The empty piece in front of a text that begins with the marker makes no card.
     const std::size_t first = cardTexts_.front().empty() ? 1 : 0;
-    if (first == 1) {
-        // Built like every piece, so that its construction reports like the others do.
-        Svcard front{std::string()};
-    }
     const auto pieces = std::span<const std::string_view>(cardTexts_).subspan(first);
     std::vector<std::unique_ptr<Svcard>> made(pieces.size());
     const std::size_t now =
         buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
     buildCards(pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
+    // Text in front of the first marker is saved back without one.
+    if (first == 0 && !cards.empty()) cards.front()->marked = false;
     if (now < pieces.size()) {
         // The rest go into their places in cards (whose storage stays where it is until
         // finishCards), from pieces that cardTexts_ keeps.

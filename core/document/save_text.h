@@ -11,9 +11,11 @@
 
 namespace qf {
 
-// For every card, in order: a "BEGIN:VCARD" line, then the card's lines (split at CR LF,
-// CR or LF). Empty lines are dropped and the rest joined with "\n", none after the last.
-// No cards give the empty text.
+// For every card, in order: "BEGIN:VCARD" and the card's text exactly as it is (no marker
+// for a first card that had none, Svcard::marked), so that a file opened and saved without
+// edits comes back as it was read. A line feed goes between
+// a card whose text ends without a line break and the next card. No cards give the empty
+// text.
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards);
 // The same text handed to write in pieces of about a quarter mebibyte, in order (made ahead
 // on every core for a large document while the pieces are written), so that saving a

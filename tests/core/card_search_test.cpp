@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"empty query matches every card", &kPhoneCard, "", true},
         MatchCase{"Latin letters beyond ASCII, any case", &kLatinCard, "élodie zoË", true},
         MatchCase{"upper-case umlaut in the note", &kLatinCard, "öko", true},
-        MatchCase{"joined family name, other case", &kLatinCard, "MÜLLERélodie", true},
+        MatchCase{"the shown name, other case", &kLatinCard, "ÉLODIE ZOË MÜLLER", true},
         MatchCase{"international number", &kLatinCard, "+49 30 123", true},
         MatchCase{"letters and digits are text", &kLatinCard, "fair 1", false},
         MatchCase{"vCard 4.0 number", &kV4Card, "555 0100", true},

@@ -64,7 +64,10 @@ const std::string kCards =
 
 TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
     if (!QUILLFOLD_WITH_DUPLICATES) GTEST_SKIP() << "this build has no duplicate finder";
-    put(dir_ / "in.vcf", kCards);
+    // Numbers of both countries: the region given decides how the national ones read.
+    std::string cards = kCards;
+    cards.replace(cards.find("TYPE=WORK:+886"), 9, "TYPE=CELL");
+    put(dir_ / "in.vcf", cards);
     const std::string in = (dir_ / "in.vcf").string();
     struct Case {
         std::vector<std::string> args;
@@ -130,7 +133,7 @@ TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
               "Ann,0912-345-678,,,\r\n"
               "Bob,(650) 253-0000,,,\r\n"
               "Cy,,+886 912 345 678,,\r\n"
-              "\"ＢＯＢ \",,,+1 650 253 0000,\r\n"
+              "ＢＯＢ,,,+1 650 253 0000,\r\n"
               "Dee,,,,\r\n");
     ASSERT_EQ(convert({in, (dir_ / "OUT.CSV").string()}).exitCode, 0);
     EXPECT_EQ(get(dir_ / "OUT.CSV"), get(dir_ / "out.csv"));

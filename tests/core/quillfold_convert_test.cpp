@@ -145,7 +145,6 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
         const std::string output = get(first);
         EXPECT_EQ(output, savedTextOf(input.string()));
         EXPECT_FALSE(output.starts_with(kBom));
-        EXPECT_FALSE(output.ends_with('\n'));
         EXPECT_TRUE(isValidUtf8(output));
 
         std::string bytes = get(input);
@@ -213,7 +212,7 @@ TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
     const Outcome without = convert({path("plain.vcf").string(), path("b.vcf").string()});
     ASSERT_EQ(withBom.exitCode, 0) << withBom.err;
     ASSERT_EQ(without.exitCode, 0) << without.err;
-    EXPECT_EQ(get(path("a.vcf")), "BEGIN:VCARD\nVERSION:3.0\nTEL:555\nEND:VCARD");
+    EXPECT_EQ(get(path("a.vcf")), card);
     EXPECT_EQ(get(path("a.vcf")), get(path("b.vcf")));
 }
 
@@ -221,7 +220,7 @@ TEST_F(ConvertTest, DashWritesToStandardOutput) {
     put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
     const Outcome run = convert({path("in.vcf").string(), "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "BEGIN:VCARD\nTEL:1\nBEGIN:VCARD\nTEL:2");
+    EXPECT_EQ(run.out, "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -308,7 +307,7 @@ TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
         put(path(name), vcard);
         const Outcome run = convert({path(name).string(), "-"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD");
+        EXPECT_EQ(run.out, vcard);
     }
 }
 
@@ -322,7 +321,8 @@ TEST_F(ConvertTest, NamesInAnyScriptReachTheFiles) {
     put(testing::pathFromUtf8(in), "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
     const Outcome run = convert({in, out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(get(testing::pathFromUtf8(out)), "BEGIN:VCARD\nFN:\xE7\x8E\x8B\nTEL:1\nEND:VCARD");
+    EXPECT_EQ(get(testing::pathFromUtf8(out)),
+              "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
 }
 
 TEST_F(ConvertTest, TheNullDeviceTakesTheOutputAndStays) {
