@@ -51,7 +51,8 @@ constexpr const char* kHelp =
     "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
     "  --duplicates     print the groups of cards that share a number or a name, one JSON\n"
     "                   array of card numbers (from 1) per line, instead of saving\n"
-    "  --region XX      the region --duplicates reads numbers in (default TW; CN, US, ...)\n"
+    "  --region XX      the region --duplicates reads national numbers in where the cards'\n"
+    "                   international numbers do not say (default: the system locale's)\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n";
 
@@ -90,8 +91,9 @@ std::string decodingFailure(const std::string& input, const qf::DecodedText& dec
 struct Options {
     bool list = false;          // --list: print the cards instead of writing a file
     bool duplicates = false;    // --duplicates: print the groups of duplicate cards
-    std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
-                                // the window starts in)
+    // --region XX: the region --duplicates reads national numbers in where the numbers do not
+    // say; empty: the system locale's.
+    std::string region;
     std::string encoding;       // --encoding NAME: the encoding of a vCard INPUT, not decided
     std::vector<std::string> paths;
 };

@@ -74,7 +74,7 @@ TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
         std::string out;
     };
     for (const Case& c : {
-             Case{{"--duplicates", in}, "[1,3]\n[2,4]\n"},  // TW; Bob by name
+             Case{{"--duplicates", in, "--region", "TW"}, "[1,3]\n[2,4]\n"},  // Bob by name
              Case{{"--duplicates", in, "--region", "US"}, "[2,4]\n"},
              Case{{"--region", "us", "--duplicates", in}, "[2,4]\n"},
              Case{{"--duplicates", in, "--region", "TW"}, "[1,3]\n[2,4]\n"},
