@@ -144,93 +144,123 @@ bool contains(std::initializer_list<std::string_view> names, std::string_view na
                        [&](std::string_view wanted) { return equalsNoCase(wanted, name); });
 }
 
-std::vector<CardProperty> parse(std::string_view text, bool all,
-                                std::initializer_list<std::string_view> names) {
-    std::vector<CardProperty> properties;
-    const std::vector<RawLine> raw = splitRawLines(text);
+// The property whose first line is raw[i], read when wanted (its parameters and value) and
+// otherwise only placed; next: the line after its last one. False when raw[i] starts none.
+bool parseOne(std::string_view text, const std::vector<RawLine>& raw, std::size_t i, bool all,
+              std::initializer_list<std::string_view> names, CardProperty& property,
+              std::size_t& next) {
     const std::size_t n = raw.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::string_view first = lineText(text, raw[i]);
-        std::size_t groupEnd = 0;
-        const std::size_t nameEnd = propertyNameEnd(first, groupEnd);
-        if (nameEnd == std::string_view::npos || isCardMarker(first)) {
-            ++i;
+    const std::string_view first = lineText(text, raw[i]);
+    std::size_t groupEnd = 0;
+    const std::size_t nameEnd = propertyNameEnd(first, groupEnd);
+    next = i + 1;
+    if (nameEnd == std::string_view::npos || isCardMarker(first)) return false;
+    const std::size_t nameStart = groupEnd == std::string_view::npos ? 0 : groupEnd + 1;
+    const std::string_view name = first.substr(nameStart, nameEnd - nameStart);
+    const bool wanted = all || contains(names, name);
+
+    // The logical line, made only where it is read or where deciding the property's end
+    // needs it: a header folded before its ":", a quoted-printable value (soft breaks).
+    std::string logical;
+    bool kept = false;
+    const auto keep = [&] {
+        if (!kept) logical.assign(first);
+        kept = true;
+    };
+    HeaderFlags flags;
+    bool headerKnown = false;
+    std::size_t colon = valueColon(first, nameEnd);
+    if (colon != std::string::npos) {
+        headerKnown = true;
+        flags = flagsOf(first.substr(0, colon));
+    }
+    if (wanted || !headerKnown || flags.quotedPrintable) keep();
+    if (flags.quotedPrintable) logical.resize(trimmedRight(logical).size());
+    const auto append = [&](std::string_view piece) {
+        if (!kept) return;
+        logical += piece;
+        if (headerKnown) return;
+        colon = valueColon(logical, nameEnd);
+        if (colon == std::string::npos) return;
+        headerKnown = true;
+        flags = flagsOf(std::string_view(logical).substr(0, colon));
+        if (!wanted && !flags.quotedPrintable) {
+            logical.clear();
+            kept = false;
+        }
+    };
+    std::size_t last = i;
+    std::size_t j = i + 1;
+    while (j < n) {
+        // A soft line break joins the next line, whatever it holds, to the value.
+        if (headerKnown && flags.quotedPrintable && logical.size() > colon + 1 &&
+            logical.back() == '=') {
+            const std::string_view line = lineText(text, raw[j]);
+            if (isCardMarker(line)) break;
+            logical.pop_back();
+            append(trimmedRight(line));
+            last = j++;
             continue;
         }
-        CardProperty property;
-        const std::size_t nameStart = groupEnd == std::string_view::npos ? 0 : groupEnd + 1;
-        property.name = upper(first.substr(nameStart, nameEnd - nameStart));
-        if (groupEnd != std::string_view::npos)
-            property.group = std::string(first.substr(0, groupEnd));
-        const bool wanted = all || contains(names, property.name);
+        std::size_t k = j;
+        while (k < n && raw[k].end == raw[k].begin) ++k;
+        if (k == n) break;
+        const std::string_view line = lineText(text, raw[k]);
+        if (line[0] == ' ' || line[0] == '\t') {
+            std::string_view piece = line.substr(1);
+            if (headerKnown && flags.quotedPrintable) piece = trimmedRight(piece);
+            append(piece);
+            last = k;
+            j = k + 1;
+            continue;
+        }
+        if (headerKnown && flags.base64 && k == j && isBase64Line(line)) {
+            append(trimmedRight(line));
+            last = k;
+            j = k + 1;
+            continue;
+        }
+        break;
+    }
+    property.name = upper(name);
+    if (groupEnd != std::string_view::npos) property.group = first.substr(0, groupEnd);
+    property.begin = raw[i].begin;
+    property.end = raw[last].next;
+    if (wanted) {
+        property.header = logical.substr(0, colon);
+        if (colon != std::string::npos) property.value = logical.substr(colon + 1);
+        property.parameters = parseParameters(property.header, nameEnd);
+    }
+    next = last + 1;
+    return true;
+}
 
-        // The logical line; for a property nobody reads, only what deciding its end needs.
-        std::string logical(first);
-        std::size_t last = i;
-        std::size_t j = i + 1;
-        HeaderFlags flags;
-        bool headerKnown = false;
-        std::size_t colon = std::string::npos;
-        const auto learnHeader = [&] {
-            if (headerKnown) return;
-            colon = valueColon(logical, nameEnd);
-            if (colon == std::string::npos) return;
-            headerKnown = true;
-            flags = flagsOf(std::string_view(logical).substr(0, colon));
-            if (!wanted && !flags.quotedPrintable) logical.clear();
-        };
-        const auto append = [&](std::string_view piece) {
-            if (wanted || !headerKnown || flags.quotedPrintable) {
-                logical += piece;
-            }
-        };
-        learnHeader();
-        if (flags.quotedPrintable) logical = std::string(trimmedRight(logical));
-        while (j < n) {
-            // A soft line break joins the next line, whatever it holds, to the value.
-            if (headerKnown && flags.quotedPrintable && logical.size() > colon + 1 &&
-                logical.back() == '=') {
-                const std::string_view next = lineText(text, raw[j]);
-                if (isCardMarker(next)) break;
-                logical.pop_back();
-                append(trimmedRight(next));
-                last = j++;
-                continue;
-            }
-            std::size_t k = j;
-            while (k < n && raw[k].end == raw[k].begin) ++k;
-            if (k == n) break;
-            const std::string_view next = lineText(text, raw[k]);
-            if (next[0] == ' ' || next[0] == '\t') {
-                std::string_view piece = next.substr(1);
-                if (headerKnown && flags.quotedPrintable) piece = trimmedRight(piece);
-                append(piece);
-                learnHeader();
-                last = k;
-                j = k + 1;
-                continue;
-            }
-            if (headerKnown && flags.base64 && k == j && isBase64Line(next)) {
-                append(trimmedRight(next));
-                last = k;
-                j = k + 1;
-                continue;
-            }
-            break;
-        }
-        property.begin = raw[i].begin;
-        property.end = raw[last].next;
-        if (wanted) {
-            property.header = logical.substr(0, colon);
-            if (colon != std::string::npos) property.value = logical.substr(colon + 1);
-            property.parameters = parseParameters(property.header, nameEnd);
-        }
-        properties.push_back(std::move(property));
-        i = last + 1;
+std::vector<CardProperty> parse(std::string_view text, const std::vector<RawLine>& raw, bool all,
+                                std::initializer_list<std::string_view> names) {
+    std::vector<CardProperty> properties;
+    properties.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        CardProperty property;
+        std::size_t next = i + 1;
+        if (parseOne(text, raw, i, all, names, property, next))
+            properties.push_back(std::move(property));
+        i = next;
     }
     return properties;
 }
+
+}  // namespace
+
+std::optional<CardProperty> propertyAt(std::string_view text, const std::vector<RawLine>& lines,
+                                       std::size_t index) {
+    CardProperty property;
+    std::size_t next = 0;
+    if (index >= lines.size() || !parseOne(text, lines, index, true, {}, property, next))
+        return std::nullopt;
+    return property;
+}
+
+namespace {
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -470,11 +500,18 @@ bool CardProperty::valueIsUri() const {
            (equalsNoCase(kind->values[0], "URI") || equalsNoCase(kind->values[0], "URL"));
 }
 
-std::vector<CardProperty> parseProperties(std::string_view text) { return parse(text, true, {}); }
+std::vector<CardProperty> parseProperties(std::string_view text) {
+    return parse(text, splitRawLines(text), true, {});
+}
 
 std::vector<CardProperty> parseProperties(std::string_view text,
                                           std::initializer_list<std::string_view> names) {
-    return parse(text, false, names);
+    return parse(text, splitRawLines(text), false, names);
+}
+
+std::vector<CardProperty> parseProperties(std::string_view text, const std::vector<RawLine>& lines,
+                                          std::initializer_list<std::string_view> names) {
+    return parse(text, lines, false, names);
 }
 
 ValueForm ValueForm::of(std::string_view version, bool escapes) {
@@ -487,9 +524,12 @@ ValueForm ValueForm::of(std::string_view version, bool escapes) {
 
 std::string decodedValue(const CardProperty& property) {
     if (!property.quotedPrintable()) return property.value;
+    return decodeQuotedPrintableValue(property.value);
+}
+
+std::string decodeQuotedPrintableValue(std::string_view value) {
     std::string bytes;
-    bytes.reserve(property.value.size());
-    const std::string& value = property.value;
+    bytes.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '=') {
             if (i + 1 == value.size()) break;  // a soft line break at the very end

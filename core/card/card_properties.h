@@ -52,6 +52,14 @@ std::vector<CardProperty> parseProperties(std::string_view text);
 // names are given; the others keep their name, group and place.
 std::vector<CardProperty> parseProperties(std::string_view text,
                                           std::initializer_list<std::string_view> names);
+// The same for a text already split into lines (splitRawLines).
+struct RawLine;
+std::vector<CardProperty> parseProperties(std::string_view text, const std::vector<RawLine>& lines,
+                                          std::initializer_list<std::string_view> names);
+// The property whose first line is lines[index], read whole; none when that line starts none.
+// Reading the few properties a caller looks for this way spares it placing all the others.
+std::optional<CardProperty> propertyAt(std::string_view text, const std::vector<RawLine>& lines,
+                                       std::size_t index);
 
 // How a card writes and reads its values: by its version.
 struct ValueForm {
@@ -64,6 +72,8 @@ struct ValueForm {
 // The value decoded from quoted-printable when the property says so (as UTF-8, or Latin-1
 // where the bytes are not UTF-8); otherwise as written.
 std::string decodedValue(const CardProperty& property);
+// A quoted-printable value decoded the same way.
+std::string decodeQuotedPrintableValue(std::string_view value);
 // A text value: decoded and unescaped (for 2.1, "\;" only).
 std::string valueText(const CardProperty& property, const ValueForm& form);
 // A structured value (N, ADR, ORG) split at the ";" that are not escaped, each part decoded.

@@ -1,6 +1,7 @@
 #include "card/simple_vcard_parser.h"
 
 #include <algorithm>
+#include <forward_list>
 #include <span>
 
 #include "card/line_scan.h"
@@ -223,7 +224,6 @@ bool holdsLineBreak(std::string_view text) {
 // reading a document of many cards allocates none of it per card.
 struct Scratch {
     std::vector<RawLine> raw;
-    LogicalLines logical;
 };
 
 Scratch& threadScratch() {
@@ -238,8 +238,9 @@ void decodeQuotedPrintableInto(std::string_view text, std::string& out);
 // "QUOTED-PRINTABLE"), in any letter case.
 bool headerSays(std::string_view line, std::string_view word) {
     const std::string_view header = line.substr(0, line.find(':'));
+    const char first = upperAscii(word.front());
     for (std::size_t i = 0; i + word.size() <= header.size(); ++i) {
-        if (startsWithPrefix(header.substr(i), word)) return true;
+        if (upperAscii(header[i]) == first && startsWithPrefix(header.substr(i), word)) return true;
     }
     return false;
 }
@@ -328,69 +329,175 @@ std::string_view trailingBreak(std::string_view text, const CardProperty& proper
     return {};
 }
 
-std::string structuredText(const std::vector<std::string>& parts, const ValueForm& form) {
+// The exact name of the property a raw line starts, its group left out; empty when it holds
+// no ";" or ":" after a run of name characters.
+std::string_view startedProperty(std::string_view line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '.') {
+            start = i + 1;
+        } else if (c == ';' || c == ':') {
+            return line.substr(start, i - start);
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_')) {
+            return {};
+        }
+    }
+    return {};
+}
+
+// Where an N, FN or ADR line that may hold CJK letters starts: its first line holds a byte
+// outside ASCII or a quoted-printable "=", or is folded. Deciding this from the raw lines
+// spares the cards written in Latin letters (most cards) any further reading.
+bool mayHoldCjk(std::string_view text, const std::vector<RawLine>& raw, std::size_t r) {
+    const std::string_view line = lineText(text, raw[r]);
+    const std::size_t colon = line.find(':');
+    for (std::size_t k = colon == std::string_view::npos ? 0 : colon; k < line.size(); ++k) {
+        if (static_cast<unsigned char>(line[k]) >= 0x80 || line[k] == '=') return true;
+    }
+    if (r + 1 < raw.size()) {
+        const std::string_view next = lineText(text, raw[r + 1]);
+        if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) return true;
+    }
+    return false;
+}
+
+// A property as joining reads it: views into the card text for a property on one line (the
+// usual case), its own copy of header and value for one spread over several lines.
+struct JoinSource {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view header;
+    std::string_view value;
+    bool quotedPrintable = false;
+    std::string owned;
+};
+
+// The first ":" outside double quotes (a parameter such as GEO="geo:..." holds one).
+std::size_t headerEnd(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool sourceAt(std::string_view text, const std::vector<RawLine>& raw, std::size_t r,
+              JoinSource& source) {
+    const std::string_view line = lineText(text, raw[r]);
+    const std::size_t colon = headerEnd(line);
+    std::size_t k = r + 1;
+    while (k < raw.size() && raw[k].end == raw[k].begin) ++k;
+    const bool folded = k < raw.size() && (text[raw[k].begin] == ' ' || text[raw[k].begin] == '\t');
+    if (colon != std::string_view::npos && !folded) {
+        source.header = line.substr(0, colon);
+        source.quotedPrintable = headerSays(source.header, "QUOTED-PRINTABLE");
+        source.value = line.substr(colon + 1);
+        if (source.quotedPrintable) {
+            while (!source.value.empty() &&
+                   (source.value.back() == ' ' || source.value.back() == '\t'))
+                source.value.remove_suffix(1);
+        }
+        // A soft line break at its end continues the value on the next line.
+        if (!source.quotedPrintable || !source.value.ends_with('=')) {
+            source.begin = raw[r].begin;
+            source.end = raw[r].next;
+            return true;
+        }
+    }
+    std::optional<CardProperty> property = propertyAt(text, raw, r);
+    if (!property) return false;
+    source.owned = property->header + ":" + property->value;
+    source.header = std::string_view(source.owned).substr(0, property->header.size());
+    source.value = std::string_view(source.owned).substr(property->header.size() + 1);
+    source.quotedPrintable = property->quotedPrintable();
+    source.begin = property->begin;
+    source.end = property->end;
+    return true;
+}
+
+// The decoded value of a source: a view of its text, or of decoded when it had to be decoded.
+std::string_view decodedOf(const JoinSource& source, std::string& decoded) {
+    if (!source.quotedPrintable) return source.value;
+    decoded = decodeQuotedPrintableValue(source.value);
+    return decoded;
+}
+
+// The pieces of a structured value, unescaped where they hold a backslash (kept in storage).
+std::vector<std::string_view> piecesOf(std::string_view value, const ValueForm& form,
+                                       std::forward_list<std::string>& storage) {
+    std::vector<std::string_view> pieces = splitEscapedPieces(value);
+    for (std::string_view& piece : pieces) {
+        if (piece.find('\\') == std::string_view::npos) continue;
+        if (form.escapes) {
+            storage.push_front(unescapeText(piece));
+        } else {
+            std::string kept;
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                if (piece[i] == '\\' && i + 1 < piece.size() && piece[i + 1] == ';') continue;
+                kept += piece[i];
+            }
+            storage.push_front(std::move(kept));
+        }
+        piece = storage.front();
+    }
+    return pieces;
+}
+
+bool onlyCjk(const std::vector<std::string_view>& pieces) {
+    NameScript script;
+    for (std::string_view piece : pieces) {
+        const NameScript of = nameScriptOf(piece);
+        script.cjk = script.cjk || of.cjk;
+        script.other = script.other || of.other;
+        if (script.other) return false;
+    }
+    return script.onlyCjk();
+}
+
+std::string structuredText(const std::vector<std::string_view>& parts, const ValueForm& form) {
+    std::size_t size = parts.size();
+    for (std::string_view part : parts) size += part.size() + part.size() / 8;
     std::string out;
+    out.reserve(size);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += ';';
-        if (form.escapes) {
-            out += escapeText(parts[i]);
-        } else {
-            for (char c : parts[i]) {
-                if (c == ';') out += '\\';
-                out += c;
+        const std::string_view part = parts[i];
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            const char c = part[k];
+            if (form.escapes) {
+                if (c == '\r' || c == '\n') {
+                    // A line break (CR LF as one) is written "\n".
+                    if (c == '\r' && k + 1 < part.size() && part[k + 1] == '\n') ++k;
+                    out += "\\n";
+                    continue;
+                }
+                if (c == '\\' || c == ',' || c == ';') out += '\\';
+            } else if (c == ';') {
+                out += '\\';
             }
+            out += c;
         }
     }
     return out;
 }
 
-// The property's line with another value, written as the line declares it (quoted-printable
+// The line of source with another value, written as the line declares it (quoted-printable
 // where it says so): its header and its line break stay.
-std::string rewrittenInPlace(std::string_view text, const CardProperty& property,
+std::string rewrittenInPlace(std::string_view text, const JoinSource& source,
                              std::string_view value) {
-    std::string line = property.header;
+    std::string line(source.header);
     line += ':';
-    line += property.quotedPrintable() ? encodeQuotedPrintable(value) : std::string(value);
-    line += trailingBreak(text, property);
+    line += source.quotedPrintable ? encodeQuotedPrintable(value) : std::string(value);
+    const std::string_view lines = text.substr(source.begin, source.end - source.begin);
+    if (lines.ends_with("\r\n")) {
+        line += "\r\n";
+    } else if (lines.ends_with('\n') || lines.ends_with('\r')) {
+        line += lines.back();
+    }
     return line;
-}
-
-// A name's pieces joined as they are read in CJK: family, additional names, given name,
-// prefix, suffix, without spaces.
-std::string joinedName(const std::vector<std::string>& parts) {
-    std::string whole;
-    for (std::size_t k : {0, 2, 1, 3, 4}) {
-        if (k < parts.size()) whole += parts[k];
-    }
-    return whole;
-}
-
-// An N line or an ADR line that may hold CJK letters: its first line holds a byte outside
-// ASCII or a quoted-printable "=", or the line is folded. Deciding this from the raw lines
-// spares the cards written in Latin letters (most cards) any further reading.
-bool mayHoldCjkNameOrAddress(std::string_view text, const std::vector<RawLine>& raw) {
-    for (std::size_t r = 0; r < raw.size(); ++r) {
-        const std::string_view line = lineText(text, raw[r]);
-        std::size_t start = 0;
-        std::size_t i = 0;
-        while (i < line.size() && line[i] != ';' && line[i] != ':') {
-            if (line[i] == '.') start = i + 1;
-            ++i;
-        }
-        const std::string_view name = line.substr(start, i - start);
-        if (!(name.size() == 1 && upperAscii(name[0]) == 'N') &&
-            !(name.size() == 3 && startsWithPrefix(name, "ADR"))) {
-            continue;
-        }
-        for (std::size_t k = i; k < line.size(); ++k) {
-            if (static_cast<unsigned char>(line[k]) >= 0x80 || line[k] == '=') return true;
-        }
-        if (r + 1 < raw.size()) {
-            const std::string_view next = lineText(text, raw[r + 1]);
-            if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) return true;
-        }
-    }
-    return false;
 }
 
 // The text with its CJK name and addresses joined; none when nothing changes. A name is
@@ -398,43 +505,75 @@ bool mayHoldCjkNameOrAddress(std::string_view text, const std::vector<RawLine>& 
 // into the given-name piece, family first; FN, when it holds these letters and white space
 // only, becomes the joined name. An address in CJK letters gets region, locality, street,
 // extended address and post office box joined into its street piece.
-std::optional<std::string> joinedCjkNameAndAddresses(std::string_view text, const ValueForm& form) {
-    const std::vector<CardProperty> properties = parseProperties(text, {"N", "FN", "ADR"});
-    std::vector<std::string> written;
-    written.reserve(properties.size());
-    std::vector<Edit> edits;
-    const auto replace = [&](const CardProperty& property, std::string value) {
-        written.push_back(rewrittenInPlace(text, property, value));
-        edits.push_back({property.begin, property.end, {}});
-    };
-
-    const CardProperty* name = firstNamed(properties, "N");
-    const CardProperty* formatted = firstNamed(properties, "FN");
-    if (name && formatted) {
-        std::vector<std::string> parts = valueParts(*name, form);
-        const std::string shown = valueText(*formatted, form);
-        if (parts.size() >= 2 && nameScriptOf(concatenated(parts)).onlyCjk() &&
-            nameScriptOf(shown).onlyCjk()) {
-            const std::string whole = joinedName(parts);
-            std::vector<std::string> joined = parts;
-            for (std::size_t k = 0; k < std::min<std::size_t>(5, joined.size()); ++k)
-                joined[k].clear();
-            joined[1] = whole;
-            if (joined != parts) replace(*name, structuredText(joined, form));
-            if (withoutWhiteSpace(shown) == whole && shown != whole)
-                replace(*formatted, form.escapes ? escapeText(whole) : whole);
+std::optional<std::string> joinedCjkNameAndAddresses(std::string_view text,
+                                                     const std::vector<RawLine>& raw,
+                                                     const ValueForm& form) {
+    // Only the first N (with the first FN) and the ADR lines that may hold CJK letters are
+    // read.
+    std::optional<std::size_t> nameLine, formattedLine;
+    std::vector<std::size_t> addressLines;
+    for (std::size_t r = 0; r < raw.size(); ++r) {
+        const std::string_view name = startedProperty(lineText(text, raw[r]));
+        if (name.size() == 1 && upperAscii(name[0]) == 'N') {
+            if (!nameLine) nameLine = mayHoldCjk(text, raw, r) ? r : raw.size();
+        } else if (name.size() == 2 && startsWithPrefix(name, "FN")) {
+            if (!formattedLine) formattedLine = r;
+        } else if (name.size() == 3 && startsWithPrefix(name, "ADR") && mayHoldCjk(text, raw, r)) {
+            addressLines.push_back(r);
         }
     }
-    for (const CardProperty& address : properties) {
-        if (address.name != "ADR") continue;
-        std::vector<std::string> parts = valueParts(address, form);
-        if (parts.size() < 5 || !nameScriptOf(concatenated(parts)).onlyCjk()) continue;
+    const bool readName = nameLine && *nameLine < raw.size() && formattedLine;
+    if (!readName && addressLines.empty()) return std::nullopt;
+
+    std::vector<std::string> written;
+    std::vector<Edit> edits;
+    std::forward_list<std::string> storage;
+    std::string decoded;
+    JoinSource name, formatted;
+    if (readName && sourceAt(text, raw, *nameLine, name) &&
+        sourceAt(text, raw, *formattedLine, formatted)) {
+        const std::vector<std::string_view> parts =
+            piecesOf(decodedOf(name, decoded), form, storage);
+        std::string shownDecoded;
+        std::string_view shown = decodedOf(formatted, shownDecoded);
+        if (form.escapes && shown.find('\\') != std::string_view::npos) {
+            storage.push_front(unescapeText(shown));
+            shown = storage.front();
+        }
+        if (parts.size() >= 2 && onlyCjk(parts) && nameScriptOf(shown).onlyCjk()) {
+            std::string whole;
+            for (std::size_t k : {0, 2, 1, 3, 4}) {
+                if (k < parts.size()) whole += parts[k];
+            }
+            std::vector<std::string_view> joined = parts;
+            for (std::size_t k = 0; k < std::min<std::size_t>(5, joined.size()); ++k)
+                joined[k] = {};
+            joined[1] = whole;
+            if (joined != parts) {
+                written.push_back(rewrittenInPlace(text, name, structuredText(joined, form)));
+                edits.push_back({name.begin, name.end, {}});
+            }
+            if (shown != whole && withoutWhiteSpace(shown) == whole) {
+                written.push_back(
+                    rewrittenInPlace(text, formatted, form.escapes ? escapeText(whole) : whole));
+                edits.push_back({formatted.begin, formatted.end, {}});
+            }
+        }
+    }
+    for (std::size_t r : addressLines) {
+        JoinSource address;
+        if (!sourceAt(text, raw, r, address)) continue;
+        const std::vector<std::string_view> parts =
+            piecesOf(decodedOf(address, decoded), form, storage);
+        if (parts.size() < 5 || !onlyCjk(parts)) continue;
         std::string whole;
         for (std::size_t k : {4, 3, 2, 1, 0}) whole += parts[k];
-        std::vector<std::string> joined = parts;
-        for (std::size_t k : {0, 1, 3, 4}) joined[k].clear();
+        std::vector<std::string_view> joined = parts;
+        for (std::size_t k : {0, 1, 3, 4}) joined[k] = {};
         joined[2] = whole;
-        if (joined != parts) replace(address, structuredText(joined, form));
+        if (joined == parts) continue;
+        written.push_back(rewrittenInPlace(text, address, structuredText(joined, form)));
+        edits.push_back({address.begin, address.end, {}});
     }
     if (edits.empty()) return std::nullopt;
     for (std::size_t k = 0; k < edits.size(); ++k) edits[k].text = written[k];
@@ -626,21 +765,29 @@ void Svcard::build(std::string_view text, std::string* owned) {
     Scratch& scratch = threadScratch();
     std::vector<RawLine>& raw = scratch.raw;
     splitRawLinesInto(text, raw);
-    LogicalLines& logical = scratch.logical;
-    buildLogicalLines(text, raw, logical);
 
-    const std::optional<std::size_t> versionLine = findPrefix(logical.lines, "VERSION:");
-    if (versionLine) {
-        version_.assign(logical.lines[*versionLine].substr(8));
-    } else {
-        version_.assign("3.0");
+    // The first line that begins with "VERSION:", as cleaning and joining leave it (the lines
+    // joined into it after ", ").
+    bool versionLine = false;
+    for (std::size_t r = 0; r < raw.size() && !versionLine; ++r) {
+        const std::string_view line = lineText(text, raw[r]);
+        if (isDroppedByCleaning(line) || !startsWithPrefix(line, "VERSION:")) continue;
+        versionLine = true;
+        version_.assign(line.substr(8));
+        for (std::size_t k = r + 1; k < raw.size(); ++k) {
+            const std::string_view next = lineText(text, raw[k]);
+            if (isDroppedByCleaning(next)) continue;
+            if (isPropertyLine(next)) break;
+            version_ += ", ";
+            version_ += next;
+        }
     }
+    if (!versionLine) version_.assign("3.0");
     // Only a card that says it is 3.0 or 4.0 is read with text escapes: the text of a card
     // without a VERSION line is taken as written.
     textEscapes_ = versionLine && usesTextEscapes(version_);
 
-    std::optional<std::string> joined;
-    if (mayHoldCjkNameOrAddress(text, raw)) joined = joinedCjkNameAndAddresses(text, valueForm());
+    std::optional<std::string> joined = joinedCjkNameAndAddresses(text, raw, valueForm());
     if (joined) {
         rawText_ = std::move(*joined);
     } else if (owned != nullptr) {
