@@ -314,12 +314,6 @@ std::string oneLine(std::string text) {
     return out;
 }
 
-std::string concatenated(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& part : parts) out += part;
-    return out;
-}
-
 // The line break that ends a property's text (none at the end of a card without one).
 std::string_view trailingBreak(std::string_view text, const CardProperty& property) {
     const std::string_view lines = text.substr(property.begin, property.end - property.begin);
@@ -580,19 +574,46 @@ std::optional<std::string> joinedCjkNameAndAddresses(std::string_view text,
     return applyEdits(text, edits);
 }
 
-// The name a card is shown by: its FN, else its N pieces in the order of their script.
-std::string displayNameOf(const CardProperty* name, const CardProperty* formatted,
+// The name a card is shown by: its FN, else its N pieces in the order of their script; read
+// from the first N and FN lines of text, split into raw.
+std::string displayNameIn(std::string_view text, const std::vector<RawLine>& raw,
                           const ValueForm& form) {
-    if (formatted) {
-        const std::string shown = oneLine(valueText(*formatted, form));
+    std::optional<std::size_t> nameLine, formattedLine;
+    for (std::size_t r = 0; r < raw.size() && !(nameLine && formattedLine); ++r) {
+        const std::string_view name = startedProperty(lineText(text, raw[r]));
+        if (name.size() == 1 && upperAscii(name[0]) == 'N') {
+            if (!nameLine) nameLine = r;
+        } else if (name.size() == 2 && startsWithPrefix(name, "FN")) {
+            if (!formattedLine) formattedLine = r;
+        }
+    }
+    std::string decoded;
+    std::forward_list<std::string> storage;
+    JoinSource source;
+    if (formattedLine && sourceAt(text, raw, *formattedLine, source)) {
+        std::string_view shown = decodedOf(source, decoded);
+        if (form.escapes && shown.find('\\') != std::string_view::npos) {
+            storage.push_front(unescapeText(shown, " "));
+            shown = storage.front();
+        }
+        if (shown.find_first_of("\r\n") != std::string_view::npos) {
+            storage.push_front(oneLine(std::string(shown)));
+            shown = storage.front();
+        }
         const std::string_view trimmed = trimmedWhiteSpace(shown);
         if (!trimmed.empty()) return std::string(trimmed);
     }
-    if (!name) return {};
-    std::vector<std::string> parts = valueParts(*name, form);
-    for (std::string& part : parts) part = std::string(trimmedWhiteSpace(oneLine(part)));
+    if (!nameLine || !sourceAt(text, raw, *nameLine, source)) return {};
+    std::vector<std::string_view> parts = piecesOf(decodedOf(source, decoded), form, storage);
+    for (std::string_view& part : parts) {
+        if (part.find_first_of("\r\n") != std::string_view::npos) {
+            storage.push_front(oneLine(std::string(part)));
+            part = storage.front();
+        }
+        part = trimmedWhiteSpace(part);
+    }
     parts.resize(std::max<std::size_t>(parts.size(), 5));
-    if (nameScriptOf(concatenated(parts)).onlyCjk()) return parts[0] + parts[1];
+    if (onlyCjk(parts)) return std::string(parts[0]) + std::string(parts[1]);
     std::string shown;
     for (std::size_t k : {3, 1, 2, 0, 4}) {
         if (parts[k].empty()) continue;
@@ -882,8 +903,9 @@ std::string Svcard::decodeQuotedPrintable(std::string_view text) {
 }
 
 std::string Svcard::name1() const {
-    const std::vector<CardProperty> properties = parseProperties(rawText_, {"N", "FN"});
-    return displayNameOf(firstNamed(properties, "N"), firstNamed(properties, "FN"), valueForm());
+    std::vector<RawLine>& raw = threadScratch().raw;
+    splitRawLinesInto(rawText_, raw);
+    return displayNameIn(rawText_, raw, valueForm());
 }
 
 std::optional<std::string> Svcard::note() const { return _strip(getWordOfPrefix("NOTE")); }

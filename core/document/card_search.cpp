@@ -198,13 +198,42 @@ bool narrows(const SearchQuery& narrower, const SearchQuery& wider) {
     return !wider.digits.empty() && narrower.digits.find(wider.digits) != std::string::npos;
 }
 
+namespace {
+
+// The name of the property a line starts, its group left out ("item1.EMAIL;..." gives
+// "EMAIL"); empty when the line starts none.
+std::string_view propertyNameOf(std::string_view line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '.') {
+            start = i + 1;
+        } else if (c == ';' || c == ':') {
+            return line.substr(start, i - start);
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_')) {
+            return {};
+        }
+    }
+    return {};
+}
+
+bool isNamed(std::string_view name, std::string_view wanted) {
+    return name.size() == wanted.size() && startsWithPrefix(name, wanted);
+}
+
+}  // namespace
+
 std::string searchKeyOf(const Svcard& card) {
     std::string numbers;
     bool haveNote = false;
     const std::string& version = card.version();
-    // The views stay valid while the visit runs only; the note is copied out there.
+    // The views stay valid while the visit runs only; the texts are copied out there.
     const bool escapes = card.textEscapes();
     std::string note;
+    // E-mail addresses, organisation, postal addresses and groups, each ended by a
+    // separator so that no query matches across two of them.
+    std::string more;
     card.forEachLine([&](std::string_view line) {
         if (!haveNote && startsWithPrefix(line, "NOTE")) {
             haveNote = true;
@@ -216,17 +245,37 @@ std::string searchKeyOf(const Svcard& card) {
                 if (isDigit(c)) numbers += c;
             }
             numbers += kEndOfNumber;
+            return;
         }
+        const std::string_view name = propertyNameOf(line);
+        const bool structured = isNamed(name, "ADR") || isNamed(name, "ORG");
+        if (!structured && !isNamed(name, "EMAIL") && !isNamed(name, "CATEGORIES")) return;
+        std::string value = Svcard::decodeQuotedPrintable(valueOf(line));
+        if (structured) {
+            // The pieces apart by a space: "1 Main St;Taipei" is found as "main st taipei".
+            std::string spaced;
+            for (std::string_view piece : splitEscapedPieces(value)) {
+                if (piece.empty()) continue;
+                if (!spaced.empty()) spaced += ' ';
+                spaced += piece;
+            }
+            value = std::move(spaced);
+        }
+        if (escapes) value = unescapeText(value, " ");
+        appendFoldedText(more, value);
+        more += kEndOfName;
     });
     // The name as the list shows it.
     const std::string name = card.name1();
     std::string key;
-    key.reserve(numbers.size() + name.size() + note.size() + 2);
+    key.reserve(numbers.size() + name.size() + note.size() + more.size() + 3);
     key += numbers;
     key += kEndOfNumbers;
     appendFoldedText(key, name);
     key += kEndOfName;
     appendFoldedText(key, note);
+    key += kEndOfName;
+    key += more;
     return key;
 }
 

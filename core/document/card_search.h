@@ -1,8 +1,9 @@
 // Finding cards by what the contact list and the editor show of them: a card matches a query
-// when its name or its note holds the query's text, ignoring case, or when the query reads as
-// a telephone number and one of the card's numbers holds its digits ("0912 345" finds
-// "0912-345-678"). Every card gets a search key made once from its lines and kept until the
-// card changes, so that a search walks short keys instead of card texts.
+// when its name, its note, an e-mail address, its organisation, a postal address or a group
+// holds the query's text, ignoring case, or when the query reads as a telephone number and
+// one of the card's numbers holds its digits ("0912 345" finds "0912-345-678"). Every card gets a
+// search key made once from its lines and kept until the card changes, so that a search walks short
+// keys instead of card texts.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +39,9 @@ SearchQuery makeSearchQuery(std::string_view typed);
 // narrower may look at wider's result alone (a query extended by typing).
 bool narrows(const SearchQuery& narrower, const SearchQuery& wider);
 
-// The key of a card: the digits of each of its telephone numbers, then its name and its
-// note, decoded and folded. Read from the card's lines without keeping them.
+// The key of a card: the digits of each of its telephone numbers, then its name, its note,
+// its e-mail addresses, organisation, postal addresses and groups, decoded and folded. Read
+// from the card's lines without keeping them.
 std::string searchKeyOf(const Svcard& card);
 bool keyMatches(std::string_view key, const SearchQuery& query);
 inline bool cardMatches(const Svcard& card, const SearchQuery& query) {

@@ -33,6 +33,16 @@ const std::string kFormattedNameOnly = "\nVERSION:3.0\nFN:Only Formatted\nTEL:55
 const std::string kEscapedCard =
     "\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0199\nNOTE:a\\nb\\; c\nEND:VCARD\n";
 
+// Every field of a contact: e-mail, organisation, addresses and groups are found too.
+const std::string kFullCard =
+    "\nVERSION:3.0\nN:Lee;Ann;;;\nFN:Ann Lee\nitem1.EMAIL;TYPE=INTERNET:Ann.Lee@Example.com\n"
+    "ORG:Acme Trading;Sales\\, East\nADR;TYPE=WORK:;;1 Main St;Springfield;;62701;USA\n"
+    "CATEGORIES:Friends,Book Club\nEND:VCARD\n";
+const std::string kPhoneCardWithFields =
+    "\r\nVERSION:2.1\r\nN:;Ann;;;\r\n"
+    "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;=E4=BF=A1=E7=BE=A9=E8=B7=AF;"
+    "=E5=8F=B0=E5=8C=97;;;\r\nEMAIL;INTERNET:ann@example.tw\r\nEND:VCARD\r\n";
+
 struct MatchCase {
     const char* what;
     const std::string* card;
@@ -78,7 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"escaped line break in the note", &kEscapedCard, "a b; c", true},
         MatchCase{"vCard 4.0 number written as text", &kEscapedCard, "5550199", true},
         MatchCase{"card without N line, its number", &kFormattedNameOnly, "555", true},
-        MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true}),
+        MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true},
+        MatchCase{"e-mail address, any case", &kFullCard, "ann.lee@example", true},
+        MatchCase{"organisation and its unit", &kFullCard, "acme trading sales, east", true},
+        MatchCase{"postal address", &kFullCard, "main st springfield", true},
+        MatchCase{"postal code", &kFullCard, "62701", true},
+        MatchCase{"a group", &kFullCard, "book club", true},
+        MatchCase{"no match across two fields", &kFullCard, "usa friends", false},
+        MatchCase{"a quoted-printable address, joined", &kPhoneCardWithFields, "台北信義路", true},
+        MatchCase{"a 2.1 e-mail address", &kPhoneCardWithFields, "EXAMPLE.TW", true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FoldCase, LowersLatinGreekCyrillicAndFullwidthLeavesOthers) {

@@ -343,6 +343,11 @@ namespace qf {
 namespace {
 
 // --list prints each card as the window shows it, one JSON object per line, in list order.
+// The fields a card without any of them lists after its note.
+const std::string kNoMoreFields =
+    R"(, "nickname": "", "emails": [], "addresses": [], "org": [], "title": "", "birthday": "", )"
+    R"("urls": [], "categories": [], "photo": null})";
+
 TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
     put(path("in.vcf"),
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Binary JPEG\r\nNOTE:line one\\nline two\\, more\r\n"
@@ -362,13 +367,15 @@ TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
         EXPECT_EQ(
             run.out,
             R"({"name": "Binary JPEG", "phones": [{"number": "", "types": ["CELL"]}], )"
-            R"("note": "line one\nline two, more"})"
-            "\n"
-            R"({"name": "Doe, Jr.", "phones": [{"number": "+1 555 0100", "types": ["CELL"]}, )"
-            R"({"number": "+1-555-0101", "types": ["WORK"]}], "note": ""})"
-            "\n"
-            R"({"name": "王", "phones": [{"number": "", "types": ["HOME"]}], "note": ""})"
-            "\n");
+            R"("note": "line one\nline two, more")" +
+                kNoMoreFields +
+                "\n"
+                R"({"name": "Doe, Jr.", "phones": [{"number": "+1 555 0100", "types": ["CELL"]}, )"
+                R"({"number": "+1-555-0101", "types": ["WORK"]}], "note": "")" +
+                kNoMoreFields +
+                "\n"
+                R"({"name": "王", "phones": [{"number": "", "types": ["HOME"]}], "note": "")" +
+                kNoMoreFields + "\n");
     }
     // Listing writes nothing: the file and what a save would write stay as they were.
     EXPECT_EQ(savedTextOf(path("in.vcf").string()), saved);
