@@ -460,11 +460,14 @@ std::vector<std::string> CardProperty::types() const {
     std::vector<std::string> types;
     for (const PropertyParameter& parameter : parameters) {
         if (parameter.name != "TYPE") continue;
+        // A quoted list (TYPE="work,voice") names several types too.
         for (const std::string& value : parameter.values) {
-            std::string type = upper(trimmedSpaces(value));
-            if (type.empty() || std::find(types.begin(), types.end(), type) != types.end())
-                continue;
-            types.push_back(std::move(type));
+            for (std::string_view one : splitOutsideQuotes(value, ',')) {
+                std::string type = upper(trimmedSpaces(one));
+                if (type.empty() || std::find(types.begin(), types.end(), type) != types.end())
+                    continue;
+                types.push_back(std::move(type));
+            }
         }
     }
     return types;
