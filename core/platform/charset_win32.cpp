@@ -12,7 +12,7 @@
 namespace qf::charset {
 namespace {
 
-enum : UINT { kUtf16Le = 1200, kUtf16Be = 1201 };
+enum : UINT { kUtf16Le = 1200, kUtf16Be = 1201, kUtf32Le = 12000, kUtf32Be = 12001 };
 
 struct Named {
     const char* name;
@@ -20,13 +20,14 @@ struct Named {
 };
 
 constexpr Named kNames[] = {
-    {"UTF-8", CP_UTF8},     {"US-ASCII", 20127},   {"UTF-16LE", kUtf16Le}, {"UTF-16BE", kUtf16Be},
-    {"UTF-16", kUtf16Be},   {"CP932", 932},        {"CP936", 936},         {"CP949", 949},
-    {"CP950", 950},         {"GB18030", 54936},    {"EUC-JP", 20932},      {"ISO-2022-JP", 50220},
-    {"KOI8-R", 20866},      {"KOI8-U", 21866},     {"ISO-8859-1", 28591},  {"ISO-8859-2", 28592},
-    {"ISO-8859-3", 28593},  {"ISO-8859-4", 28594}, {"ISO-8859-5", 28595},  {"ISO-8859-6", 28596},
-    {"ISO-8859-7", 28597},  {"ISO-8859-8", 28598}, {"ISO-8859-9", 28599},  {"ISO-8859-13", 28603},
-    {"ISO-8859-15", 28605}, {"MACINTOSH", 10000},  {"TIS-620", 874},
+    {"UTF-8", CP_UTF8},    {"US-ASCII", 20127},    {"UTF-16LE", kUtf16Le}, {"UTF-16BE", kUtf16Be},
+    {"UTF-16", kUtf16Be},  {"UTF-32LE", kUtf32Le}, {"UTF-32BE", kUtf32Be}, {"UTF-32", kUtf32Be},
+    {"CP932", 932},        {"CP936", 936},         {"CP949", 949},         {"CP950", 950},
+    {"GB18030", 54936},    {"EUC-JP", 20932},      {"ISO-2022-JP", 50220}, {"KOI8-R", 20866},
+    {"KOI8-U", 21866},     {"ISO-8859-1", 28591},  {"ISO-8859-2", 28592},  {"ISO-8859-3", 28593},
+    {"ISO-8859-4", 28594}, {"ISO-8859-5", 28595},  {"ISO-8859-6", 28596},  {"ISO-8859-7", 28597},
+    {"ISO-8859-8", 28598}, {"ISO-8859-9", 28599},  {"ISO-8859-13", 28603}, {"ISO-8859-15", 28605},
+    {"MACINTOSH", 10000},  {"TIS-620", 874},
 };
 
 // The code page of a name: one of the table, or WINDOWS-n / CPn for a code page the system
@@ -76,11 +77,38 @@ bool utf16ToUtf8Strict(std::string_view bytes, bool bigEndian, std::string& out)
     return true;
 }
 
+// UTF-32 by hand as well: a surrogate or a value beyond U+10FFFF is invalid, as for iconv.
+bool utf32ToUtf8Strict(std::string_view bytes, bool bigEndian, std::string& out) {
+    if (bytes.size() % 4 != 0) return false;
+    std::u16string units;
+    units.reserve(bytes.size() / 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        char32_t c = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + (bigEndian ? k : 3 - k)]);
+            c = (c << 8) | b;
+        }
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    out = utf16ToUtf8(units);
+    return true;
+}
+
+bool byHand(UINT page) {
+    return page == kUtf16Le || page == kUtf16Be || page == kUtf32Le || page == kUtf32Be;
+}
+
 }  // namespace
 
 bool knows(const std::string& encoding) {
     const std::optional<UINT> page = codePageOf(encoding);
-    return page && (*page == kUtf16Le || *page == kUtf16Be || ::IsValidCodePage(*page));
+    return page && (byHand(*page) || ::IsValidCodePage(*page));
 }
 
 bool convertToUtf8(std::string_view bytes, const std::string& encoding, std::string& out) {
@@ -98,6 +126,18 @@ bool convertToUtf8(std::string_view bytes, const std::string& encoding, std::str
             }
         }
         return utf16ToUtf8Strict(bytes, bigEndian, out);
+    }
+    if (*page == kUtf32Le || *page == kUtf32Be) {
+        bool bigEndian = *page == kUtf32Be;
+        if (encoding == "UTF-32" && bytes.size() >= 4) {
+            if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) {
+                bigEndian = false;
+                bytes.remove_prefix(4);
+            } else if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+                bytes.remove_prefix(4);
+            }
+        }
+        return utf32ToUtf8Strict(bytes, bigEndian, out);
     }
     if (bytes.empty()) {
         out.clear();
