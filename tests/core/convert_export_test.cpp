@@ -129,8 +129,8 @@ TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
               "\xEF\xBB\xBF名字,手機,公司,住家,備註\r\n"
               "Ann,0912-345-678,,,\r\n"
               "Bob,(650) 253-0000,,,\r\n"
-              "Cy,,+886 912 345 678,,\r\n"
-              "\"ＢＯＢ \",,,+1 650 253 0000,\r\n"
+              "Cy,,'+886 912 345 678,,\r\n"
+              "\"ＢＯＢ \",,,'+1 650 253 0000,\r\n"
               "Dee,,,,\r\n");
     ASSERT_EQ(convert({in, (dir_ / "OUT.CSV").string()}).exitCode, 0);
     EXPECT_EQ(get(dir_ / "OUT.CSV"), get(dir_ / "out.csv"));
