@@ -24,9 +24,9 @@ class ImportCard {
 
     // Starts a new card.
     void clear();
-    // Adds a value (in its text form) to the field: the first name that is not empty is
-    // the name; every telephone value that is not empty gets a line of its own, in column
-    // order; a later note goes in front of the earlier one.
+    // Adds a value (in its text form, zero bytes left out) to the field: the first name that
+    // is not empty is the name; every telephone value that is not empty gets a line of its
+    // own, in column order; a later note goes in front of the earlier one.
     void add(Field field, std::string_view value);
     // The size of the card text that appendTo writes.
     std::size_t textSize() const;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qf {
 
@@ -29,6 +30,9 @@ struct ImportResult {
     std::size_t cards = 0;
     // Rows after the last row with a value under a titled column: they make no card.
     std::size_t skippedEmptyRows = 0;
+    // Of a CSV text whose encoding could not be decided (unknownEncoding): the likely
+    // encodings, most likely first, to offer.
+    std::vector<std::string> encodingCandidates;
 
     explicit operator bool() const { return ok; }
     static ImportResult failure(ImportProblem problem, std::string message) {
