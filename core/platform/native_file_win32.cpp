@@ -206,10 +206,8 @@ void removeStaleTemporaries(const std::string& target) {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
             continue;
         }
-        const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
-        std::string utf8;
         // A file a running save still writes refuses to go.
-        if (utf16ToUtf8(name, utf8)) removeFile(folder + utf8);
+        removeFile(folder + utf16ToUtf8(reinterpret_cast<const char16_t*>(found.cFileName)));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     errno = saved;
@@ -262,11 +260,8 @@ bool createPrivateFolder(std::string& path) {
         setErrnoFromLastError();
         return false;
     }
-    std::string base;
-    if (!utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(buffer), length), base)) {
-        errno = EINVAL;
-        return false;
-    }
+    const std::string base =
+        utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
     static std::mt19937 random{std::random_device{}() ^ ::GetCurrentProcessId()};
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < 100; ++attempt) {
