@@ -100,6 +100,50 @@ bool utf32ToUtf8Strict(std::string_view bytes, bool bigEndian, std::string& out)
     return true;
 }
 
+// ISO-2022-JP by hand as well, since not every system converts it (Wine does not): its
+// JIS X 0208 pairs become Shift_JIS pairs by arithmetic and its half-width katakana single
+// bytes, so that code page 932 reads the result.
+bool iso2022JpToShiftJis(std::string_view bytes, std::string& out) {
+    enum class Set { ascii, jis0208, katakana } set = Set::ascii;
+    out.clear();
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x1B) {
+            const std::string_view escape = bytes.substr(i + 1, 2);
+            if (escape == "(B" || escape == "(J") {
+                set = Set::ascii;
+            } else if (escape == "$@" || escape == "$B") {
+                set = Set::jis0208;
+            } else if (escape == "(I") {
+                set = Set::katakana;
+            } else {
+                return false;
+            }
+            i += 3;
+            continue;
+        }
+        if (c >= 0x80) return false;
+        if (set == Set::jis0208 && c >= 0x21 && c <= 0x7E) {
+            if (i + 1 >= bytes.size()) return false;
+            const auto c2 = static_cast<unsigned char>(bytes[i + 1]);
+            if (c2 < 0x21 || c2 > 0x7E) return false;
+            unsigned first = ((c - 0x21u) >> 1) + 0x81u;
+            if (first > 0x9F) first += 0x40;
+            const unsigned second = (c & 1) ? c2 + 0x1Fu + (c2 >= 0x60 ? 1u : 0u) : c2 + 0x7Eu;
+            out += static_cast<char>(first);
+            out += static_cast<char>(second);
+            i += 2;
+            continue;
+        }
+        out += static_cast<char>(set == Set::katakana && c >= 0x21 && c <= 0x5F ? c + 0x80 : c);
+        ++i;
+    }
+    return true;
+}
+
+bool isIso2022Jp(UINT page) { return page >= 50220 && page <= 50222; }
+
 bool byHand(UINT page) {
     return page == kUtf16Le || page == kUtf16Be || page == kUtf32Le || page == kUtf32Be;
 }
@@ -108,12 +152,19 @@ bool byHand(UINT page) {
 
 bool knows(const std::string& encoding) {
     const std::optional<UINT> page = codePageOf(encoding);
+    if (page && isIso2022Jp(*page)) return ::IsValidCodePage(932);
     return page && (byHand(*page) || ::IsValidCodePage(*page));
 }
 
 bool convertToUtf8(std::string_view bytes, const std::string& encoding, std::string& out) {
-    const std::optional<UINT> page = codePageOf(encoding);
+    std::optional<UINT> page = codePageOf(encoding);
     if (!page) return false;
+    std::string shiftJis;
+    if (isIso2022Jp(*page)) {
+        if (!iso2022JpToShiftJis(bytes, shiftJis)) return false;
+        bytes = shiftJis;
+        page = 932;
+    }
     if (*page == kUtf16Le || *page == kUtf16Be) {
         bool bigEndian = *page == kUtf16Be;
         // Plain "UTF-16" says its byte order with a mark, big-endian without one.
@@ -146,7 +197,7 @@ bool convertToUtf8(std::string_view bytes, const std::string& encoding, std::str
     if (bytes.size() > 0x7FFFFFFF) return false;
     // Code pages with shift states (ISO-2022) take no flags; the others report invalid bytes
     // instead of replacing them.
-    const DWORD flags = (*page >= 50220 && *page <= 50229) ? 0 : MB_ERR_INVALID_CHARS;
+    const DWORD flags = (*page >= 50225 && *page <= 50229) ? 0 : MB_ERR_INVALID_CHARS;
     const int size = static_cast<int>(bytes.size());
     const int length = ::MultiByteToWideChar(*page, flags, bytes.data(), size, nullptr, 0);
     if (length <= 0) return false;
