@@ -137,14 +137,15 @@ class SendToPhoneDialogTest : public QObject {
         QVERIFY(code->width() >= 240 && code->height() >= 240);
         const QPixmap shot = code->grab();
         QCOMPARE(shot.devicePixelRatio(), 1.5);
-        QVERIFY(onlyBlackAndWhite(QrCodeView::render(code->matrix(), shot.width())));
-        // The widget's own drawing: the code's pixels stay pure black and white.
-        const QImage image = shot.toImage();
+        // On screen, in device pixels, is exactly the code drawn with whole pixels a module.
+        QImage image = shot.toImage().convertToFormat(QImage::Format_Grayscale8);
+        image.setDevicePixelRatio(1);
         const QImage square =
             QrCodeView::render(code->matrix(), std::min(image.width(), image.height()));
+        QVERIFY(square.width() >= 240 * 1.5 - 45);
         const QRect placed((image.width() - square.width()) / 2,
                            (image.height() - square.height()) / 2, square.width(), square.height());
-        QVERIFY(onlyBlackAndWhite(image.copy(placed)));
+        QCOMPARE(image.copy(placed), square);
         if (!haveZbarimg()) QSKIP("zbarimg (zbar-tools) is not installed");
         QCOMPARE(decodeQrCodes(image), std::optional<QString>(dialog.link().toString()));
     }
