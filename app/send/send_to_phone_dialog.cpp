@@ -19,6 +19,14 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// The time of day `from now` on, in the system's short form without seconds.
+QString timeAfter(std::chrono::milliseconds fromNow) {
+    const QLocale locale = QLocale::system();
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return locale.toString(QTime::currentTime().addMSecs(fromNow.count()), format);
+}
+
 QLabel* wrappedLabel(const char* name) {
     auto* label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
@@ -47,6 +55,8 @@ SendToPhoneDialog::SendToPhoneDialog(QByteArray text, std::size_t cards, QWidget
     code_->setObjectName(QStringLiteral("sendCode"));
 
     link_ = wrappedLabel("sendLink");
+    // On one line, whole, as it is typed into a phone's browser.
+    link_->setWordWrap(false);
     link_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     link_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     link_->setTextFormat(Qt::PlainText);
@@ -54,6 +64,7 @@ SendToPhoneDialog::SendToPhoneDialog(QByteArray text, std::size_t cards, QWidget
     count_ = wrappedLabel("sendCount");
     until_ = wrappedLabel("sendUntil");
     status_ = wrappedLabel("sendStatus");
+    status_->setFont(bold);
     downloadsLabel_ = wrappedLabel("sendDownloads");
     downloadsLabel_->setTextFormat(Qt::PlainText);
 
@@ -83,14 +94,17 @@ SendToPhoneDialog::SendToPhoneDialog(QByteArray text, std::size_t cards, QWidget
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
+    layout->addWidget(status_);
     layout->addWidget(hint_);
-    layout->addWidget(code_, 1);
+    // The code takes nearly all the room the dialog is given; without it (no network, the
+    // time is up) the lines stay together above the button.
+    layout->addWidget(code_, 100);
     layout->addWidget(link_);
     layout->addWidget(count_);
     layout->addWidget(until_);
-    layout->addWidget(status_);
     layout->addLayout(addressRow);
     layout->addWidget(downloadsLabel_);
+    layout->addStretch(1);
     layout->addLayout(buttons);
 
     connect(addressChooser_, &QComboBox::currentIndexChanged, this, &SendToPhoneDialog::serveOn);
@@ -112,8 +126,7 @@ void SendToPhoneDialog::setTimeLimit(std::chrono::milliseconds limit) {
     timeLimit_ = limit;
     if (server_ && server_->isServing()) {
         server_->setTimeLimit(limit);
-        untilTime_ = QLocale::system().toString(QTime::currentTime().addMSecs(limit.count()),
-                                                QLocale::ShortFormat);
+        untilTime_ = timeAfter(limit);
         retranslate();
     }
 }
@@ -152,8 +165,7 @@ void SendToPhoneDialog::serveOn(int index) {
             const std::optional<net::QrMatrix> code =
                 net::encodeQr(server_->url().toString(QUrl::FullyEncoded).toStdString());
             code_->setMatrix(code.value_or(net::QrMatrix{}));
-            untilTime_ = QLocale::system().toString(
-                QTime::currentTime().addMSecs(timeLimit_.count()), QLocale::ShortFormat);
+            untilTime_ = timeAfter(timeLimit_);
         } else {
             failure_ = error;
         }
