@@ -60,7 +60,7 @@ constexpr const char* kHelp =
     "                   code of a link and serves it until one download, Ctrl+C or 10\n"
     "                   minutes (exit status 0 after a download, 1 when the time is up)\n"
     "  --bind ADDRESS   the address of this computer --send listens on (default: its first\n"
-    "                   private IPv4 address)\n"
+    "                   IPv4 address other than loopback, a private one first)\n"
     "  --port N         the port --send listens on (default: a free one)\n"
     "  --time-limit S   serve at most S seconds (1 to 600, the default)\n"
     "  -h, --help       print this help and exit\n"
