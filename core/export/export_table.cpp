@@ -89,24 +89,40 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The text with every literal "_xHHHH_" kept from being read as the escape of a character:
-// its underscore is written as the escape "_x005F_", as the format requires.
-const char* withLiteralEscapesKept(const std::string& text, std::string& scratch) {
-    std::size_t at = text.find("_x");
-    if (at == std::string::npos) return text.c_str();
-    scratch.clear();
+// A cell's text as the workbook gets it: zero bytes (which would end the text there, and
+// which the import leaves out anyway) left out, and every literal "_xHHHH_" kept from being
+// read as the escape of a character by writing its underscore as the escape "_x005F_", as
+// the format requires.
+const char* cellText(const std::string& text, std::string& scratch) {
+    const std::string* source = &text;
+    if (text.find('\0') != std::string::npos) {
+        scratch.clear();
+        for (const char c : text) {
+            if (c != '\0') scratch += c;
+        }
+        source = &scratch;
+    }
+    std::size_t at = source->find("_x");
+    if (at == std::string::npos) return source->c_str();
+    std::string escaped;
     std::size_t copied = 0;
-    for (; at != std::string::npos; at = text.find("_x", at + 1)) {
-        if (at + 6 < text.size() && text[at + 6] == '_' &&
-            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2),
-                        text.begin() + static_cast<std::ptrdiff_t>(at + 6), isHexDigit)) {
-            scratch.append(text, copied, at - copied);
-            scratch += "_x005F";
+    for (; at != std::string::npos; at = source->find("_x", at + 1)) {
+        if (at + 6 < source->size() && (*source)[at + 6] == '_' &&
+            std::all_of(source->begin() + static_cast<std::ptrdiff_t>(at + 2),
+                        source->begin() + static_cast<std::ptrdiff_t>(at + 6), isHexDigit)) {
+            escaped.append(*source, copied, at - copied);
+            escaped += "_x005F";
             copied = at;
         }
     }
-    scratch.append(text, copied);
+    escaped.append(*source, copied);
+    scratch = std::move(escaped);
     return scratch.c_str();
+}
+
+// True when the cell gets a value in the workbook.
+bool holdsText(const std::string& cell) {
+    return cell.find_first_not_of('\0') != std::string::npos;
 }
 
 // 1048575 as "1,048,575".
@@ -166,8 +182,8 @@ bool holdsTheTable(std::string_view bytes, const ExportTable& table) {
     std::size_t rows = 0;
     std::size_t cells = 0;
     const auto count = [&](const std::vector<std::string>& row) {
-        const auto filled = static_cast<std::size_t>(std::count_if(
-            row.begin(), row.end(), [](const std::string& cell) { return !cell.empty(); }));
+        const auto filled =
+            static_cast<std::size_t>(std::count_if(row.begin(), row.end(), holdsText));
         cells += filled;
         rows += filled > 0 ? 1 : 0;
     };
@@ -276,10 +292,10 @@ Status toXlsx(const ExportTable& table, std::string& bytes) {
         const auto writeRow = [&](std::size_t r, const std::vector<std::string>& row) {
             for (std::size_t c = 0; c < row.size() && written == LXW_NO_ERROR; ++c) {
                 // An empty cell stays empty: the import reads it as no value.
-                if (row[c].empty()) continue;
+                if (!holdsText(row[c])) continue;
                 written = worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
                                                  static_cast<lxw_col_t>(c),
-                                                 withLiteralEscapesKept(row[c], escaped), nullptr);
+                                                 cellText(row[c], escaped), nullptr);
                 failedRow = r;
                 failedColumn = c;
             }

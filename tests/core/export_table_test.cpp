@@ -377,6 +377,20 @@ std::string xlsxOf(const std::vector<std::unique_ptr<Svcard>>& cards) {
     return bytes;
 }
 
+TEST(ExportXlsx, AZeroByteCutsNoValueShort) {
+    // The zero bytes go (the import would leave them out too); what follows them stays.
+    using namespace std::string_literals;
+    const auto cards = cardsOf(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;A\0nn;;;\nNOTE:one\0two\n"
+        "TEL;TYPE=CELL:\0\0\nEND:VCARD\n"s);
+    const auto back = imported(xlsxOf(cards));
+    ASSERT_EQ(back.size(), 1u);
+    const CardFields fields = readCardFields(*back[0]);
+    EXPECT_EQ(fields.name, "Ann");
+    EXPECT_EQ(fields.note, "onetwo");
+    EXPECT_TRUE(fields.phones.empty());
+}
+
 TEST(ExportCsv, WhatASpreadsheetWouldRunComesBackFromTheImportAsItWas) {
     // Every value the guard touches, and values that only look like its quote.
     const std::vector<std::string> values = {"=cmd|' /C calc'!A0",
