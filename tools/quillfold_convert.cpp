@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
     }
     const std::string& input = options.paths[0];
     // A table written over its own input would keep only the columns the table carries.
-    if (!printing && options.paths[1] != "-" &&
+    if (options.paths.size() == 2 && options.paths[1] != "-" &&
         qf::exportFormatOf(options.paths[1]) != qf::ExportFormat::vcf &&
         qf::isSameFile(input, options.paths[1])) {
         return fail("OUTPUT " + options.paths[1] +
