@@ -156,9 +156,11 @@ int createTemporaryBeside(const std::string& target, std::string& tempPath,
         fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         // A save that cleans up at the same moment may have taken the new file for a stale
-        // one: once the claim is ours, a file that still has its name is safe from it.
+        // one: once the claim is ours, a file that still has its name is safe from it. (On a
+        // file system without locks the file stays unclaimed, and no cleanup takes it.)
+        claim(fd, true);
         struct stat st {};
-        if (claim(fd, true) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) break;
+        if (::fstat(fd, &st) != 0 || st.st_nlink > 0) break;
         ::close(fd);
         if (attempt == 8) {
             errno = EEXIST;
