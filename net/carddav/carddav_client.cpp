@@ -340,8 +340,11 @@ void CardDavClient::save(const QUrl& book, const std::vector<CardChange>& change
     save->done = std::move(done);
     if (changes.empty()) return save->done(std::move(save->result));
     const QUrl folder = asFolder(book);
-    auto finishOne = [save] {
-        if (--save->open == 0) save->done(std::move(save->result));
+    const qsizetype total = static_cast<qsizetype>(changes.size());
+    auto finishOne = [this, save, total] {
+        --save->open;
+        if (onProgress) onProgress(total - static_cast<qsizetype>(save->open), total);
+        if (save->open == 0) save->done(std::move(save->result));
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const CardChange& change = changes[i];

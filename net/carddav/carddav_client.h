@@ -140,7 +140,8 @@ class CardDavClient {
     // change whose answer had not come is cancelled).
     void cancel();
 
-    // Called as cards arrive: how many of how many.
+    // Called as cards arrive (a load, a fetch) or as changes are answered (a save): how many
+    // of how many.
     std::function<void(qsizetype done, qsizetype total)> onProgress;
     // How many cards one multiget asks for.
     int batchSize = 100;

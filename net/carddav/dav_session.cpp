@@ -287,16 +287,17 @@ void DavSession::finished(const std::shared_ptr<Request>& request) {
         answer.etag = reply->rawHeader("ETag");
         answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         if (isRedirect(status)) {
-            const QUrl target =
-                request->url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
-            if (target.isValid() && sameServer(target, request->url) &&
+            const QByteArray location = reply->rawHeader("Location");
+            const QUrl target = request->url.resolved(QUrl::fromEncoded(location));
+            if (!location.isEmpty() && target.isValid() && sameServer(target, request->url) &&
                 request->redirects < kMaxRedirects) {
                 ++request->redirects;
                 request->url = target;
                 start(request);
                 return;
             }
-            problem.kind = Failure::redirectedElsewhere;
+            problem.kind = location.isEmpty() ? Failure::serverError : Failure::redirectedElsewhere;
+            problem.status = status;
             problem.url = withoutUserInfo(target);
         } else if (status == 401) {
             problem.kind = request->loginFailure != Failure::none ? request->loginFailure
