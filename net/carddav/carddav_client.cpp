@@ -198,40 +198,94 @@ void CardDavClient::listHome(const QUrl& home, std::function<void(DiscoveryResul
              });
 }
 
+namespace {
+
+// Reads the members of an address book from a multistatus: every resource but the book itself,
+// collections and removed ones. True when the book itself was among the responses (a PROPFIND
+// names it; a sync report does not).
+bool readMembers(const Multistatus& found, const QUrl& at, ListResult& result) {
+    const QString bookPath = at.path(QUrl::PrettyDecoded);
+    bool sawBook = false;
+    for (const DavResponse& response : found.responses) {
+        const QString path = hrefPath(at, response.href);
+        if (path.isEmpty()) continue;
+        if (samePath(path, bookPath)) {
+            sawBook = true;
+            continue;
+        }
+        if (response.properties.collection ||
+            (response.status != 0 && (response.status < 200 || response.status > 299))) {
+            continue;
+        }
+        result.cards.push_back(Listed{path, response.properties.etag.toUtf8()});
+    }
+    return sawBook;
+}
+
+}  // namespace
+
 void CardDavClient::list(const QUrl& book, std::function<void(ListResult)> done) {
-    propfind(
-        asFolder(book), 1,
-        [done = std::move(done)](const Problem& problem, std::optional<Multistatus> found,
-                                 const QUrl& at) {
-            ListResult result;
-            result.book.url = at;
-            if (problem.failed()) {
-                result.problem = problem;
-                return done(std::move(result));
-            }
-            const QString bookPath = at.path(QUrl::PrettyDecoded);
-            bool isBook = false;
-            for (const DavResponse& response : found->responses) {
-                const QString path = hrefPath(at, response.href);
-                if (path.isEmpty()) continue;
-                if (samePath(path, bookPath)) {
-                    isBook = response.properties.addressBook;
-                    result.book.name = response.properties.displayName;
-                    result.syncToken = response.properties.syncToken;
-                    continue;
-                }
-                if (response.properties.collection ||
-                    (response.status != 0 && (response.status < 200 || response.status > 299))) {
-                    continue;
-                }
-                result.cards.push_back(Listed{path, response.properties.etag.toUtf8()});
-            }
-            if (!isBook) {
-                result.cards.clear();
-                result.problem = problemOf(Failure::notAddressBook, at);
-            }
-            done(std::move(result));
-        });
+    // The book itself first (is it an address book, its name); then its members by a sync
+    // report from nothing, which also gives the token to refresh from and which servers answer
+    // faster than a PROPFIND of every member; a PROPFIND where there are no sync reports.
+    propfind(asFolder(book), 0,
+             [this, done = std::move(done)](const Problem& problem,
+                                            std::optional<Multistatus> found, const QUrl& at) {
+                 ListResult result;
+                 result.book.url = at;
+                 if (problem.failed()) {
+                     result.problem = problem;
+                     return done(std::move(result));
+                 }
+                 const QString bookPath = at.path(QUrl::PrettyDecoded);
+                 const DavResponse* self = nullptr;
+                 for (const DavResponse& response : found->responses) {
+                     if (samePath(hrefPath(at, response.href), bookPath)) self = &response;
+                 }
+                 if (self == nullptr && found->responses.size() == 1) {
+                     self = &found->responses.front();
+                 }
+                 if (self == nullptr || !self->properties.addressBook) {
+                     result.problem = problemOf(Failure::notAddressBook, at);
+                     return done(std::move(result));
+                 }
+                 result.book.name = self->properties.displayName;
+                 result.syncToken = self->properties.syncToken;
+                 const Headers headers = {{"Depth", "0"}, {"Content-Type", kXmlType}};
+                 session_.send("REPORT", at, headers, syncCollectionBody(QString()),
+                               [this, at, result = std::move(result),
+                                done = std::move(done)](HttpAnswer answer) mutable {
+                                   if (answer.problem.failed()) {
+                                       result.problem = answer.problem;
+                                       return done(std::move(result));
+                                   }
+                                   std::optional<Multistatus> members;
+                                   if (answer.status == 207)
+                                       members = parseMultistatus(answer.body, nullptr);
+                                   if (members) {
+                                       readMembers(*members, at, result);
+                                       if (!members->syncToken.isEmpty()) {
+                                           result.syncToken = members->syncToken;
+                                       }
+                                       return done(std::move(result));
+                                   }
+                                   listByPropfind(at, std::move(result), std::move(done));
+                               });
+             });
+}
+
+void CardDavClient::listByPropfind(const QUrl& book, ListResult result,
+                                   std::function<void(ListResult)> done) {
+    propfind(book, 1,
+             [result = std::move(result), done = std::move(done)](
+                 const Problem& problem, std::optional<Multistatus> found, const QUrl& at) mutable {
+                 if (problem.failed()) {
+                     result.problem = problem;
+                 } else {
+                     readMembers(*found, at, result);
+                 }
+                 done(std::move(result));
+             });
 }
 
 void CardDavClient::fetch(const QUrl& book, const std::vector<QString>& hrefs,

@@ -159,6 +159,7 @@ class CardDavClient {
     void examine(const Multistatus& found, const QUrl& at,
                  std::function<void(DiscoveryResult)> done);
     void listHome(const QUrl& home, std::function<void(DiscoveryResult)> done);
+    void listByPropfind(const QUrl& book, ListResult result, std::function<void(ListResult)> done);
     void syncFrom(const QUrl& book, const SyncState& known, QString token, int round,
                   std::shared_ptr<RefreshResult> result, std::vector<QString> toFetch,
                   std::function<void(RefreshResult)> done);

@@ -139,8 +139,8 @@ TEST_F(CardDavServer, LoadsAThousandCardsWithTheirHrefsAndEtags) {
     EXPECT_EQ(uids.size(), 1000U);
     EXPECT_EQ(lastDone, 1000);
     EXPECT_EQ(lastTotal, 1000);
-    // One listing, then the cards a hundred at a time.
-    EXPECT_EQ(client.requestCount(), 1 + 10);
+    // The book, its members, then the cards a hundred at a time.
+    EXPECT_EQ(client.requestCount(), 2 + 10);
 }
 
 TEST_F(CardDavServer, EditAddAndDeleteReachTheServer) {
