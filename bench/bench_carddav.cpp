@@ -67,12 +67,11 @@ void BM_LoadAddressBook(benchmark::State& state) {
             waitFor<LoadResult>([&](auto done) { client.load(f.book, done); });
         if (loaded.cards.size() != static_cast<std::size_t>(state.range(0))) {
             state.SkipWithError("not every card came");
+            break;
         }
         requests = client.requestCount();
     }
     state.counters["requests"] = requests;
-    state.counters["cards/s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsRate);
 }
 
 void BM_SaveOneEditedCard(benchmark::State& state) {
@@ -87,7 +86,10 @@ void BM_SaveOneEditedCard(benchmark::State& state) {
         const SaveResult saved = waitFor<SaveResult>([&](auto done) {
             client.save(f.book, {{ChangeKind::update, card.href, card.etag, text}}, done);
         });
-        if (saved.changes[0].outcome != Outcome::saved) state.SkipWithError("not saved");
+        if (saved.changes[0].outcome != Outcome::saved) {
+            state.SkipWithError("not saved");
+            break;
+        }
         card.etag = saved.changes[0].etag;
     }
     state.counters["requests/save"] =
@@ -100,23 +102,32 @@ void BM_RefreshAfterOneChangeElsewhere(benchmark::State& state) {
     SyncState known;
     known.syncToken = f.loaded.syncToken;
     for (const RemoteCard& card : f.loaded.cards) known.etags[card.href] = card.etag;
+    // Catch up first with what the other benchmarks changed since the load.
+    const auto refresh = [&] {
+        const RefreshResult refreshed =
+            waitFor<RefreshResult>([&](auto done) { client.refresh(f.book, known, done); });
+        known.syncToken = refreshed.syncToken;
+        for (const RemoteCard& changed : refreshed.changed)
+            known.etags[changed.href] = changed.etag;
+        return refreshed;
+    };
+    refresh();
     const RemoteCard& card = f.loaded.cards.front();
+    const std::string uid = card.href.section(u'/', -1).chopped(4).toStdString();
     int round = 0;
     int requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        qf::testing::rawRequest(
-            "PUT", withPath(f.book, card.href),
-            qf::testing::vcard("card-0", "Elsewhere " + std::to_string(++round)));
+        qf::testing::rawRequest("PUT", withPath(f.book, card.href),
+                                qf::testing::vcard(uid, "Elsewhere " + std::to_string(++round)));
         const int before = client.requestCount();
         state.ResumeTiming();
-        const RefreshResult refreshed =
-            waitFor<RefreshResult>([&](auto done) { client.refresh(f.book, known, done); });
-        if (refreshed.changed.size() != 1) state.SkipWithError("the change did not come");
+        const RefreshResult refreshed = refresh();
+        if (refreshed.changed.size() != 1) {
+            state.SkipWithError("the change did not come");
+            break;
+        }
         requests = client.requestCount() - before;
-        known.syncToken = refreshed.syncToken;
-        for (const RemoteCard& changed : refreshed.changed)
-            known.etags[changed.href] = changed.etag;
     }
     state.counters["requests"] = requests;
 }
@@ -140,7 +151,8 @@ BENCHMARK(BM_RefreshAfterOneChangeElsewhere)
     ->Arg(3000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(5)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -20,6 +20,11 @@
 
 #include "../../support/temp_folder.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <csignal>
+#endif
+
 namespace qf::testing {
 
 inline constexpr const char* kRadicale = "/usr/bin/radicale";
@@ -60,6 +65,10 @@ class RadicaleServer {
                               << "\n[rights]\ntype = owner_only\n"
                                  "[logging]\nlevel = warning\nmask_passwords = True\n";
         process_.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef __linux__
+        // A test that crashes takes its server with it.
+        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
         process_.start(QString::fromLatin1(kRadicale),
                        {QStringLiteral("--config"), QString::fromStdString(config.string())});
         if (!process_.waitForStarted(10000)) return false;
