@@ -7,8 +7,8 @@
 namespace convert {
 
 std::string addressBooksUnavailable() {
-    return "Address books at a URL are not available in this build (it was built without Qt "
-           "Network)";
+    return "Address books at a URL are not available in this build (it was built without the "
+           "network features)";
 }
 
 std::string downloadAddressBook(qf::MyHomePageState&, const std::string&,
