@@ -280,5 +280,82 @@ TEST(ConvertToUtf8, LongTextsAndShiftedTextsComeOutWhole) {
     }
 }
 
+namespace ranking {
+
+// Three short cards, as a phone writes them without saying their character set.
+std::string threeCards(const char* a, const char* b, const char* c) {
+    std::string text;
+    for (const char* name : {a, b, c}) {
+        text += "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:";
+        text += name;
+        text += "\r\nTEL;CELL:0912345678\r\nEND:VCARD\r\n";
+    }
+    return text;
+}
+
+struct RankCase {
+    const char* what;
+    std::string utf8;
+    const char* codePage;  // the bytes' encoding, for the converter that makes them
+    const char* best;      // the encoding ranked first
+};
+
+// The encoding of the bytes ranks first, whatever the interface's language: its text holds the
+// common characters of names; the other encodings give rare characters, misplaced Thai vowels,
+// Cyrillic of random case or runs of accented letters.
+TEST(RankEncodings, TheTextThatReadsAsNamesRanksFirst) {
+    const RankCase cases[] = {
+        {"Simplified Chinese", threeCards("陈静", "刘洋", "赵敏"), "CP936", "GB18030"},
+        {"Simplified Chinese, other names", threeCards("黄磊", "周杰", "吴刚"), "CP936", "GB18030"},
+        {"Simplified Chinese, longer", threeCards("王小明", "李建国", "张伟 同事"), "CP936",
+         "GB18030"},
+        {"Traditional Chinese", threeCards("陳大文", "林美玲", "張志豪"), "CP950", "BIG5"},
+        {"Traditional Chinese, short", threeCards("王芳", "黃磊", "吳剛"), "CP950", "BIG5"},
+        {"Japanese", threeCards("山田たろう", "鈴木花子", "さとう"), "CP932", "SHIFT_JIS"},
+        {"Korean", threeCards("김민준", "이서연", "박지훈"), "CP949", "EUC-KR"},
+        {"Russian", threeCards("Иван Петров", "Анна Смирнова", "Ольга"), "CP1251", "WINDOWS-1251"},
+        {"German and French", threeCards("Jörg Müller", "Zoë Brontë", "Élodie Gaël"), "CP1252",
+         "WINDOWS-1252"},
+        {"Thai", threeCards("สมชาย ใจดี", "สมหญิง", "วิชัย"), "CP874", "WINDOWS-874"},
+    };
+    for (const RankCase& c : cases) {
+        const std::string bytes = testing_support::encodeFromUtf8(c.utf8, c.codePage);
+        for (const char* language : {"zh_TW", "zh_CN", "en"}) {
+            const std::vector<RankedEncoding> ranked = rankEncodings(bytes, {}, language);
+            ASSERT_FALSE(ranked.empty()) << c.what;
+            std::string order;
+            for (const RankedEncoding& r : ranked) order += r.name + " ";
+            EXPECT_EQ(ranked.front().name, c.best) << c.what << " in " << language << ": " << order;
+        }
+    }
+}
+
+// A GB18030 text with a four-byte sequence (an emoji) converts whole in GB18030 alone of the
+// encodings whose text reads as words: it opens without a question.
+TEST(RankEncodings, TheOneReadableEncodingOfTheWholeTextIsTaken) {
+    const std::string bytes =
+        testing_support::encodeFromUtf8("名字,手機\r\n王小明😀,0912345678\r\n", "GB18030");
+    const DecodedText decoded = decodeToUtf8(bytes);
+    ASSERT_TRUE(decoded.ok) << decoded.message;
+    EXPECT_EQ(decoded.encoding, "GB18030");
+    EXPECT_EQ(decoded.text, "名字,手機\r\n王小明😀,0912345678\r\n");
+}
+
+// Three GBK cards the detector cannot tell: the question offers GB18030 first, never Thai.
+TEST(RankEncodings, AShortGbkFileAsksWithGb18030First) {
+    const std::string bytes =
+        testing_support::encodeFromUtf8(threeCards("黄磊", "周杰", "吴刚"), "CP936");
+    const DecodedText decoded = decodeVcardText(bytes);
+    if (decoded.ok) {
+        EXPECT_EQ(decoded.encoding, "GB18030");
+    } else {
+        ASSERT_EQ(decoded.problem, DecodeProblem::undecided);
+        ASSERT_FALSE(decoded.candidates.empty());
+        EXPECT_EQ(decoded.candidates.front(), "GB18030");
+    }
+}
+
+}  // namespace ranking
+
 }  // namespace
 }  // namespace qf
