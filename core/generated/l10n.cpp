@@ -100,6 +100,19 @@ std::string S::duplicates_none() const {
 }
 std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
 std::string S::empty() const { return text("empty", "Empty"); }
+std::string S::encoding_arabic() const { return text("encoding_arabic", "Arabic"); }
+std::string S::encoding_baltic() const { return text("encoding_baltic", "Baltic"); }
+std::string S::encoding_central_european() const { return text("encoding_central_european", "Central European"); }
+std::string S::encoding_chinese_simplified() const { return text("encoding_chinese_simplified", "Chinese, Simplified"); }
+std::string S::encoding_chinese_traditional() const { return text("encoding_chinese_traditional", "Chinese, Traditional"); }
+std::string S::encoding_cyrillic() const { return text("encoding_cyrillic", "Cyrillic"); }
+std::string S::encoding_greek() const { return text("encoding_greek", "Greek"); }
+std::string S::encoding_hebrew() const { return text("encoding_hebrew", "Hebrew"); }
+std::string S::encoding_japanese() const { return text("encoding_japanese", "Japanese"); }
+std::string S::encoding_korean() const { return text("encoding_korean", "Korean"); }
+std::string S::encoding_label(std::string_view language, std::string_view encoding) const {
+    return fill(text("encoding_label", "{language} ({encoding})"), {{"language", language}, {"encoding", encoding}});
+}
 std::string S::encoding_no_names() const { return text("encoding_no_names", "(no names)"); }
 std::string S::encoding_question_hint(std::string_view file) const {
     return fill(text("encoding_question_hint",
@@ -110,6 +123,11 @@ std::string S::encoding_question_hint(std::string_view file) const {
 std::string S::encoding_question_title() const {
     return text("encoding_question_title", "Text encoding");
 }
+std::string S::encoding_thai() const { return text("encoding_thai", "Thai"); }
+std::string S::encoding_turkish() const { return text("encoding_turkish", "Turkish"); }
+std::string S::encoding_unicode() const { return text("encoding_unicode", "Unicode"); }
+std::string S::encoding_vietnamese() const { return text("encoding_vietnamese", "Vietnamese"); }
+std::string S::encoding_western() const { return text("encoding_western", "Western European"); }
 std::string S::error_disk_full() const { return text("error_disk_full", "the disk is full"); }
 std::string S::error_encoding_unknown() const {
     return text("error_encoding_unknown", "its text encoding could not be recognised");

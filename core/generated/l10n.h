@@ -48,10 +48,27 @@ class S {
     std::string duplicates_none() const;
     std::string duplicates_title() const;
     std::string empty() const;
+    std::string encoding_arabic() const;
+    std::string encoding_baltic() const;
+    std::string encoding_central_european() const;
+    std::string encoding_chinese_simplified() const;
+    std::string encoding_chinese_traditional() const;
+    std::string encoding_cyrillic() const;
+    std::string encoding_greek() const;
+    std::string encoding_hebrew() const;
+    std::string encoding_japanese() const;
+    std::string encoding_korean() const;
+    // "{language}", "{encoding}" in the text stand for the values given.
+    std::string encoding_label(std::string_view language, std::string_view encoding) const;
     std::string encoding_no_names() const;
     // "{file}" in the text stands for the file's name.
     std::string encoding_question_hint(std::string_view file) const;
     std::string encoding_question_title() const;
+    std::string encoding_thai() const;
+    std::string encoding_turkish() const;
+    std::string encoding_unicode() const;
+    std::string encoding_vietnamese() const;
+    std::string encoding_western() const;
     // Reasons, ending the sentences of open_failed and save_failed.
     std::string error_disk_full() const;
     std::string error_encoding_unknown() const;

@@ -173,7 +173,6 @@ std::vector<RankedEncoding> rankEncodings(std::string_view bytes,
     return ranked;
 }
 
-
 std::string normalEncodingName(std::string_view name) {
     while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.remove_prefix(1);
     while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.remove_suffix(1);
@@ -198,6 +197,8 @@ bool isUtf8Name(std::string_view name) {
     };
     return is("UTF-8") || is("UTF8") || is("US-ASCII") || is("ASCII");
 }
+
+bool sameEncoding(std::string_view a, std::string_view b) { return iconvName(a) == iconvName(b); }
 
 bool isKnownEncoding(std::string_view name) {
     if (name.empty()) return false;

@@ -73,6 +73,8 @@ bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::strin
 std::string normalEncodingName(std::string_view name);
 // True for the names of UTF-8 and of its subset US-ASCII.
 bool isUtf8Name(std::string_view name);
+// True when the two names are read as one encoding (GBK and GB2312 both as GB18030).
+bool sameEncoding(std::string_view a, std::string_view b);
 // True when iconv can convert from the named encoding.
 bool isKnownEncoding(std::string_view name);
 

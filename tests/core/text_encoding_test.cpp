@@ -11,8 +11,11 @@
 #include "../support/encode_text.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
+#include "generated/l10n.h"
+#include "generated/l10n_testing.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/encoding_choice.h"
 #include "text_encoding/text_decoding.h"
 #include "text_encoding/vcard_text.h"
 
@@ -355,7 +358,83 @@ TEST(RankEncodings, AShortGbkFileAsksWithGb18030First) {
     }
 }
 
+// Each choice of the question is named in words in the interface's language and previews the
+// full names of the cards.
+TEST(EncodingChoices, NamedInWordsWithFullNames) {
+    struct Case {
+        Locale locale;
+        const char* big5;
+        const char* gb18030;
+        const char* sjis;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {{"en", std::nullopt, std::nullopt},
+         "Chinese, Traditional (Big5)",
+         "Chinese, Simplified (GB18030)",
+         "Japanese (Shift_JIS)",
+         "X-MAC-FOO"},
+        {{"zh", std::nullopt, "TW"},
+         "繁體中文（Big5）",
+         "簡體中文（GB18030）",
+         "日文（Shift_JIS）",
+         "X-MAC-FOO"},
+        {{"zh", std::nullopt, "CN"},
+         "繁体中文（Big5）",
+         "简体中文（GB18030）",
+         "日文（Shift_JIS）",
+         "X-MAC-FOO"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(encodingLabel(s, "BIG5"), c.big5);
+        EXPECT_EQ(encodingLabel(s, "gb18030"), c.gb18030);
+        EXPECT_EQ(encodingLabel(s, "SHIFT_JIS"), c.sjis);
+        EXPECT_EQ(encodingLabel(s, "x-mac-foo"), c.unknown);
+    }
+    const S en = S::load({"en", std::nullopt, std::nullopt});
+    EXPECT_EQ(encodingLabel(en, "WINDOWS-874"), "Thai (Windows-874)");
+    EXPECT_EQ(encodingLabel(en, "KOI8-R"), "Cyrillic (KOI8-R)");
+
+    const std::string bytes = testing_support::encodeFromUtf8(
+        "BEGIN:VCARD\nVERSION:3.0\nN:陳;大文;;;\nFN:陳大文\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN:;美玲;;;\nEND:VCARD\n",
+        "CP950");
+    const std::vector<EncodingChoice> choices = encodingChoices(en, bytes, {"BIG5", "GB18030"}, 3);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].encoding, "BIG5");
+    EXPECT_EQ(choices[0].label, "Chinese, Traditional (Big5)");
+    EXPECT_EQ(choices[0].names, (std::vector<std::string>{"陳大文", "美玲"}));
+    EXPECT_EQ(choices[1].label, "Chinese, Simplified (GB18030)");
+    testing::resetLocalisation();
+}
+
 }  // namespace ranking
+
+// A file that declares different character sets on different lines reads each value in its
+// own; a line that declares none reads in the declared set in which it reads best.
+TEST(VcardTextTest, EachValueReadsInItsOwnDeclaredCharset) {
+    using testing_support::encodeFromUtf8;
+    const std::string bytes =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=KOI8-R:" +
+        encodeFromUtf8("Иванов;Иван;;;", "KOI8-R") +
+        "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=BIG5:" +
+        encodeFromUtf8(";陳大文;;;", "CP950") + "\r\nNOTE:" + encodeFromUtf8("同事", "CP950") +
+        "\r\nNOTE;CHARSET=BIG5;ENCODING=QUOTED-PRINTABLE:=A4=FD\r\nEND:VCARD\r\n";
+    const DecodedText decoded = decodeVcardText(bytes);
+    ASSERT_TRUE(decoded.ok) << decoded.message;
+    EXPECT_EQ(decoded.text,
+              "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:Иванов;Иван;;;\r\nEND:VCARD\r\n"
+              "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:;陳大文;;;\r\nNOTE:同事\r\n"
+              "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B\r\nEND:VCARD\r\n");
+    // One set under two names is one set: the file is read whole in it, as before.
+    const std::string gbk = "BEGIN:VCARD\nN;CHARSET=GBK:" + encodeFromUtf8(";王小明;;;", "CP936") +
+                            "\nNOTE;CHARSET=GB2312:" + encodeFromUtf8("同事", "CP936") +
+                            "\nEND:VCARD\n";
+    const DecodedText one = decodeVcardText(gbk);
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.encoding, "GBK");
+}
 
 }  // namespace
 }  // namespace qf
