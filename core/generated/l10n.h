@@ -89,6 +89,8 @@ class S {
     std::string import_damaged() const;
     // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
     std::string import_done(std::string_view file, std::size_t cards) const;
+    // "{done}", "{columns}" in the text stand for the values given.
+    std::string import_done_not_imported(std::string_view done, std::string_view columns) const;
     std::string import_done_skipped(std::string_view file, std::size_t cards,
                                     std::size_t skipped) const;
     std::string import_encrypted() const;
@@ -96,10 +98,13 @@ class S {
     std::string import_no_rows() const;
     std::string import_no_sheet() const;
     std::string import_no_titles() const;
+    // "{titles}", "{unknown}" in the text stand for the values given.
+    std::string import_no_titles_found(std::string_view titles, std::string_view unknown) const;
     std::string import_not_workbook() const;
     std::string import_old_xls() const;
     std::string import_too_large() const;
     std::string language() const;
+    std::string list_separator() const;
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
