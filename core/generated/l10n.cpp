@@ -76,11 +76,20 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::cli_arguments() const { return text("cli_arguments", "Arguments:"); }
 std::string S::cli_description() const {
     return text("cli_description", "Edits contact cards kept in vCard (.vcf) files.");
 }
 std::string S::cli_file() const {
     return text("cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.");
+}
+std::string S::cli_help_option() const { return text("cli_help_option", "Displays this help."); }
+std::string S::cli_options() const { return text("cli_options", "Options:"); }
+std::string S::cli_usage(std::string_view program) const {
+    return fill(text("cli_usage", "Usage: {program} [options] [FILE]"), {{"program", program}});
+}
+std::string S::cli_version_option() const {
+    return text("cli_version_option", "Displays version information.");
 }
 std::string S::close() const { return text("close", "Close"); }
 std::string S::company() const { return text("company", "Company"); }

@@ -34,8 +34,14 @@ class S {
     std::string add() const;
     std::string address() const;
     std::string cancel() const;
+    std::string cli_arguments() const;
     std::string cli_description() const;
     std::string cli_file() const;
+    std::string cli_help_option() const;
+    std::string cli_options() const;
+    // "{program}" in the text stands for the value given.
+    std::string cli_usage(std::string_view program) const;
+    std::string cli_version_option() const;
     std::string close() const;
     std::string company() const;
     std::string delete_() const;
