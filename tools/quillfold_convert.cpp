@@ -162,8 +162,9 @@ std::optional<int> numberIn(std::string_view text, int low, int high) {
 }
 
 // False when the command line cannot be read: error then holds the message, or stays empty
-// when the usage line says what is wrong (an option it does not know).
-bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
+// when the usage line says what is wrong; unknown then names an option it does not know.
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error,
+                    std::string& unknown) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view argument = args[i];
         if (argument == "--list") {
@@ -245,7 +246,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
                 return false;
             }
             options.encoding = name;
-        } else if (argument.starts_with("--")) {
+        } else if (argument.starts_with("--") || (argument.size() > 1 && argument[0] == '-')) {
+            unknown = argument;
             return false;
         } else {
             options.paths.emplace_back(argument);
@@ -268,7 +270,7 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
         std::string cardText;
         const qf::ImportResult imported =
             qf::MyHomePageState::importCards(std::string_view(bytes.data), name, cardText);
-        if (!imported) return imported.message;
+        if (!imported) return imported.message + ": " + input;
         std::string().swap(bytes.data);
         if (imported.cards > 0) document.openCardText(std::move(cardText));
         return {};
@@ -308,8 +310,15 @@ int main(int argc, char** argv) {
     qf::useBinaryStandardOutput();
     Options options;
     std::string error;
-    const bool parsed = parseArguments(args, options, error);
+    std::string unknown;
+    const bool parsed = parseArguments(args, options, error, unknown);
     if (!error.empty()) return fail(error);
+    if (!unknown.empty()) {
+        std::fprintf(stderr,
+                     "quillfold-convert: unknown option %s (quillfold-convert --help lists them)\n",
+                     unknown.c_str());
+        return 2;
+    }
     const bool printing = options.list || options.duplicates;
     const int modes = int(options.list) + int(options.duplicates) + int(options.send);
     if (!parsed || modes > 1 || (options.sendPlace && !options.send) ||
