@@ -76,6 +76,72 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::carddav_bad_answer() const {
+    return text("carddav_bad_answer", "The server's answer could not be read.");
+}
+std::string S::carddav_choose() const { return text("carddav_choose", "Choose an address book"); }
+std::string S::carddav_conflict_hint() const {
+    return text("carddav_conflict_hint",
+                "Someone changed this contact on the server while you edited it. Nothing is lost: "
+                "choose the version to keep, or merge both.");
+}
+std::string S::carddav_conflict_title() const {
+    return text("carddav_conflict_title", "Changed on the server");
+}
+std::string S::carddav_deleted() const { return text("carddav_deleted", "Deleted on the server"); }
+std::string S::carddav_keep_mine() const { return text("carddav_keep_mine", "Keep mine"); }
+std::string S::carddav_loading(std::string_view book) const {
+    return fill(text("carddav_loading", "Loading “{book}”…"), {{"book", book}});
+}
+std::string S::carddav_merge() const { return text("carddav_merge", "Merge both"); }
+std::string S::carddav_not_address_book() const {
+    return text("carddav_not_address_book", "There is no address book at this address.");
+}
+std::string S::carddav_open() const { return text("carddav_open", "Open address book…"); }
+std::string S::carddav_open_hint() const {
+    return text("carddav_open_hint",
+                "The address of a CardDAV server, or of an address book on it.");
+}
+std::string S::carddav_password() const { return text("carddav_password", "Password"); }
+std::string S::carddav_plain_http() const {
+    return text("carddav_plain_http",
+                "This address is not encrypted (http://): your password would travel readable over "
+                "the network. Connect anyway?");
+}
+std::string S::carddav_progress(std::size_t done, std::size_t total) const {
+    return fill(text("carddav_progress", "{done} of {total} contacts"),
+                {{"done", std::to_string(done)}, {"total", std::to_string(total)}});
+}
+std::string S::carddav_redirected(std::string_view address) const {
+    return fill(
+        text("carddav_redirected", "The server sent the request on to another server: {address}"),
+        {{"address", address}});
+}
+std::string S::carddav_remember() const {
+    return text("carddav_remember", "Remember the password");
+}
+std::string S::carddav_server() const { return text("carddav_server", "Server address"); }
+std::string S::carddav_take_theirs() const {
+    return text("carddav_take_theirs", "Take the server's");
+}
+std::string S::carddav_theirs() const { return text("carddav_theirs", "On the server"); }
+std::string S::carddav_timeout() const {
+    return text("carddav_timeout", "The server did not answer in time.");
+}
+std::string S::carddav_unreachable() const {
+    return text("carddav_unreachable", "The server cannot be reached.");
+}
+std::string S::carddav_untrusted(std::string_view fingerprint) const {
+    return fill(text("carddav_untrusted",
+                     "The server's certificate is not trusted. Its SHA-256 fingerprint is "
+                     "{fingerprint}. Trust it for this server?"),
+                {{"fingerprint", fingerprint}});
+}
+std::string S::carddav_user() const { return text("carddav_user", "User name"); }
+std::string S::carddav_wrong_password() const {
+    return text("carddav_wrong_password", "The server refused the user name or password.");
+}
+std::string S::carddav_yours() const { return text("carddav_yours", "Your version"); }
 std::string S::cli_arguments() const { return text("cli_arguments", "Arguments:"); }
 std::string S::cli_description() const {
     return text("cli_description", "Edits contact cards kept in vCard (.vcf) files.");

@@ -34,6 +34,35 @@ class S {
     std::string add() const;
     std::string address() const;
     std::string cancel() const;
+    std::string carddav_bad_answer() const;
+    std::string carddav_choose() const;
+    std::string carddav_conflict_hint() const;
+    std::string carddav_conflict_title() const;
+    std::string carddav_deleted() const;
+    std::string carddav_keep_mine() const;
+    // "{book}" in the text stands for the book.
+    std::string carddav_loading(std::string_view book) const;
+    std::string carddav_merge() const;
+    std::string carddav_not_address_book() const;
+    std::string carddav_open() const;
+    std::string carddav_open_hint() const;
+    std::string carddav_password() const;
+    std::string carddav_plain_http() const;
+    // "{done}" and "{total}" in the text stand for the contacts loaded and to load.
+    std::string carddav_progress(std::size_t done, std::size_t total) const;
+    // "{address}" in the text stands for the address.
+    std::string carddav_redirected(std::string_view address) const;
+    std::string carddav_remember() const;
+    std::string carddav_server() const;
+    std::string carddav_take_theirs() const;
+    std::string carddav_theirs() const;
+    std::string carddav_timeout() const;
+    std::string carddav_unreachable() const;
+    // "{fingerprint}" in the text stands for the fingerprint.
+    std::string carddav_untrusted(std::string_view fingerprint) const;
+    std::string carddav_user() const;
+    std::string carddav_wrong_password() const;
+    std::string carddav_yours() const;
     std::string cli_arguments() const;
     std::string cli_description() const;
     std::string cli_file() const;

@@ -27,6 +27,53 @@ const std::vector<Texts> kCatalogue = {
     {"add", "Add", "新增", "新增"},
     {"address", "Address", "地址", "住家"},
     {"cancel", "Cancel", "取消", "取消"},
+    {"carddav_bad_answer", "The server's answer could not be read.", "无法读取服务器的回应。",
+     "無法讀取伺服器的回應。"},
+    {"carddav_choose", "Choose an address book", "选择通讯录", "選擇通訊錄"},
+    {"carddav_conflict_hint",
+     "Someone changed this contact on the server while you edited it. Nothing is lost: choose the "
+     "version to keep, or merge both.",
+     "你编辑此联系人时，有人在服务器上更改了它。不会丢失任何内容：请选择要保留的版本，或合并两者。",
+     "你編輯這位聯絡人時，有人在伺服器上變更了它。不會遺失任何內容：請選擇要保留的版本，或合併兩者"
+     "。"},
+    {"carddav_conflict_title", "Changed on the server", "服务器上已更改", "伺服器上已變更"},
+    {"carddav_deleted", "Deleted on the server", "已在服务器上删除", "已在伺服器上刪除"},
+    {"carddav_keep_mine", "Keep mine", "保留我的", "保留我的"},
+    {"carddav_loading", "Loading “{book}”…", "正在加载“{book}”…", "正在載入「{book}」…"},
+    {"carddav_merge", "Merge both", "合并两者", "合併兩者"},
+    {"carddav_not_address_book", "There is no address book at this address.", "此地址没有通讯录。",
+     "此位址沒有通訊錄。"},
+    {"carddav_open", "Open address book…", "打开通讯录…", "開啟通訊錄…"},
+    {"carddav_open_hint", "The address of a CardDAV server, or of an address book on it.",
+     "CardDAV 服务器的地址，或其上某个通讯录的地址。",
+     "CardDAV 伺服器的位址，或其中某個通訊錄的位址。"},
+    {"carddav_password", "Password", "密码", "密碼"},
+    {"carddav_plain_http",
+     "This address is not encrypted (http://): your password would travel readable over the "
+     "network. Connect anyway?",
+     "此地址未加密 (http://)：你的密码会以明文在网络上传输。仍要连接吗？",
+     "此位址未加密 (http://)：你的密碼會以明文在網路上傳輸。仍要連線嗎？"},
+    {"carddav_progress", "{done} of {total} contacts", "已加载 {done} 个联系人，共 {total} 个",
+     "已載入 {done} 筆聯絡人，共 {total} 筆"},
+    {"carddav_redirected", "The server sent the request on to another server: {address}",
+     "服务器把请求转到了另一台服务器：{address}", "伺服器把要求轉到了另一台伺服器：{address}"},
+    {"carddav_remember", "Remember the password", "记住密码", "記住密碼"},
+    {"carddav_server", "Server address", "服务器地址", "伺服器位址"},
+    {"carddav_take_theirs", "Take the server's", "采用服务器的", "採用伺服器的"},
+    {"carddav_theirs", "On the server", "服务器上的版本", "伺服器上的版本"},
+    {"carddav_timeout", "The server did not answer in time.", "服务器没有及时回应。",
+     "伺服器沒有及時回應。"},
+    {"carddav_unreachable", "The server cannot be reached.", "无法连接到服务器。",
+     "無法連線到伺服器。"},
+    {"carddav_untrusted",
+     "The server's certificate is not trusted. Its SHA-256 fingerprint is {fingerprint}. Trust it "
+     "for this server?",
+     "服务器的证书不受信任。它的 SHA-256 指纹是 {fingerprint}。要为此服务器信任它吗？",
+     "伺服器的憑證不受信任。它的 SHA-256 指紋是 {fingerprint}。要為此伺服器信任它嗎？"},
+    {"carddav_user", "User name", "用户名", "使用者名稱"},
+    {"carddav_wrong_password", "The server refused the user name or password.",
+     "服务器拒绝了用户名或密码。", "伺服器拒絕了使用者名稱或密碼。"},
+    {"carddav_yours", "Your version", "你的版本", "你的版本"},
     {"cli_arguments", "Arguments:", "参数：", "引數："},
     {"cli_description", "Edits contact cards kept in vCard (.vcf) files.",
      "编辑保存在 vCard (.vcf) 文件中的联系人。", "編輯保存在 vCard (.vcf) 文件中的聯絡人。"},
@@ -188,6 +235,27 @@ const std::map<std::string, Accessor> kAccessors = {
     {"add", &S::add},
     {"address", &S::address},
     {"cancel", &S::cancel},
+    {"carddav_bad_answer", &S::carddav_bad_answer},
+    {"carddav_choose", &S::carddav_choose},
+    {"carddav_conflict_hint", &S::carddav_conflict_hint},
+    {"carddav_conflict_title", &S::carddav_conflict_title},
+    {"carddav_deleted", &S::carddav_deleted},
+    {"carddav_keep_mine", &S::carddav_keep_mine},
+    {"carddav_merge", &S::carddav_merge},
+    {"carddav_not_address_book", &S::carddav_not_address_book},
+    {"carddav_open", &S::carddav_open},
+    {"carddav_open_hint", &S::carddav_open_hint},
+    {"carddav_password", &S::carddav_password},
+    {"carddav_plain_http", &S::carddav_plain_http},
+    {"carddav_remember", &S::carddav_remember},
+    {"carddav_server", &S::carddav_server},
+    {"carddav_take_theirs", &S::carddav_take_theirs},
+    {"carddav_theirs", &S::carddav_theirs},
+    {"carddav_timeout", &S::carddav_timeout},
+    {"carddav_unreachable", &S::carddav_unreachable},
+    {"carddav_user", &S::carddav_user},
+    {"carddav_wrong_password", &S::carddav_wrong_password},
+    {"carddav_yours", &S::carddav_yours},
     {"cli_arguments", &S::cli_arguments},
     {"cli_description", &S::cli_description},
     {"cli_file", &S::cli_file},
@@ -409,6 +477,35 @@ TEST_F(L10nTest, SendTextsFillTheirValuesInEveryLanguage) {
         // A reason holding a field's name is not filled again.
         EXPECT_EQ(s.send_failed("{time}"), c.failed);
         EXPECT_EQ(s.send_until("14:05"), c.until);
+    }
+}
+
+TEST_F(L10nTest, AddressBookTextsFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* loading;
+        const char* progress;
+        const char* redirected;
+        const char* untrusted;
+    };
+    const Case cases[] = {
+        {kEn, "Loading “Shop”…", "250 of 1000 contacts",
+         "The server sent the request on to another server: https://b/",
+         "The server's certificate is not trusted. Its SHA-256 fingerprint is AB:CD. Trust it for "
+         "this server?"},
+        {kZhCN, "正在加载“Shop”…", "已加载 250 个联系人，共 1000 个",
+         "服务器把请求转到了另一台服务器：https://b/",
+         "服务器的证书不受信任。它的 SHA-256 指纹是 AB:CD。要为此服务器信任它吗？"},
+        {kZhTW, "正在載入「Shop」…", "已載入 250 筆聯絡人，共 1000 筆",
+         "伺服器把要求轉到了另一台伺服器：https://b/",
+         "伺服器的憑證不受信任。它的 SHA-256 指紋是 AB:CD。要為此伺服器信任它嗎？"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.carddav_loading("Shop"), c.loading);
+        EXPECT_EQ(s.carddav_progress(250, 1000), c.progress);
+        EXPECT_EQ(s.carddav_redirected("https://b/"), c.redirected);
+        EXPECT_EQ(s.carddav_untrusted("AB:CD"), c.untrusted);
     }
 }
 
