@@ -7,6 +7,8 @@
 // quillfold-convert --duplicates INPUT [--region XX]: prints the groups of duplicate cards.
 // quillfold-convert --send INPUT [--bind ADDRESS] [--port N]: serves the saved text to a phone
 // on the local network (a QR code of its link) until one download.
+// An http:// or https:// address in place of INPUT downloads a CardDAV address book; in place
+// of OUTPUT it uploads INPUT's cards to one.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "card/card_listing.h"
+#include "convert_carddav.h"
 #include "convert_duplicates.h"
 #include "convert_send.h"
 #include "document/my_home_page_state.h"
@@ -46,10 +49,15 @@ constexpr const char* kHelp =
     "       quillfold-convert [--encoding NAME] --list INPUT\n"
     "       quillfold-convert [--encoding NAME] --duplicates INPUT [--region XX]\n"
     "       quillfold-convert [--encoding NAME] --send INPUT [--bind ADDRESS] [--port N]\n"
+    "       quillfold-convert [--user NAME] URL OUTPUT\n"
+    "       quillfold-convert [--user NAME] [--mirror] [--force] [--write-uids] INPUT URL\n"
     "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
     "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
     "An OUTPUT whose name ends in .xlsx or .csv gets the cards exported as a table instead\n"
     "(name, telephone columns by kind, note), which the import reads back.\n"
+    "A URL (http:// or https://) names a CardDAV address book, or a server with one: as INPUT\n"
+    "it is downloaded, as OUTPUT INPUT's cards are uploaded to it, matched by UID. The\n"
+    "password comes from QUILLFOLD_PASSWORD, else the secret store, else the terminal.\n"
     "\n"
     "  --encoding NAME  read a vCard or CSV INPUT in this text encoding (such as BIG5)\n"
     "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
@@ -63,6 +71,14 @@ constexpr const char* kHelp =
     "                   IPv4 address other than loopback, a private one first)\n"
     "  --port N         the port --send listens on (default: a free one)\n"
     "  --time-limit S   serve at most S seconds (1 to 600, the default)\n"
+    "  --user NAME      the user name for the address book (else the URL's user part)\n"
+    "  --mirror         an upload deletes the server's cards that INPUT does not hold\n"
+    "  --force          an upload replaces cards that differ on the server, even when\n"
+    "                   changed there since the download\n"
+    "  --write-uids     an upload writes the UIDs it gives cards back into INPUT\n"
+    "  --allow-http     send the password over plain http:// to another machine\n"
+    "  --trust-certificate SHA256\n"
+    "                   trust the server certificate with this fingerprint\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n";
 
@@ -120,13 +136,17 @@ struct Options {
     std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
                                 // the window starts in)
     std::string encoding;       // --encoding NAME: the encoding of a vCard or CSV INPUT
+    convert::AddressBookOptions addressBook;  // --user, --mirror, ...: a URL on either side
+    bool addressBookOptionGiven = false;
     std::vector<std::string> paths;
 };
 
 constexpr const char* kUsage =
     "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT | quillfold-convert [--encoding "
     "NAME] --list INPUT | quillfold-convert --duplicates INPUT [--region XX] | "
-    "quillfold-convert --send INPUT [--bind ADDRESS] [--port N]\n";
+    "quillfold-convert --send INPUT [--bind ADDRESS] [--port N] | quillfold-convert [--user "
+    "NAME] URL OUTPUT | quillfold-convert [--user NAME] [--mirror] [--force] [--write-uids] "
+    "INPUT URL\n";
 
 // The value of "--name VALUE" or "--name=VALUE" at args[i] (moving i past a separate value);
 // empty when there is none.
@@ -155,8 +175,9 @@ std::optional<int> numberIn(std::string_view text, int low, int high) {
 }
 
 // False when the command line cannot be read: error then holds the message, or stays empty
-// when the usage line says what is wrong (an option it does not know).
-bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
+// when the usage line says what is wrong; unknown then names an option it does not know.
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error,
+                    std::string& unknown) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view argument = args[i];
         if (argument == "--list") {
@@ -203,6 +224,32 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
                                        : "Unknown region: " + options.region;
                 return false;
             }
+        } else if (argument == "--mirror" || argument == "--force" || argument == "--write-uids" ||
+                   argument == "--allow-http") {
+            convert::AddressBookOptions& book = options.addressBook;
+            (argument == "--mirror"       ? book.mirror
+             : argument == "--force"      ? book.force
+             : argument == "--write-uids" ? book.writeUids
+                                          : book.allowHttp) = true;
+            options.addressBookOptionGiven = true;
+        } else if (argument == "--user" || argument.starts_with("--user=") ||
+                   argument == "--trust-certificate" ||
+                   argument.starts_with("--trust-certificate=")) {
+            const bool user = argument.starts_with("--user");
+            const std::string_view value =
+                argument.find('=') == std::string_view::npos
+                    ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                    : argument.substr(argument.find('=') + 1);
+            if (value.empty()) {
+                error = user ? "--user needs a NAME" : "--trust-certificate needs a fingerprint";
+                return false;
+            }
+            if (user) {
+                options.addressBook.user = value;
+            } else {
+                options.addressBook.trustedCertificates.emplace_back(value);
+            }
+            options.addressBookOptionGiven = true;
         } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
             const std::string_view name =
                 argument == "--encoding" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
@@ -212,7 +259,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
                 return false;
             }
             options.encoding = name;
-        } else if (argument.starts_with("--")) {
+        } else if (argument.starts_with("--") || (argument.size() > 1 && argument[0] == '-')) {
+            unknown = argument;
             return false;
         } else {
             options.paths.emplace_back(argument);
@@ -238,7 +286,7 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
         if (!imported && imported.problem == qf::ImportProblem::unknownEncoding) {
             return undecidedEncoding(input, imported.encodingCandidates);
         }
-        if (!imported) return imported.message;
+        if (!imported) return imported.message + ": " + input;
         std::string().swap(bytes.data);
         if (imported.cards > 0) document.openCardText(std::move(cardText));
         return {};
@@ -278,8 +326,15 @@ int main(int argc, char** argv) {
     qf::useBinaryStandardOutput();
     Options options;
     std::string error;
-    const bool parsed = parseArguments(args, options, error);
+    std::string unknown;
+    const bool parsed = parseArguments(args, options, error, unknown);
     if (!error.empty()) return fail(error);
+    if (!unknown.empty()) {
+        std::fprintf(stderr,
+                     "quillfold-convert: unknown option %s (quillfold-convert --help lists them)\n",
+                     unknown.c_str());
+        return 2;
+    }
     const bool printing = options.list || options.duplicates;
     const int modes = int(options.list) + int(options.duplicates) + int(options.send);
     if (!parsed || modes > 1 || (options.sendPlace && !options.send) ||
@@ -299,8 +354,23 @@ int main(int argc, char** argv) {
             return fail(missing);
     }
     const std::string& input = options.paths[0];
+    const bool download = convert::isAddressBookUrl(input);
+    const bool upload = options.paths.size() > 1 && convert::isAddressBookUrl(options.paths[1]);
+    if (download || upload) {
+        if (const std::string missing = convert::addressBooksUnavailable(); !missing.empty())
+            return fail(missing);
+        if (download && upload) return fail("Give a file on one side: INPUT or OUTPUT");
+        if (download && (options.addressBook.mirror || options.addressBook.force ||
+                         options.addressBook.writeUids)) {
+            return fail("--mirror, --force and --write-uids are for an upload (INPUT URL)");
+        }
+    } else if (options.addressBookOptionGiven) {
+        return fail(
+            "--user, --mirror, --force, --write-uids, --allow-http and "
+            "--trust-certificate are for an address book URL");
+    }
     // A table written over its own input would keep only the columns the table carries.
-    if (options.paths.size() == 2 && options.paths[1] != "-" &&
+    if (!upload && options.paths.size() == 2 && options.paths[1] != "-" &&
         qf::exportFormatOf(options.paths[1]) != qf::ExportFormat::vcf &&
         qf::isSameFile(input, options.paths[1])) {
         return fail("OUTPUT " + options.paths[1] +
@@ -313,9 +383,18 @@ int main(int argc, char** argv) {
     qf::log::setSink([](std::string_view) {});
 
     qf::MyHomePageState document;
-    if (const std::string failure = openInput(document, input, options.encoding);
+    if (const std::string failure =
+            download ? convert::downloadAddressBook(document, input, options.addressBook)
+                     : openInput(document, input, options.encoding);
         !failure.empty()) {
         return fail(failure);
+    }
+    if (upload) {
+        const int status = convert::uploadToAddressBook(
+            document, input, !qf::looksLikeSpreadsheet(qf::fileNameOf(input)), options.paths[1],
+            options.addressBook);
+        if (status != 0) return status;
+        return finish();
     }
     if (options.list) return listCards(document);
     if (options.duplicates) return listDuplicates(document, options.region);
@@ -353,5 +432,12 @@ int main(int argc, char** argv) {
     const qf::FileResult written = qf::writeFileAtomicallyFrom(output, savedText);
     if (!written.ok) return fail(written.error);
     warn(written.warnings);
+    // A download into a vCard file remembers each card's version for a later upload.
+    if (download) {
+        if (const std::string warning = convert::rememberDownload(document, output);
+            !warning.empty()) {
+            std::fprintf(stderr, "quillfold-convert: %s\n", warning.c_str());
+        }
+    }
     return finish();
 }

@@ -33,6 +33,11 @@ struct ImportResult {
     // Of a CSV text whose encoding could not be decided (unknownEncoding): the likely
     // encodings, most likely first, to offer.
     std::vector<std::string> encodingCandidates;
+    // After a success: the titles of the columns whose values no card took ("Gender").
+    std::vector<std::string> notImported;
+    // After noKnownTitles: the sheet's titles, and those of them that name no field.
+    std::vector<std::string> titles;
+    std::vector<std::string> unknownTitles;
 
     explicit operator bool() const { return ok; }
     static ImportResult failure(ImportProblem problem, std::string message) {

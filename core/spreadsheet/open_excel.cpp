@@ -126,12 +126,24 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
         }
         // Every card would be blank and every value lost.
         if (!builder.anyKnownTitle()) {
-            throw ImportError(ImportProblem::noKnownTitles,
-                              "No title of the sheet names a name, a telephone or a note");
+            const auto list = [](const std::vector<std::string>& titles) {
+                std::string text;
+                for (const std::string& title : titles) text += (text.empty() ? "" : ", ") + title;
+                return text;
+            };
+            ImportResult failed = ImportResult::failure(
+                ImportProblem::noKnownTitles,
+                "No title of the sheet names a field of a card (titles: " + list(builder.titles()) +
+                    "; unknown: " + list(builder.unknownTitles()) + ")");
+            log::write(failed.message);
+            failed.titles = builder.titles();
+            failed.unknownTitles = builder.unknownTitles();
+            return failed;
         }
         ImportResult result;
         result.cards = builder.cardCount();
         result.skippedEmptyRows = builder.skippedEmptyRows();
+        result.notImported = builder.unusedTitles();
         cardText = std::move(builder.text());
         return result;
     } catch (const ImportError& e) {

@@ -79,7 +79,7 @@ void SheetCards::readTitles(SheetRow cells) {
         const auto [at, added] = slotOfTitle_.emplace(title, slots_.size());
         if (added) {
             Slot slot;
-            slot.field = ImportCard::fieldOfTitle(title);
+            slot.column = ImportCard::columnOfTitle(title);
             slot.utf8 = isUtf8(title);
             slot.title = std::move(title);
             slot.place = kNoPlace;
@@ -128,7 +128,8 @@ void SheetCards::row(SheetRow cells) {
         const Slot& slot = slots_[member.slot];
         if (!slot.utf8) notUtf8(slot.title);
         const Cell& cell = *member.cell;
-        if (slot.field != ImportCard::Field::none) anyKnownTitle_ = true;
+        if (ImportCard::fills(slot.column.field)) anyKnownTitle_ = true;
+        if (slot.column.field == ImportCard::Field::none) slots_[member.slot].lost = true;
         std::string_view value;
         switch (cell.kind) {
             case CellKind::text:
@@ -154,7 +155,7 @@ void SheetCards::row(SheetRow cells) {
                 value = "null";
                 break;
         }
-        if (building_) card_.add(slot.field, value);
+        if (building_) card_.add(slot.column, value);
     }
     if (!building_ || full()) return;
     // The empty rows before this one become blank cards: the limits are checked for all of
@@ -179,6 +180,28 @@ void SheetCards::append(const ImportCard& card) {
     }
     card.appendTo(cards_);
     ++cardCount_;
+}
+
+std::vector<std::string> SheetCards::titles() const {
+    std::vector<std::string> out;
+    for (const Slot& slot : slots_) out.push_back(slot.title);
+    return out;
+}
+
+std::vector<std::string> SheetCards::unknownTitles() const {
+    std::vector<std::string> out;
+    for (const Slot& slot : slots_) {
+        if (slot.column.field == ImportCard::Field::none) out.push_back(slot.title);
+    }
+    return out;
+}
+
+std::vector<std::string> SheetCards::unusedTitles() const {
+    std::vector<std::string> out;
+    for (const Slot& slot : slots_) {
+        if (slot.lost) out.push_back(slot.title);
+    }
+    return out;
 }
 
 void SheetCards::restart() {

@@ -48,6 +48,11 @@ class SheetCards : public xlsx::RowSink {
     std::size_t skippedEmptyRows() const { return pendingEmptyRows_; }
     // A value of the sheet stands under a title that fills a field.
     bool anyKnownTitle() const { return anyKnownTitle_; }
+    // The titles of the sheet, in column order, each once; those that fill no field; and
+    // those of them that hold a value in a row that made a card (their values were lost).
+    std::vector<std::string> titles() const;
+    std::vector<std::string> unknownTitles() const;
+    std::vector<std::string> unusedTitles() const;
     // The cards would have passed the size limit: the ones after it were not made.
     bool tooLarge() const { return tooLarge_; }
     // There would have been more cards than the limit: the ones after it were not made.
@@ -63,8 +68,9 @@ class SheetCards : public xlsx::RowSink {
     };
     struct Slot {
         std::string title;
-        ImportCard::Field field = ImportCard::Field::none;
+        ImportCard::Column column;
         bool utf8 = true;
+        bool lost = false;      // an unknown title that held a value
         std::size_t place = 0;  // of its member in the row being read, or npos
     };
     struct Member {

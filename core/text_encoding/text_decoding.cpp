@@ -8,8 +8,10 @@
 #include <memory>
 #include <utility>
 
+#include "generated/l10n.h"
 #include "platform/charset.h"
 #include "platform/file_io.h"
+#include "text_encoding/reading_score.h"
 
 namespace qf {
 namespace {
@@ -121,49 +123,6 @@ std::string detect(std::string_view bytes) {
     return normalEncodingName(name);
 }
 
-// Reads one code point of valid UTF-8 at text[i] and advances i.
-char32_t nextCodePoint(std::string_view text, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1   ? c
-                  : length == 2 ? (c & 0x1F)
-                  : length == 3 ? (c & 0x0F)
-                                : (c & 0x07);
-    for (int k = 1; k < length && i + k < text.size(); ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += length;
-    return cp;
-}
-
-// How much the converted text looks like words: letters of the common scripts count for it,
-// control characters, private use and rare symbols against it. Per character beyond ASCII.
-double plausibility(std::string_view utf8) {
-    long score = 0;
-    long count = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = nextCodePoint(utf8, i);
-        if (cp < 0x80) continue;
-        ++count;
-        if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3040 && cp <= 0x30FF) ||
-            (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x0400 && cp <= 0x045F) ||
-            (cp >= 0x0386 && cp <= 0x03CE) ||
-            (cp >= 0x00C0 && cp <= 0x017F && cp != 0xD7 && cp != 0xF7) ||
-            (cp >= 0x05D0 && cp <= 0x05EA) || (cp >= 0x0621 && cp <= 0x064A) ||
-            (cp >= 0x0E01 && cp <= 0x0E5B)) {
-            score += 2;
-        } else if ((cp >= 0x2010 && cp <= 0x206F) || (cp >= 0x3000 && cp <= 0x303F) ||
-                   (cp >= 0xFF01 && cp <= 0xFF5E)) {
-            score += 1;
-        } else if (cp <= 0x9F || (cp >= 0xE000 && cp <= 0xF8FF) || cp == 0xFFFD) {
-            score -= 3;
-        } else {
-            score -= 1;
-        }
-    }
-    return count == 0 ? 0.0 : static_cast<double>(score) / static_cast<double>(count);
-}
-
 // The lines of bytes that hold a byte beyond ASCII, up to about kSampleSize * 16 bytes: what
 // tells encodings apart, cut at line ends so that no character is cut.
 std::string sampleOfEightBitLines(std::string_view bytes) {
@@ -184,16 +143,34 @@ std::string sampleOfEightBitLines(std::string_view bytes) {
     return sample;
 }
 
-struct Candidate {
-    double score = 0;
-    std::string name;
-};
+std::size_t eightBitBytes(std::string_view bytes) {
+    return static_cast<std::size_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
 
-// The encodings that convert the sample, the preferred ones first, then the common ones, ranked
-// by how plausible their text looks (a tie keeps that order).
-std::vector<Candidate> rankCandidates(std::string_view sample,
-                                      const std::vector<std::string>& preferred) {
-    std::vector<Candidate> ranked;
+// A little weight for the encodings of the interface's language, which decides between two
+// encodings whose texts read about as well.
+double interfaceWeight(std::string_view iconv, std::string_view language) {
+    if (language == "zh_TW") return iconv == "CP950" ? 0.3 : iconv == "GB18030" ? 0.1 : 0;
+    if (language == "zh_CN") return iconv == "GB18030" ? 0.3 : iconv == "CP950" ? 0.1 : 0;
+    if (language == "en" || language.starts_with("en_")) {
+        return iconv == "WINDOWS-1252" ? 0.2 : iconv == "ISO-8859-15" ? 0.1 : 0;
+    }
+    return 0;
+}
+
+// The detector's answer is taken when its text reads as words at least as well as any other
+// encoding's: short texts fool it (three Big5 characters pass for Latin-1 symbols).
+constexpr double kPlausibleText = 1.0;
+
+}  // namespace
+
+std::vector<RankedEncoding> rankEncodings(std::string_view bytes,
+                                          const std::vector<std::string>& preferred,
+                                          std::string_view language) {
+    const std::string sample = sampleOfEightBitLines(bytes);
+    const std::size_t eightBit = eightBitBytes(sample);
+    std::vector<RankedEncoding> ranked;
     std::vector<std::string> seen;  // by iconv name, so that BIG5 and CP950 count once
     const auto add = [&](std::string_view name) {
         const std::string n = normalEncodingName(name);
@@ -203,20 +180,17 @@ std::vector<Candidate> rankCandidates(std::string_view sample,
         }
         seen.push_back(conv);
         std::string text;
-        if (convertToUtf8(sample, n, text)) ranked.push_back({plausibility(text), n});
+        if (convertToUtf8(sample, n, text)) {
+            ranked.push_back({n, readingScore(text, eightBit) + interfaceWeight(conv, language)});
+        }
     };
     for (const std::string& name : preferred) add(name);
     for (std::string_view name : kCommonEncodings) add(name);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::stable_sort(
+        ranked.begin(), ranked.end(),
+        [](const RankedEncoding& a, const RankedEncoding& b) { return a.score > b.score; });
     return ranked;
 }
-
-// The detector's answer is taken when its text reads as words at least as well as any other
-// encoding's: short texts fool it (three Big5 characters pass for Latin-1 symbols).
-constexpr double kPlausibleText = 1.0;
-
-}  // namespace
 
 std::string normalEncodingName(std::string_view name) {
     while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.remove_prefix(1);
@@ -250,6 +224,8 @@ bool isWideUnicodeName(std::string_view name) {
     }
     return false;
 }
+
+bool sameEncoding(std::string_view a, std::string_view b) { return iconvName(a) == iconvName(b); }
 
 bool isKnownEncoding(std::string_view name) {
     if (name.empty()) return false;
@@ -343,9 +319,10 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
     }
     const std::string detected = detect(view);
     if (!detected.empty() && !isUtf8Name(detected)) preferred.insert(preferred.begin(), detected);
-    const std::vector<Candidate> ranked = rankCandidates(sampleOfEightBitLines(view), preferred);
+    const std::vector<RankedEncoding> ranked =
+        rankEncodings(view, preferred, currentLocaleName().value_or(""));
     if (!detected.empty() && !ranked.empty()) {
-        const auto found = std::find_if(ranked.begin(), ranked.end(), [&](const Candidate& c) {
+        const auto found = std::find_if(ranked.begin(), ranked.end(), [&](const RankedEncoding& c) {
             return c.name == normalEncodingName(detected);
         });
         if (found != ranked.end() && found->score >= kPlausibleText &&
@@ -354,12 +331,18 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
         }
     }
     result = {};
-    for (const Candidate& candidate : ranked) {
-        if (result.candidates.size() == kMaxCandidates) break;
-        // Each candidate converts the whole text, not only the sample.
+    // Each candidate converts the whole text, not only the sample. Of those whose text reads
+    // as words, one alone is the answer: the others fail somewhere in the text.
+    std::vector<std::string> readable;
+    for (const RankedEncoding& candidate : ranked) {
+        const bool reads = candidate.score > 0;
+        if (!reads && result.candidates.size() >= kMaxCandidates) break;
         std::string text;
-        if (convertToUtf8(view, candidate.name, text)) result.candidates.push_back(candidate.name);
+        if (!convertToUtf8(view, candidate.name, text)) continue;
+        if (reads) readable.push_back(candidate.name);
+        if (result.candidates.size() < kMaxCandidates) result.candidates.push_back(candidate.name);
     }
+    if (readable.size() == 1 && convertNamed(view, readable.front(), result)) return result;
     result.problem = DecodeProblem::undecided;
     result.message = "The text encoding cannot be recognised";
     return result;

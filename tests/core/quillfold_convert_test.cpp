@@ -222,6 +222,23 @@ TEST_F(ConvertTest, EncodingOptionReadsCsvToo) {
     EXPECT_NE(invalid.err.find("not valid UTF-8"), std::string::npos) << invalid.err;
 }
 
+// An option the tool does not know is named, in one line; a sheet that cannot be imported names
+// its file.
+TEST_F(ConvertTest, FailuresNameTheOptionAndTheFile) {
+    for (const char* option : {"--frobnicate", "-x"}) {
+        const Outcome unknown = convert({option, path("a.vcf").string(), "-"});
+        EXPECT_EQ(unknown.exitCode, 2);
+        EXPECT_TRUE(unknown.err.starts_with(std::string("quillfold-convert: unknown option ") +
+                                            option + " "))
+            << unknown.err;
+        EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1);
+    }
+    put(path("titles.csv"), "名字\n");
+    const Outcome sheet = convert({path("titles.csv").string(), "-"});
+    expectCleanFailure(sheet);
+    EXPECT_NE(sheet.err.find("titles.csv"), std::string::npos) << sheet.err;
+}
+
 TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
     const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n";
     put(path("bom.vcf"), std::string(kBom) + card);
