@@ -1,6 +1,6 @@
 // quillfold-convert [--encoding NAME] INPUT OUTPUT: opens INPUT as the window's opening does
 // and writes the text that the save button would write. "-" as OUTPUT writes to standard
-// output. --encoding reads a vCard INPUT in the named encoding instead of deciding it. An
+// output. --encoding reads a vCard or CSV INPUT in the named encoding instead of deciding it. An
 // OUTPUT named *.xlsx or *.csv gets the cards exported as a table instead.
 // quillfold-convert [--encoding NAME] --list INPUT: prints each card as the window shows it,
 // one JSON object per line.
@@ -59,7 +59,7 @@ constexpr const char* kHelp =
     "it is downloaded, as OUTPUT INPUT's cards are uploaded to it, matched by UID. The\n"
     "password comes from QUILLFOLD_PASSWORD, else the secret store, else the terminal.\n"
     "\n"
-    "  --encoding NAME  read a vCard INPUT in this text encoding (such as BIG5)\n"
+    "  --encoding NAME  read a vCard or CSV INPUT in this text encoding (such as BIG5)\n"
     "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
     "  --duplicates     print the groups of cards that share a number or a name, one JSON\n"
     "                   array of card numbers (from 1) per line, instead of saving\n"
@@ -98,19 +98,32 @@ std::optional<int> answerInformationOption(int argc, char** argv) {
     return std::nullopt;
 }
 
-// The message for a vCard INPUT that could not be decoded; an undecided encoding names the
-// option that decides it.
-std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
-    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
+// The message for an INPUT whose text encoding could not be decided: it lists the likely
+// encodings and names the option that decides it.
+std::string undecidedEncoding(const std::string& input,
+                              const std::vector<std::string>& candidates) {
     std::string message = "Cannot recognise the text encoding of " + input;
-    if (!decoded.candidates.empty()) {
+    if (!candidates.empty()) {
         message += " (likely ";
-        for (std::size_t i = 0; i < decoded.candidates.size(); ++i) {
-            message += (i == 0 ? "" : ", ") + decoded.candidates[i];
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            message += (i == 0 ? "" : ", ") + candidates[i];
         }
         message += ")";
     }
     return message + "; name it with --encoding NAME";
+}
+
+// The message for a vCard INPUT that could not be decoded.
+std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
+    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
+    return undecidedEncoding(input, decoded.candidates);
+}
+
+// Tells on standard error what a written OUTPUT could not keep of the file it replaced.
+void warn(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "quillfold-convert: warning: %s\n", warning.c_str());
+    }
 }
 
 // The command line: options (each starting with "--") in any place, then the paths.
@@ -122,7 +135,7 @@ struct Options {
     convert::SendOptions sendOptions;
     std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
                                 // the window starts in)
-    std::string encoding;       // --encoding NAME: the encoding of a vCard INPUT, not decided
+    std::string encoding;       // --encoding NAME: the encoding of a vCard or CSV INPUT
     convert::AddressBookOptions addressBook;  // --user, --mirror, ...: a URL on either side
     bool addressBookOptionGiven = false;
     std::vector<std::string> paths;
@@ -256,7 +269,7 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
     return true;
 }
 
-// Opens INPUT into the document as the window would (a vCard INPUT in the given encoding,
+// Opens INPUT into the document as the window would (a vCard or CSV INPUT in the given encoding,
 // when one is given); an error message when it cannot.
 std::string openInput(qf::MyHomePageState& document, const std::string& input,
                       const std::string& encoding) {
@@ -268,8 +281,11 @@ std::string openInput(qf::MyHomePageState& document, const std::string& input,
         // As openExcel does, but the workbook's bytes go before the cards are built from
         // their text, so that the two never take memory at once.
         std::string cardText;
-        const qf::ImportResult imported =
-            qf::MyHomePageState::importCards(std::string_view(bytes.data), name, cardText);
+        const qf::ImportResult imported = qf::MyHomePageState::importCards(
+            std::string_view(bytes.data), name, cardText, encoding);
+        if (!imported && imported.problem == qf::ImportProblem::unknownEncoding) {
+            return undecidedEncoding(input, imported.encodingCandidates);
+        }
         if (!imported) return imported.message + ": " + input;
         std::string().swap(bytes.data);
         if (imported.cards > 0) document.openCardText(std::move(cardText));
@@ -353,6 +369,14 @@ int main(int argc, char** argv) {
             "--user, --mirror, --force, --write-uids, --allow-http and "
             "--trust-certificate are for an address book URL");
     }
+    // A table written over its own input would keep only the columns the table carries.
+    if (!upload && options.paths.size() == 2 && options.paths[1] != "-" &&
+        qf::exportFormatOf(options.paths[1]) != qf::ExportFormat::vcf &&
+        qf::isSameFile(input, options.paths[1])) {
+        return fail("OUTPUT " + options.paths[1] +
+                    " is INPUT itself: exporting the table over it would lose every column the "
+                    "table does not carry; name another OUTPUT");
+    }
 
     // The document's own diagnostics (cards whose name cannot be normalised, ...) are not
     // failures of the conversion; keep them off the terminal.
@@ -385,8 +409,10 @@ int main(int argc, char** argv) {
     if (output != "-") {
         if (const qf::ExportFormat format = qf::exportFormatOf(output);
             format != qf::ExportFormat::vcf) {
-            const qf::Status exported = qf::exportCards(document.cards, output, format);
+            std::vector<std::string> warnings;
+            const qf::Status exported = qf::exportCards(document.cards, output, format, &warnings);
             if (!exported) return fail(exported.message);
+            warn(warnings);
             return finish();
         }
     }
@@ -405,6 +431,7 @@ int main(int argc, char** argv) {
     }
     const qf::FileResult written = qf::writeFileAtomicallyFrom(output, savedText);
     if (!written.ok) return fail(written.error);
+    warn(written.warnings);
     // A download into a vCard file remembers each card's version for a later upload.
     if (download) {
         if (const std::string warning = convert::rememberDownload(document, output);

@@ -488,6 +488,15 @@ void ImportCard::clear() {
 }
 
 void ImportCard::add(const Column& column, std::string_view value) {
+    // A zero byte (which a CSV cell may hold) stands for no character of a contact and would
+    // go raw into a quoted-printable line: it is left out.
+    std::string withoutZeros;
+    if (value.find('\0') != std::string_view::npos) {
+        for (const char c : value) {
+            if (c != '\0') withoutZeros += c;
+        }
+        value = withoutZeros;
+    }
     if (value.empty()) return;
     const auto setOnce = [&](std::string& field) {
         more_ = true;

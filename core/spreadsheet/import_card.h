@@ -82,9 +82,9 @@ class ImportCard {
 
     // Starts a new card.
     void clear();
-    // Adds a value (in its text form) to the column's field: the first name that is not empty
-    // is the name; every telephone value that is not empty gets a line of its own, in column
-    // order; a later note goes in front of the earlier one.
+    // Adds a value (in its text form, zero bytes left out) to the column's field: the first
+    // name that is not empty is the name; every telephone value that is not empty gets a line
+    // of its own, in column order; a later note goes in front of the earlier one.
     void add(const Column& column, std::string_view value);
     void add(Field field, std::string_view value) { add(Column{field, 0, {}}, value); }
     // The size of the card text that appendTo writes.

@@ -1,5 +1,6 @@
 #include "spreadsheet/sheet_cards.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -156,7 +157,18 @@ void SheetCards::row(SheetRow cells) {
         }
         if (building_) card_.add(slot.column, value);
     }
-    if (!building_ || tooLarge_) return;
+    if (!building_ || full()) return;
+    // The empty rows before this one become blank cards: the limits are checked for all of
+    // them at once, before any is made.
+    if (pendingEmptyRows_ >= maxCards_ - std::min(maxCards_, cardCount_)) {
+        tooMany_ = true;
+        return;
+    }
+    if (pendingEmptyRows_ > 0 &&
+        pendingEmptyRows_ > (maxCardTextSize_ - cards_.size()) / blank_.textSize()) {
+        tooLarge_ = true;
+        return;
+    }
     for (; pendingEmptyRows_ > 0 && !tooLarge_; --pendingEmptyRows_) append(blank_);
     append(card_);
 }
@@ -203,6 +215,7 @@ void SheetCards::restart() {
     pendingEmptyRows_ = 0;
     anyKnownTitle_ = false;
     tooLarge_ = false;
+    tooMany_ = false;
 }
 
 }  // namespace qf

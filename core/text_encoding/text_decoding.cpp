@@ -19,6 +19,8 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr std::string_view kUtf32LeMark("\xFF\xFE\0\0", 4);
+constexpr std::string_view kUtf32BeMark("\0\0\xFE\xFF", 4);
 
 // The bytes looked at to recognise UTF-16 without mark, and by the detector.
 constexpr std::size_t kSampleSize = 4096;
@@ -71,6 +73,23 @@ std::string_view utf16ByZeroBytes(std::string_view bytes) {
     const std::size_t pairs = sample.size() / 2;
     if (odd * 4 >= pairs && even * 20 <= pairs) return "UTF-16LE";
     if (even * 4 >= pairs && odd * 20 <= pairs) return "UTF-16BE";
+    return {};
+}
+
+// "UTF-32LE" or "UTF-32BE" when every four bytes of the sample hold a code point of that
+// byte order (the two high bytes zero and at most 0x10); empty otherwise.
+std::string_view utf32ByZeroBytes(std::string_view bytes) {
+    if (bytes.size() < 8 || bytes.size() % 4 != 0) return {};
+    const std::string_view sample = bytes.substr(0, kSampleSize & ~std::size_t{3});
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sample[i]); };
+    bool little = true;
+    bool big = true;
+    for (std::size_t i = 0; i < sample.size() && (little || big); i += 4) {
+        little = little && byte(i + 3) == 0 && byte(i + 2) <= 0x10;
+        big = big && byte(i) == 0 && byte(i + 1) <= 0x10;
+    }
+    if (little && !big) return "UTF-32LE";
+    if (big && !little) return "UTF-32BE";
     return {};
 }
 
@@ -198,6 +217,14 @@ bool isUtf8Name(std::string_view name) {
     return is("UTF-8") || is("UTF8") || is("US-ASCII") || is("ASCII");
 }
 
+bool isWideUnicodeName(std::string_view name) {
+    const std::string n = normalEncodingName(name);
+    for (const std::string_view wide : {"UTF-16", "UTF16", "UTF-32", "UTF32", "UCS-2", "UCS-4"}) {
+        if (n.starts_with(wide)) return true;
+    }
+    return false;
+}
+
 bool sameEncoding(std::string_view a, std::string_view b) { return iconvName(a) == iconvName(b); }
 
 bool isKnownEncoding(std::string_view name) {
@@ -212,6 +239,15 @@ bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::strin
 DecodedText decodeUnambiguous(std::string& bytes) {
     DecodedText result;
     const std::string_view view = bytes;
+    // The marks of UTF-32 first: the one of UTF-32LE starts like the one of UTF-16LE.
+    if (view.starts_with(kUtf32LeMark) &&
+        convertNamed(view.substr(kUtf32LeMark.size()), "UTF-32LE", result)) {
+        return result;
+    }
+    if (view.starts_with(kUtf32BeMark) &&
+        convertNamed(view.substr(kUtf32BeMark.size()), "UTF-32BE", result)) {
+        return result;
+    }
     if (view.starts_with(kUtf8Mark) && isValidUtf8(view.substr(kUtf8Mark.size()))) {
         bytes.erase(0, kUtf8Mark.size());
         return success(std::move(bytes), "UTF-8");
@@ -230,6 +266,17 @@ DecodedText decodeUnambiguous(std::string& bytes) {
     if (!zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
     if (const std::string_view utf16 = utf16ByZeroBytes(view);
         !utf16.empty() && convertNamed(view, utf16, result)) {
+        return result;
+    }
+    if (const std::string_view utf32 = utf32ByZeroBytes(view);
+        !utf32.empty() && convertNamed(view, utf32, result)) {
+        return result;
+    }
+    if (zeroBytes && view.size() % 2 == 1 &&
+        !utf16ByZeroBytes(view.substr(0, view.size() - 1)).empty()) {
+        // Read as UTF-8 it would be text full of zero bytes; the real fault is the last one.
+        result.problem = DecodeProblem::cutShort;
+        result.message = "The text is UTF-16 cut short: it ends in half a character";
         return result;
     }
     if (zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
@@ -259,13 +306,18 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
         return result;
     }
     result = decodeUnambiguous(bytes);
-    if (result.ok) return result;
+    if (result.ok || result.problem != DecodeProblem::none) return result;
     const std::string_view view = bytes;
+    // A text whose bytes name an encoding in ASCII is in no encoding of two or four bytes a
+    // character, though almost any bytes convert from those.
+    std::vector<std::string> preferred;
     for (const std::string& name : declared) {
+        if (!isWideUnicodeName(name)) preferred.push_back(name);
+    }
+    for (const std::string& name : preferred) {
         if (!isUtf8Name(name) && convertNamed(view, name, result)) return result;
     }
     const std::string detected = detect(view);
-    std::vector<std::string> preferred = declared;
     if (!detected.empty() && !isUtf8Name(detected)) preferred.insert(preferred.begin(), detected);
     const std::vector<RankedEncoding> ranked =
         rankEncodings(view, preferred, currentLocaleName().value_or(""));

@@ -298,15 +298,17 @@ std::string decodeQuotedPrintable(std::string_view text) {
     return out;
 }
 
-// Quoted-printable encoding on one line: bytes beyond ASCII, control characters and "=" as
-// "=XX" with upper-case digits, everything else as it is.
+// Quoted-printable encoding on one line: bytes beyond ASCII, control characters, "=" and a
+// space at the very end (which a reader drops as padding) as "=XX" with upper-case digits,
+// everything else as it is.
 std::string encodeQuotedPrintable(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (const char ch : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char ch = bytes[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 || c < 0x20 || c == '=' || c == 0x7F) {
+        if (c >= 0x80 || c < 0x20 || c == '=' || c == 0x7F || (c == ' ' && i + 1 == bytes.size())) {
             out += '=';
             out += kHex[c >> 4];
             out += kHex[c & 0x0F];
@@ -315,6 +317,26 @@ std::string encodeQuotedPrintable(std::string_view bytes) {
         }
     }
     return out;
+}
+
+// The line as a quoted-printable reader takes it: one space or tab at its end is padding
+// that some writers add, not part of the value.
+std::string_view withoutPadding(std::string_view line) {
+    if (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line;
+}
+
+// True when the line starts a property of its own (a name, perhaps with a group, followed by
+// ":" or ";", as "TEL;CELL:..." and "END:VCARD" do), which the card reader never takes as the
+// continuation of the line before, even after a soft line break.
+bool startsProperty(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() &&
+           ((line[i] >= 'A' && line[i] <= 'Z') || (line[i] >= 'a' && line[i] <= 'z') ||
+            (line[i] >= '0' && line[i] <= '9') || line[i] == '-' || line[i] == '.')) {
+        ++i;
+    }
+    return i > 0 && i < line.size() && (line[i] == ':' || line[i] == ';');
 }
 
 struct Head {
@@ -433,14 +455,19 @@ std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) 
         const bool declaresOther = declared && !isUtf8Name(*declared);
 
         if (head.quotedPrintable && (declaresOther || (!declared && qpInFileEncoding))) {
-            // The value with its soft line breaks ("=" at the end of a line) joined.
-            std::string value(current.content.substr(colon + 1));
+            // The value with its soft line breaks ("=" at the end of a line) joined, read as
+            // the card reader reads its UTF-8 twin: an "=" that ends the value stands for
+            // nothing, and the line after it belongs to the value only when it starts no
+            // property of its own.
+            std::string value(withoutPadding(current.content.substr(colon + 1)));
             std::string_view terminator = current.terminator;
             std::size_t end = next;
-            while (value.ends_with('=') && !terminator.empty() && end < text.size()) {
+            while (value.ends_with('=')) {
                 value.pop_back();
+                if (terminator.empty() || end >= text.size()) break;
                 const Line more = lineAt(text, end);
-                value += more.content;
+                if (startsProperty(more.content)) break;
+                value += withoutPadding(more.content);
                 terminator = more.terminator;
                 end += more.content.size() + more.terminator.size();
             }
@@ -604,6 +631,7 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
             return result;
         }
         result = decodeUnambiguous(bytes);
+        if (result.problem != DecodeProblem::none) return result;
         if (!result.ok) {
             if (std::optional<std::string> joined = joinFoldsInsideCharacters(bytes);
                 joined && isValidUtf8(*joined)) {

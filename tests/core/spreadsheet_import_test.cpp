@@ -2,7 +2,9 @@
 // twins, the first sheet, title synonyms, trailing empty rows and UTF-16 workbook parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/encode_text.h"
@@ -222,6 +224,94 @@ TEST(SpreadsheetImport, TrailingEmptyRowsMakeNoCards) {
     EXPECT_EQ(result.cards, 3u);
     EXPECT_EQ(document.cards.size(), 3u);
     EXPECT_EQ(result.skippedEmptyRows, 1048576u - 4u);
+}
+
+TEST(SpreadsheetImport, CsvInUtf32GivesTheCardsOfItsUtf8Twin) {
+    const std::string utf8 = csvOf(kContacts, ',', "\r\n");
+    const std::string expected = imported(utf8, "list.csv");
+    // UTF-32 by hand: four bytes a code point, in either order.
+    const auto utf32 = [&utf8](bool little) {
+        std::string out;
+        const std::string le = encode(utf8, "UTF-16LE");
+        for (std::size_t i = 0; i < le.size(); i += 2) {
+            // The fixture holds no character beyond U+FFFF.
+            const std::string unit = little ? std::string{le[i], le[i + 1], '\0', '\0'}
+                                            : std::string{'\0', '\0', le[i + 1], le[i]};
+            out += unit;
+        }
+        return out;
+    };
+    for (const bool little : {true, false}) {
+        for (const bool mark : {true, false}) {
+            SCOPED_TRACE(std::string(little ? "LE" : "BE") + (mark ? " with mark" : ""));
+            std::string bytes = utf32(little);
+            if (mark) {
+                bytes.insert(
+                    0, little ? std::string("\xFF\xFE\0\0", 4) : std::string("\0\0\xFE\xFF", 4));
+            }
+            EXPECT_EQ(imported(bytes, "list.csv"), expected);
+        }
+    }
+}
+
+TEST(SpreadsheetImport, CsvInAnEncodingNamedByTheCaller) {
+    // Too little Big5 text for the detector to decide: it offers candidates, and the
+    // encoding the user names reads it.
+    const std::string big5 = encode("名字\r\n王小明\r\n", "CP950");
+    std::string text;
+    ImportResult result = MyHomePageState::importCards(std::string_view(big5), "a.csv", text);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.problem, ImportProblem::unknownEncoding);
+    EXPECT_NE(std::find(result.encodingCandidates.begin(), result.encodingCandidates.end(), "BIG5"),
+              result.encodingCandidates.end());
+    result = MyHomePageState::importCards(std::string_view(big5), "a.csv", text, "big5");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_NE(text.find("王小明"), std::string::npos);
+    result = MyHomePageState::importCards(std::string_view(big5), "a.csv", text, "UTF-8");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("not valid UTF-8"), std::string::npos) << result.message;
+}
+
+TEST(SpreadsheetImport, ZeroBytesOfACellReachNoCard) {
+    using namespace std::string_literals;
+    const std::string csv =
+        "名字,手機,備註\r\nA\0nn,09\0"
+        "12,one\0\r\n"s +
+        "Bob,,\"two\nlines\0\"\r\n"s;
+    const std::string cards = imported(csv, "list.csv");
+    EXPECT_EQ(cards.find('\0'), std::string::npos);
+    EXPECT_NE(cards.find(";Ann;;;"), std::string::npos) << cards;
+    EXPECT_NE(cards.find("TEL;CELL:0912\n"), std::string::npos) << cards;
+    EXPECT_NE(cards.find(":one\n"), std::string::npos) << cards;
+    EXPECT_NE(cards.find(":two=0Alines\n"), std::string::npos) << cards;
+}
+
+TEST(SpreadsheetImport, PartsInTheEncodingTheyDeclareAreRead) {
+    HandWorkbook book;
+    book.sharedStrings = "<si><t>名字</t></si><si><t>Renée Müller</t></si><si><t>手機</t></si>";
+    book.sheetData =
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>2</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="s"><v>1</v></c><c r="B2" t="inlineStr"><is><t>Zoë</t></is></c></row>)";
+    const std::string expected = imported(book.bytes());
+    ASSERT_NE(expected.find("Renée Müller"), std::string::npos);
+    auto parts = book.parts();
+    for (auto& [name, data] : parts) {
+        if (name == "xl/worksheets/sheet1.xml" || name == "xl/sharedStrings.xml") {
+            // The Chinese titles have no Latin-1 form: written as character references.
+            std::string text = data;
+            text.replace(text.find("?>"), 2, " encoding=\"ISO-8859-1\"?>");
+            for (const auto& [character, reference] : {std::pair{"名", "&#21517;"},
+                                                       {"字", "&#23383;"},
+                                                       {"手", "&#25163;"},
+                                                       {"機", "&#27231;"}}) {
+                for (std::size_t at; (at = text.find(character)) != std::string::npos;) {
+                    text.replace(at, std::string_view(character).size(), reference);
+                }
+            }
+            data = encode(text, "ISO-8859-1");
+        }
+    }
+    EXPECT_EQ(imported(zipEntries(parts)), expected);
 }
 
 // A UTF-16 copy of a part, with or without a byte-order mark.

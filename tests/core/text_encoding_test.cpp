@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../support/encode_text.h"
@@ -143,6 +144,124 @@ TEST(VcardTextTest, DeclaredCharsetIsFoundAtEveryOffset) {
     const DecodedText after =
         decodeVcardText("NOTE:\xC3\xA9\nN;CHARSET=BIG5;ENCODING=QUOTED-PRINTABLE:=A4=FD\n");
     EXPECT_EQ(after.text, "NOTE:\xC3\xA9\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B\n");
+}
+
+// What a card shows: its name, note and numbers, for comparing two readings of a file.
+struct Shown {
+    std::string name;
+    std::string note;
+    std::vector<std::string> numbers;
+    bool operator==(const Shown&) const = default;
+};
+
+std::vector<Shown> shownCards(const std::string& bytes) {
+    log::Capture quiet;
+    const DecodedText decoded = decodeVcardText(bytes);
+    EXPECT_TRUE(decoded.ok) << decoded.message;
+    MyHomePageState doc;
+    doc.openText(decoded.text, "file.vcf");
+    std::vector<Shown> shown;
+    for (const auto& card : doc.cards) {
+        Shown s{card->name1(), card->noteText(), {}};
+        Svcard copy = *card;
+        for (const TelephoneEntry& entry : copy.typedTelephone()) s.numbers.push_back(entry.number);
+        shown.push_back(std::move(s));
+    }
+    return shown;
+}
+
+// A quoted-printable value in another character set reads, once made UTF-8, as its UTF-8 twin
+// reads: padding and soft line breaks at its end included.
+TEST(VcardTextTest, QuotedPrintableValuesReadAsTheirUtf8Twins) {
+    struct Case {
+        const char* what;
+        std::string legacy;
+        std::string twin;
+    } cases[] = {
+        {"an encoded space at the end",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9=20\n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=20\n"},
+        {"a bare space at the end (padding)",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9 \n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9 \n"},
+        {"a soft line break before the card's end",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9=\n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=\n"},
+        {"a soft line break before the next property",
+         "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:;Ren=E9e=\nTEL;CELL:0912345678\n",
+         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;Ren=C3=A9e=\nTEL;CELL:0912345678\n"},
+        {"a soft line break before a line of the value",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9=\n=E9t=E9\nTEL;CELL:1\n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=C3=A9t=C3=A9\nTEL;CELL:1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head = "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n";
+        const std::string legacy =
+            head + c.legacy + "END:VCARD\nBEGIN:VCARD\nN:;Bob;;;\nEND:VCARD\n";
+        const std::string twin = head + c.twin + "END:VCARD\nBEGIN:VCARD\nN:;Bob;;;\nEND:VCARD\n";
+        const std::vector<Shown> read = shownCards(legacy);
+        EXPECT_EQ(read, shownCards(twin));
+        EXPECT_EQ(read.size(), 2u);
+        // The same file in a legacy encoding throughout reads alike.
+        EXPECT_EQ(shownCards(testing_support::encodeFromUtf8(legacy, "CP1252")), read);
+    }
+}
+
+TEST(VcardTextTest, Utf32FilesOpen) {
+    const std::string text = "BEGIN:VCARD\nVERSION:3.0\nN:;王小明 😀;;;\nEND:VCARD\n";
+    std::string little;
+    std::string big;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) c = (c << 6) | (text[i + k] & 0x3F);
+        i += static_cast<std::size_t>(length);
+        for (int k = 0; k < 4; ++k) little += static_cast<char>((c >> (8 * k)) & 0xFF);
+        for (int k = 3; k >= 0; --k) big += static_cast<char>((c >> (8 * k)) & 0xFF);
+    }
+    for (const auto& [what, bytes] : {std::pair{"LE", little},
+                                      {"BE", big},
+                                      {"LE with mark", std::string("\xFF\xFE\0\0", 4) + little},
+                                      {"BE with mark", std::string("\0\0\xFE\xFF", 4) + big}}) {
+        SCOPED_TRACE(what);
+        const DecodedText decoded = decodeVcardText(bytes);
+        ASSERT_TRUE(decoded.ok) << decoded.message;
+        EXPECT_EQ(decoded.text, text);
+    }
+}
+
+TEST(VcardTextTest, DeclaredUtf16NamesNoEncodingOfTheFile) {
+    // The file's bytes name UTF-16 in ASCII, so the file as a whole is in another encoding;
+    // read as UTF-16 (which an even number of bytes always converts to) it would lose its
+    // cards.
+    for (const char* more : {"", "!"}) {
+        const std::string latin =
+            std::string("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-16:;Ren\xE9") +
+            "e;;;\nNOTE:Gr\xFC\xDF"
+            "e aus M\xFC"
+            "nchen, Gr\xFC\xDF"
+            "e" +
+            more + "\nEND:VCARD\n";
+        SCOPED_TRACE(latin.size());
+        const DecodedText decoded = decodeVcardText(latin);
+        ASSERT_TRUE(decoded.ok) << decoded.message;
+        EXPECT_NE(decoded.text.find("N;CHARSET=UTF-8:;Renée;;;"), std::string::npos)
+            << decoded.text;
+    }
+}
+
+TEST(VcardTextTest, Utf16CutShortSaysSo) {
+    const std::string text = "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n";
+    for (const char* encoding : {"UTF-16LE", "UTF-16BE"}) {
+        SCOPED_TRACE(encoding);
+        const std::string bytes = testing_support::encodeFromUtf8(text, encoding);
+        const DecodedText cut = decodeVcardText(bytes.substr(0, bytes.size() - 1));
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.problem, DecodeProblem::cutShort);
+        EXPECT_NE(cut.message.find("cut short"), std::string::npos) << cut.message;
+    }
 }
 
 TEST(VcardTextTest, FailuresSayWhy) {
