@@ -105,9 +105,12 @@ class MyHomePageState {
     // success says how many cards were made and how many empty rows were left out.
     ImportResult openExcel(std::optional<std::string_view> bytes, std::string_view fileName = {});
     // The first half of openExcel, which leaves the document alone: the cards' text of the
-    // spreadsheet, for openCardText. Fails as openExcel does; nullopt gives no text.
+    // spreadsheet, for openCardText. Fails as openExcel does; nullopt gives no text. A CSV
+    // file is read in encoding when one is given (any name iconv knows) instead of the one
+    // decided; when none can be decided the result lists the likely ones.
     static ImportResult importCards(std::optional<std::string_view> bytes,
-                                    std::string_view fileName, std::string& cardText);
+                                    std::string_view fileName, std::string& cardText,
+                                    std::string_view encoding = {});
     // The second half: the imported cards' text becomes the document's (filePath stays).
     void openCardText(std::string cardText);
     // Takes the loaded text, the cards and the selection of other, a document loaded apart

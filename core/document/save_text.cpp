@@ -14,18 +14,24 @@
 namespace qf {
 namespace {
 
-// Appends card i as it was read: its marker and its text exactly (the text in front of a
-// file's first marker has none while it comes first). A card whose text does not end with a
-// line break (the last card of a file without one, a card cut off) gets one before the next
-// card's marker, so that the marker starts a line.
+// Appends card after previous (none for the first card of the text) as it was read: its
+// marker and its text exactly; marked false leaves the marker out. After a card whose text
+// does not end with a line break (the last card of a file without one, a card cut off) a
+// line feed goes first, so that the marker starts a line.
+void appendCard(std::string& out, const Svcard& card, const Svcard* previous, bool marked) {
+    if (previous != nullptr) {
+        const std::string& text = previous->rawText();
+        if (text.empty() || (text.back() != '\n' && text.back() != '\r')) out += '\n';
+    }
+    if (marked) out += "BEGIN:VCARD";
+    out += card.rawText();
+}
+
+// Card i of a whole document: the text in front of a file's first marker keeps having none
+// while it comes first.
 void appendCard(std::string& out, const std::vector<std::unique_ptr<Svcard>>& cards,
                 std::size_t i) {
-    if (i > 0) {
-        const std::string& previous = cards[i - 1]->rawText();
-        if (previous.empty() || (previous.back() != '\n' && previous.back() != '\r')) out += '\n';
-    }
-    if (i > 0 || cards[i]->marked) out += "BEGIN:VCARD";
-    out += cards[i]->rawText();
+    appendCard(out, *cards[i], i > 0 ? cards[i - 1].get() : nullptr, i > 0 || cards[i]->marked);
 }
 
 }  // namespace
@@ -36,6 +42,20 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
     std::string out;
     out.reserve(size);
     for (std::size_t i = 0; i < cards.size(); ++i) appendCard(out, cards, i);
+    return out;
+}
+
+std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                            const std::vector<std::size_t>& places) {
+    std::size_t size = 0;
+    for (std::size_t place : places) size += cards[place]->rawText().size() + 12;
+    std::string out;
+    out.reserve(size);
+    const Svcard* previous = nullptr;
+    for (std::size_t place : places) {
+        appendCard(out, *cards[place], previous, true);
+        previous = cards[place].get();
+    }
     return out;
 }
 

@@ -2,7 +2,6 @@
 // has none of that name), or of a CSV file, become vCard 2.1 cards.
 #include <algorithm>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,8 +44,10 @@ void MyHomePageState::openCardText(std::string cardText) {
 }
 
 ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
-                                          std::string_view fileName, std::string& cardText) {
+                                          std::string_view fileName, std::string& cardText,
+                                          std::string_view encoding) {
     cardText.clear();
+    std::vector<std::string> candidates;
     try {
         // Nothing chosen: nothing changes.
         if (!bytes) return {};
@@ -93,25 +94,30 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
         for (std::size_t index = 0; index < names.size(); ++index) {
             // Sheet names, like every text that becomes a card, must be UTF-8.
             if (seen.insert(names[index]).second && !isUtf8(names[index])) {
-                try {
-                    (void)nlohmann::ordered_json(names[index]).dump();
-                } catch (const std::exception& e) {
-                    log::write(e.what());
-                    throw;
-                }
+                throw ImportError(ImportProblem::damaged,
+                                  "The name of sheet " + std::to_string(index + 1) +
+                                      " of the workbook is not valid UTF-8 text");
             }
             SheetCards checker(false);
             SheetCards& sink = index == chosen ? builder : checker;
-            const Status status =
-                workbook ? workbook->readSheetRows(index, sink) : CsvReader::readRows(*bytes, sink);
+            const Status status = workbook
+                                      ? workbook->readSheetRows(index, sink)
+                                      : CsvReader::readRows(*bytes, sink, encoding, &candidates);
             if (!status) {
                 log::write(status.message);
                 throw ImportError(sheetReadProblem(status), status.message);
             }
         }
+        const std::string_view what = csv ? "CSV file" : "workbook";
+        if (builder.tooMany()) {
+            throw ImportError(ImportProblem::tooLarge,
+                              "The " + std::string(what) + " holds more than " +
+                                  std::to_string(SheetCards::kMaxCards) +
+                                  " cards, the most a sheet holds under its title row");
+        }
         if (builder.tooLarge()) {
             throw ImportError(ImportProblem::tooLarge,
-                              "The cards of this workbook would pass " +
+                              "The cards of this " + std::string(what) + " would pass " +
                                   std::to_string(SheetCards::kMaxCardTextSize >> 20) + " MiB");
         }
         if (builder.cardCount() == 0) {
@@ -120,17 +126,31 @@ ImportResult MyHomePageState::importCards(std::optional<std::string_view> bytes,
         }
         // Every card would be blank and every value lost.
         if (!builder.anyKnownTitle()) {
-            throw ImportError(ImportProblem::noKnownTitles,
-                              "No title of the sheet names a name, a telephone or a note");
+            const auto list = [](const std::vector<std::string>& titles) {
+                std::string text;
+                for (const std::string& title : titles) text += (text.empty() ? "" : ", ") + title;
+                return text;
+            };
+            ImportResult failed = ImportResult::failure(
+                ImportProblem::noKnownTitles,
+                "No title of the sheet names a field of a card (titles: " + list(builder.titles()) +
+                    "; unknown: " + list(builder.unknownTitles()) + ")");
+            log::write(failed.message);
+            failed.titles = builder.titles();
+            failed.unknownTitles = builder.unknownTitles();
+            return failed;
         }
         ImportResult result;
         result.cards = builder.cardCount();
         result.skippedEmptyRows = builder.skippedEmptyRows();
+        result.notImported = builder.unusedTitles();
         cardText = std::move(builder.text());
         return result;
     } catch (const ImportError& e) {
         log::write(e.what());
-        return ImportResult::failure(e.problem, e.what());
+        ImportResult result = ImportResult::failure(e.problem, e.what());
+        result.encodingCandidates = std::move(candidates);
+        return result;
     } catch (const std::length_error& e) {
         log::write(e.what());
         return ImportResult::failure(ImportProblem::tooLarge, e.what());

@@ -23,9 +23,9 @@ namespace qf {
 // Bytes that were converted but hold no "BEGIN:VCARD" fail with DecodeProblem::wrongContent.
 DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding = {});
 
-// The names of the first cards (at most count, those without a name left out) of the vCard
-// bytes read in the encoding, for the encoding question's preview. Empty when the bytes are
-// not valid in the encoding.
+// The full names of the first cards (at most count, those without a name left out) of the
+// vCard bytes read in the encoding, for the encoding question's preview: a card's FN, or the
+// name the list shows when it has none. Empty when the bytes are not valid in the encoding.
 std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
                                       std::size_t count);
 

@@ -387,8 +387,12 @@ TEST(CardPropertyEdits, TouchOnlyTheirProperty) {
             EXPECT_TRUE(edited.setProperty(static_cast<std::size_t>(c.set),
                                            value("TEL", Kind::raw, {"2"})));
         }
-        if (c.remove >= 0) EXPECT_TRUE(edited.removeProperty(static_cast<std::size_t>(c.remove)));
-        if (!c.add.name.empty()) EXPECT_TRUE(edited.addProperty(c.add));
+        if (c.remove >= 0) {
+            EXPECT_TRUE(edited.removeProperty(static_cast<std::size_t>(c.remove)));
+        }
+        if (!c.add.name.empty()) {
+            EXPECT_TRUE(edited.addProperty(c.add));
+        }
         EXPECT_EQ(edited.rawText(), c.text);
     }
 }

@@ -27,11 +27,64 @@ const std::vector<Texts> kCatalogue = {
     {"add", "Add", "新增", "新增"},
     {"address", "Address", "地址", "住家"},
     {"cancel", "Cancel", "取消", "取消"},
+    {"carddav_bad_answer", "The server's answer could not be read.", "无法读取服务器的回应。",
+     "無法讀取伺服器的回應。"},
+    {"carddav_choose", "Choose an address book", "选择通讯录", "選擇通訊錄"},
+    {"carddav_conflict_hint",
+     "Someone changed this contact on the server while you edited it. Nothing is lost: choose the "
+     "version to keep, or merge both.",
+     "你编辑此联系人时，有人在服务器上更改了它。不会丢失任何内容：请选择要保留的版本，或合并两者。",
+     "你編輯這位聯絡人時，有人在伺服器上變更了它。不會遺失任何內容：請選擇要保留的版本，或合併兩者"
+     "。"},
+    {"carddav_conflict_title", "Changed on the server", "服务器上已更改", "伺服器上已變更"},
+    {"carddav_deleted", "Deleted on the server", "已在服务器上删除", "已在伺服器上刪除"},
+    {"carddav_keep_mine", "Keep mine", "保留我的", "保留我的"},
+    {"carddav_loading", "Loading “{book}”…", "正在加载“{book}”…", "正在載入「{book}」…"},
+    {"carddav_merge", "Merge both", "合并两者", "合併兩者"},
+    {"carddav_not_address_book", "There is no address book at this address.", "此地址没有通讯录。",
+     "此位址沒有通訊錄。"},
+    {"carddav_open", "Open address book…", "打开通讯录…", "開啟通訊錄…"},
+    {"carddav_open_hint", "The address of a CardDAV server, or of an address book on it.",
+     "CardDAV 服务器的地址，或其上某个通讯录的地址。",
+     "CardDAV 伺服器的位址，或其中某個通訊錄的位址。"},
+    {"carddav_password", "Password", "密码", "密碼"},
+    {"carddav_plain_http",
+     "This address is not encrypted (http://): your password would travel readable over the "
+     "network. Connect anyway?",
+     "此地址未加密 (http://)：你的密码会以明文在网络上传输。仍要连接吗？",
+     "此位址未加密 (http://)：你的密碼會以明文在網路上傳輸。仍要連線嗎？"},
+    {"carddav_progress", "{done} of {total} contacts", "已加载 {done} 个联系人，共 {total} 个",
+     "已載入 {done} 筆聯絡人，共 {total} 筆"},
+    {"carddav_redirected", "The server sent the request on to another server: {address}",
+     "服务器把请求转到了另一台服务器：{address}", "伺服器把要求轉到了另一台伺服器：{address}"},
+    {"carddav_remember", "Remember the password", "记住密码", "記住密碼"},
+    {"carddav_server", "Server address", "服务器地址", "伺服器位址"},
+    {"carddav_take_theirs", "Take the server's", "采用服务器的", "採用伺服器的"},
+    {"carddav_theirs", "On the server", "服务器上的版本", "伺服器上的版本"},
+    {"carddav_timeout", "The server did not answer in time.", "服务器没有及时回应。",
+     "伺服器沒有及時回應。"},
+    {"carddav_unreachable", "The server cannot be reached.", "无法连接到服务器。",
+     "無法連線到伺服器。"},
+    {"carddav_untrusted",
+     "The server's certificate is not trusted. Its SHA-256 fingerprint is {fingerprint}. Trust it "
+     "for this server?",
+     "服务器的证书不受信任。它的 SHA-256 指纹是 {fingerprint}。要为此服务器信任它吗？",
+     "伺服器的憑證不受信任。它的 SHA-256 指紋是 {fingerprint}。要為此伺服器信任它嗎？"},
+    {"carddav_user", "User name", "用户名", "使用者名稱"},
+    {"carddav_wrong_password", "The server refused the user name or password.",
+     "服务器拒绝了用户名或密码。", "伺服器拒絕了使用者名稱或密碼。"},
+    {"carddav_yours", "Your version", "你的版本", "你的版本"},
+    {"cli_arguments", "Arguments:", "参数：", "引數："},
     {"cli_description", "Edits contact cards kept in vCard (.vcf) files.",
      "编辑保存在 vCard (.vcf) 文件中的联系人。", "編輯保存在 vCard (.vcf) 文件中的聯絡人。"},
     {"cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.",
      "要打开的 vCard 文件或电子表格 (.xlsx, .csv)。",
      "要打開的 vCard 文件或電子表格 (.xlsx, .csv)。"},
+    {"cli_help_option", "Displays this help.", "显示此帮助。", "顯示這份說明。"},
+    {"cli_options", "Options:", "选项：", "選項："},
+    {"cli_usage", "Usage: {program} [options] [FILE]", "用法：{program} [选项] [FILE]",
+     "用法：{program} [選項] [FILE]"},
+    {"cli_version_option", "Displays version information.", "显示版本信息。", "顯示版本資訊。"},
     {"close", "Close", "关闭", "關閉"},
     {"company", "Company", "公司", "公司"},
     {"delete", "Delete", "删除", "刪除"},
@@ -46,6 +99,18 @@ const std::vector<Texts> kCatalogue = {
      "沒有找到重複的聯絡人"},
     {"duplicates_title", "Find duplicates", "查找重复", "尋找重複"},
     {"empty", "Empty", "空的", "空的"},
+    {"encoding_arabic", "Arabic", "阿拉伯文", "阿拉伯文"},
+    {"encoding_baltic", "Baltic", "波罗的海语系", "波羅的海語系"},
+    {"encoding_central_european", "Central European", "中欧语系", "中歐語系"},
+    {"encoding_chinese_simplified", "Chinese, Simplified", "简体中文", "簡體中文"},
+    {"encoding_chinese_traditional", "Chinese, Traditional", "繁体中文", "繁體中文"},
+    {"encoding_cyrillic", "Cyrillic", "西里尔文", "斯拉夫語系"},
+    {"encoding_greek", "Greek", "希腊文", "希臘文"},
+    {"encoding_hebrew", "Hebrew", "希伯来文", "希伯來文"},
+    {"encoding_japanese", "Japanese", "日文", "日文"},
+    {"encoding_korean", "Korean", "韩文", "韓文"},
+    {"encoding_label", "{language} ({encoding})", "{language}（{encoding}）",
+     "{language}（{encoding}）"},
     {"encoding_no_names", "(no names)", "(没有姓名)", "(沒有姓名)"},
     {"encoding_question_hint",
      "The text encoding of “{file}” could not be recognised. Choose the one in which the names "
@@ -53,6 +118,11 @@ const std::vector<Texts> kCatalogue = {
      "无法识别“{file}”的文字编码。请选择姓名显示正确的编码:",
      "無法辨識「{file}」的文字編碼。請選擇姓名顯示正確的編碼:"},
     {"encoding_question_title", "Text encoding", "文字编码", "文字編碼"},
+    {"encoding_thai", "Thai", "泰文", "泰文"},
+    {"encoding_turkish", "Turkish", "土耳其文", "土耳其文"},
+    {"encoding_unicode", "Unicode", "Unicode", "Unicode"},
+    {"encoding_vietnamese", "Vietnamese", "越南文", "越南文"},
+    {"encoding_western", "Western European", "西欧语系", "西歐語系"},
     {"error_disk_full", "the disk is full", "磁盘已满", "磁碟已滿"},
     {"error_encoding_unknown", "its text encoding could not be recognised", "无法识别其文字编码",
      "無法辨識其文字編碼"},
@@ -74,6 +144,8 @@ const std::vector<Texts> kCatalogue = {
     {"import_damaged", "the file is damaged", "文件已损坏", "檔案已損毀"},
     {"import_done", "“{file}”: contacts imported: {cards}", "“{file}”：已导入 {cards} 个联系人",
      "「{file}」：已匯入 {cards} 筆聯絡人"},
+    {"import_done_not_imported", "{done}. Not imported: {columns}", "{done}。未导入的列：{columns}",
+     "{done}。未匯入的欄位：{columns}"},
     {"import_done_skipped", "“{file}”: contacts imported: {cards}, empty rows skipped: {skipped}",
      "“{file}”：已导入 {cards} 个联系人，跳过 {skipped} 个空行",
      "「{file}」：已匯入 {cards} 筆聯絡人，略過 {skipped} 個空白列"},
@@ -92,6 +164,10 @@ const std::vector<Texts> kCatalogue = {
      "Note)",
      "没有列标题表示姓名、电话或备注（例如 名字、手机、备注）",
      "沒有欄位標題表示姓名、電話或備註（例如 名字、手機、備註）"},
+    {"import_no_titles_found",
+     "no column title names a field of a contact (titles found: {titles}; not known: {unknown})",
+     "没有任何列标题对应联系人的字段（找到的标题：{titles}；无法识别：{unknown}）",
+     "沒有任何欄位標題對應到聯絡人的欄位（找到的標題：{titles}；無法辨識：{unknown}）"},
     {"import_not_workbook", "it is neither an .xlsx workbook nor a CSV file",
      "这不是 .xlsx 工作簿，也不是 CSV 文件", "這不是 .xlsx 活頁簿，也不是 CSV 檔案"},
     {"import_old_xls",
@@ -101,6 +177,7 @@ const std::vector<Texts> kCatalogue = {
     {"import_too_large", "it is too large to import", "文件太大，无法导入", "檔案太大，無法匯入"},
     {"language", "English", "简体中文", "繁體中文"},
     {"last_name", "Name", "名字", "名字"},
+    {"list_separator", ", ", "、", "、"},
     {"middle_name", "Middle name", "中间名", "中間名"},
     {"more", "More", "更多", "更多"},
     {"name_prefix", "Name prefix", "姓名前缀", "姓名前稱謂"},
@@ -125,6 +202,27 @@ const std::vector<Texts> kCatalogue = {
     {"search_clear", "Clear search", "清除搜索", "清除搜尋"},
     {"search_count", "{shown} of {total}", "符合 {shown} 条，共 {total} 条",
      "符合 {shown} 筆，共 {total} 筆"},
+    {"send_address", "Address of this computer:", "这台电脑的地址：", "這台電腦的位址："},
+    {"send_count", "Contacts to send: {n}", "要发送的联系人：{n} 个", "要傳送的聯絡人：{n} 筆"},
+    {"send_downloaded", "Downloaded by {address}", "已由 {address} 下载", "已由 {address} 下載"},
+    {"send_expired", "The link has expired. Close this window and send again.",
+     "链接已失效。请关闭此窗口后重新发送。", "連結已失效。請關閉此視窗後重新傳送。"},
+    {"send_failed", "Could not start sending: {reason}", "无法开始发送：{reason}",
+     "無法開始傳送：{reason}"},
+    {"send_hint",
+     "Scan the code with the phone's camera. The phone must be on the same network as this "
+     "computer.",
+     "请用手机的相机扫描此二维码。手机必须与这台电脑连接同一个网络。",
+     "請用手機的相機掃描這個 QR 碼。手機必須與這台電腦連上同一個網路。"},
+    {"send_no_network",
+     "This computer is on no local network. Connect it to the same Wi-Fi network as the phone, "
+     "then send again.",
+     "这台电脑没有连接局域网。请将它连接到与手机相同的 Wi-Fi 网络，然后重新发送。",
+     "這台電腦沒有連上區域網路。請將它連上與手機相同的 Wi-Fi 網路，再重新傳送。"},
+    {"send_to_phone", "Send to phone", "发送到手机", "傳送到手機"},
+    {"send_until", "The link works while this window is open, until {time}.",
+     "此链接在此窗口打开期间有效，至 {time} 为止。",
+     "這個連結在此視窗開啟期間有效，至 {time} 為止。"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
     {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
      "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
@@ -137,8 +235,33 @@ const std::map<std::string, Accessor> kAccessors = {
     {"add", &S::add},
     {"address", &S::address},
     {"cancel", &S::cancel},
+    {"carddav_bad_answer", &S::carddav_bad_answer},
+    {"carddav_choose", &S::carddav_choose},
+    {"carddav_conflict_hint", &S::carddav_conflict_hint},
+    {"carddav_conflict_title", &S::carddav_conflict_title},
+    {"carddav_deleted", &S::carddav_deleted},
+    {"carddav_keep_mine", &S::carddav_keep_mine},
+    {"carddav_merge", &S::carddav_merge},
+    {"carddav_not_address_book", &S::carddav_not_address_book},
+    {"carddav_open", &S::carddav_open},
+    {"carddav_open_hint", &S::carddav_open_hint},
+    {"carddav_password", &S::carddav_password},
+    {"carddav_plain_http", &S::carddav_plain_http},
+    {"carddav_remember", &S::carddav_remember},
+    {"carddav_server", &S::carddav_server},
+    {"carddav_take_theirs", &S::carddav_take_theirs},
+    {"carddav_theirs", &S::carddav_theirs},
+    {"carddav_timeout", &S::carddav_timeout},
+    {"carddav_unreachable", &S::carddav_unreachable},
+    {"carddav_user", &S::carddav_user},
+    {"carddav_wrong_password", &S::carddav_wrong_password},
+    {"carddav_yours", &S::carddav_yours},
+    {"cli_arguments", &S::cli_arguments},
     {"cli_description", &S::cli_description},
     {"cli_file", &S::cli_file},
+    {"cli_help_option", &S::cli_help_option},
+    {"cli_options", &S::cli_options},
+    {"cli_version_option", &S::cli_version_option},
     {"company", &S::company},
     {"delete", &S::delete_},
     {"delete_contacts_hint", &S::delete_contacts_hint},
@@ -150,8 +273,23 @@ const std::map<std::string, Accessor> kAccessors = {
     {"duplicates_merge", &S::duplicates_merge},
     {"duplicates_none", &S::duplicates_none},
     {"duplicates_title", &S::duplicates_title},
+    {"encoding_arabic", &S::encoding_arabic},
+    {"encoding_baltic", &S::encoding_baltic},
+    {"encoding_central_european", &S::encoding_central_european},
+    {"encoding_chinese_simplified", &S::encoding_chinese_simplified},
+    {"encoding_chinese_traditional", &S::encoding_chinese_traditional},
+    {"encoding_cyrillic", &S::encoding_cyrillic},
+    {"encoding_greek", &S::encoding_greek},
+    {"encoding_hebrew", &S::encoding_hebrew},
+    {"encoding_japanese", &S::encoding_japanese},
+    {"encoding_korean", &S::encoding_korean},
     {"encoding_no_names", &S::encoding_no_names},
     {"encoding_question_title", &S::encoding_question_title},
+    {"encoding_thai", &S::encoding_thai},
+    {"encoding_turkish", &S::encoding_turkish},
+    {"encoding_unicode", &S::encoding_unicode},
+    {"encoding_vietnamese", &S::encoding_vietnamese},
+    {"encoding_western", &S::encoding_western},
     {"error_disk_full", &S::error_disk_full},
     {"error_encoding_unknown", &S::error_encoding_unknown},
     {"error_folder_missing", &S::error_folder_missing},
@@ -178,6 +316,7 @@ const std::map<std::string, Accessor> kAccessors = {
     {"import_old_xls", &S::import_old_xls},
     {"import_too_large", &S::import_too_large},
     {"language", &S::language},
+    {"list_separator", &S::list_separator},
     {"new_file", &S::new_file},
     {"note", &S::note},
     {"open", &S::open},
@@ -191,6 +330,11 @@ const std::map<std::string, Accessor> kAccessors = {
     {"save_Success", &S::save_Success},
     {"search", &S::search},
     {"search_clear", &S::search_clear},
+    {"send_address", &S::send_address},
+    {"send_expired", &S::send_expired},
+    {"send_hint", &S::send_hint},
+    {"send_no_network", &S::send_no_network},
+    {"send_to_phone", &S::send_to_phone},
     {"title", &S::title},
     {"unsaved_changes_hint", &S::unsaved_changes_hint},
     {"unsaved_changes_title", &S::unsaved_changes_title},
@@ -306,6 +450,63 @@ TEST_F(L10nTest, SearchCountFillsInBothNumbersInEveryLanguage) {
     EXPECT_EQ(S().search_count("3", "1,000"), "符合 3 筆，共 1,000 筆");
     S::load(kZhCN);
     EXPECT_EQ(S().search_count("0", "7"), "符合 0 条，共 7 条");
+}
+
+// The texts of sending to a phone fill their values in every language.
+TEST_F(L10nTest, SendTextsFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* count;
+        const char* downloaded;
+        const char* failed;
+        const char* until;
+    };
+    const Case cases[] = {
+        {kEn, "Contacts to send: 12", "Downloaded by 192.168.1.23",
+         "Could not start sending: {time}",
+         "The link works while this window is open, until 14:05."},
+        {kZhCN, "要发送的联系人：12 个", "已由 192.168.1.23 下载", "无法开始发送：{time}",
+         "此链接在此窗口打开期间有效，至 14:05 为止。"},
+        {kZhTW, "要傳送的聯絡人：12 筆", "已由 192.168.1.23 下載", "無法開始傳送：{time}",
+         "這個連結在此視窗開啟期間有效，至 14:05 為止。"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.send_count(12), c.count);
+        EXPECT_EQ(s.send_downloaded("192.168.1.23"), c.downloaded);
+        // A reason holding a field's name is not filled again.
+        EXPECT_EQ(s.send_failed("{time}"), c.failed);
+        EXPECT_EQ(s.send_until("14:05"), c.until);
+    }
+}
+
+TEST_F(L10nTest, AddressBookTextsFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* loading;
+        const char* progress;
+        const char* redirected;
+        const char* untrusted;
+    };
+    const Case cases[] = {
+        {kEn, "Loading “Shop”…", "250 of 1000 contacts",
+         "The server sent the request on to another server: https://b/",
+         "The server's certificate is not trusted. Its SHA-256 fingerprint is AB:CD. Trust it for "
+         "this server?"},
+        {kZhCN, "正在加载“Shop”…", "已加载 250 个联系人，共 1000 个",
+         "服务器把请求转到了另一台服务器：https://b/",
+         "服务器的证书不受信任。它的 SHA-256 指纹是 AB:CD。要为此服务器信任它吗？"},
+        {kZhTW, "正在載入「Shop」…", "已載入 250 筆聯絡人，共 1000 筆",
+         "伺服器把要求轉到了另一台伺服器：https://b/",
+         "伺服器的憑證不受信任。它的 SHA-256 指紋是 AB:CD。要為此伺服器信任它嗎？"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.carddav_loading("Shop"), c.loading);
+        EXPECT_EQ(s.carddav_progress(250, 1000), c.progress);
+        EXPECT_EQ(s.carddav_redirected("https://b/"), c.redirected);
+        EXPECT_EQ(s.carddav_untrusted("AB:CD"), c.untrusted);
+    }
 }
 
 TEST_F(L10nTest, BeforeAnyLoadEveryAccessorIsEnglishAndNoLocaleIsCurrent) {
