@@ -1152,6 +1152,10 @@ bool Svcard::modifyPhone(int index, const std::string& number) {
         const std::vector<CardProperty> all = properties();
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i].begin != raw[span.first].begin) continue;
+            // The number as it reads already (a field left as it was) changes nothing.
+            std::string current = decodedValue(all[i]);
+            if (startsWithPrefix(current, "tel:")) current.erase(0, 4);
+            if (current == number && !number.empty()) return true;
             setProperty(i, PropertyValue{
                                all[i].name, PropertyValue::Kind::raw, {number}, std::nullopt, {}});
             return true;

@@ -166,6 +166,8 @@ TEST(SvcardModifyPhone, ReplacesTheLineAndNothingElse) {
          "[[2, 2345 分機 12, [WORK]]]"},
         {"a line break never cuts the line", "\nVERSION:3.0\nTEL:1\n", 2, "2\n3",
          "\nVERSION:3.0\nTEL:2 3\n", "[[2, 2 3, []]]"},
+        {"the number as it reads changes nothing", "\nVERSION:4.0\nTEL;VALUE=uri:tel:+1 555\n", 2,
+         "+1 555", "\nVERSION:4.0\nTEL;VALUE=uri:tel:+1 555\n", "[[2, +1 555, []]]"},
         // Emptying the number removes the line.
         {"empty number", "\nN:;A;;;\nTEL;CELL:1\nTEL;WORK:2\nEND:VCARD\n", 2, "",
          "\nN:;A;;;\nTEL;WORK:2\nEND:VCARD\n", "[[2, 2, [WORK]]]"},
