@@ -137,7 +137,7 @@ struct Options {
     // --region XX: the region --duplicates reads national numbers in where the numbers do not
     // say; empty: the system locale's.
     std::string region;
-    std::string encoding;       // --encoding NAME: the encoding of a vCard or CSV INPUT
+    std::string encoding;  // --encoding NAME: the encoding of a vCard or CSV INPUT
     convert::AddressBookOptions addressBook;  // --user, --mirror, ...: a URL on either side
     bool addressBookOptionGiven = false;
     std::vector<std::string> paths;
