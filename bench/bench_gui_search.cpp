@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "../tests/app/window_test_support.h"
-#include "card_filter_model.h"
 #include "generate_cards.h"
-#include "list_card_view.h"
+#include "list/card_filter_model.h"
+#include "list/list_card_view.h"
 #include "log.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "../tests/app/window_test_support.h"
 #include "generate_cards.h"
-#include "list_card_view.h"
+#include "list/list_card_view.h"
 #include "log.h"
 
 namespace {

@@ -16,13 +16,14 @@
 
 #include "card/card_listing.h"
 #include "convert_duplicates.h"
+#include "document/contacts_file.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "export/export_table.h"
 #include "log.h"
 #include "platform/command_line.h"
 #include "platform/file_io.h"
-#include "text_encoding/vcard_text.h"
+#include "text_encoding/text_decoding.h"
 
 namespace {
 
@@ -71,19 +72,32 @@ std::optional<int> answerInformationOption(int argc, char** argv) {
     return std::nullopt;
 }
 
-// The message for a vCard INPUT that could not be decoded; an undecided encoding names the
-// option that decides it.
-std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
-    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
-    std::string message = "Cannot recognise the text encoding of " + input;
-    if (!decoded.candidates.empty()) {
-        message += " (likely ";
-        for (std::size_t i = 0; i < decoded.candidates.size(); ++i) {
-            message += (i == 0 ? "" : ", ") + decoded.candidates[i];
+// The message for an INPUT that could not be opened; an undecided encoding names the option
+// that decides it.
+std::string openingFailure(const std::string& input, const qf::OpenedContacts& opened) {
+    switch (opened.problem) {
+        case qf::OpenProblem::undecidedEncoding: {
+            std::string message = "Cannot recognise the text encoding of " + input;
+            if (!opened.candidates.empty()) {
+                message += " (likely ";
+                for (std::size_t i = 0; i < opened.candidates.size(); ++i) {
+                    message += (i == 0 ? "" : ", ") + opened.candidates[i];
+                }
+                message += ")";
+            }
+            return message + "; name it with --encoding NAME";
         }
-        message += ")";
+        case qf::OpenProblem::noContacts:
+            return input + " holds no contacts";
+        case qf::OpenProblem::unknownEncoding:
+        case qf::OpenProblem::notVcard:
+            return opened.message + ": " + input;
+        case qf::OpenProblem::unreadable:
+        case qf::OpenProblem::importFailed:
+        case qf::OpenProblem::none:
+            break;
     }
-    return message + "; name it with --encoding NAME";
+    return opened.message;
 }
 
 // The command line: options (each starting with "--") in any place, then the paths.
@@ -144,24 +158,13 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
 // when one is given); an error message when it cannot.
 std::string openInput(qf::MyHomePageState& document, const std::string& input,
                       const std::string& encoding) {
-    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = qf::fileNameOf(input);
-    qf::FileResult bytes = qf::readFileBytes(input);
-    if (!bytes.ok) return bytes.error;
-    if (qf::looksLikeSpreadsheet(name)) {
-        // As openExcel does, but the workbook's bytes go before the cards are built from
-        // their text, so that the two never take memory at once.
-        std::string cardText;
-        const qf::ImportResult imported =
-            qf::MyHomePageState::importCards(std::string_view(bytes.data), name, cardText);
-        if (!imported) return imported.message;
-        std::string().swap(bytes.data);
-        if (imported.cards > 0) document.openCardText(std::move(cardText));
-        return {};
+    qf::OpenedContacts opened = qf::openContactsFile(input, encoding);
+    if (!opened) return openingFailure(input, opened);
+    if (opened.kind == qf::ContactsFileKind::vcard) {
+        document.openText(std::move(opened.text), input);
+    } else {
+        document.openCardText(std::move(opened.text));
     }
-    qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
-    if (!text.ok) return decodingFailure(input, text);
-    document.openText(std::move(text.text), input);
     return {};
 }
 

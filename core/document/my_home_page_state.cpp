@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "card/card_pieces.h"
+#include "document/contacts_file.h"
 #include "log.h"
 #include "parallel.h"
+#include "spreadsheet/spreadsheet_import.h"
 
 namespace qf {
 namespace {
@@ -76,7 +78,7 @@ MyHomePageState::~MyHomePageState() {
     if (pending_) pending_->builder.join();
 }
 
-void MyHomePageState::finishCards() {
+void MyHomePageState::finishCards() const {
     if (!pending_) return;
     pending_->builder.join();
     const std::unique_ptr<Pending> done = std::move(pending_);
@@ -267,6 +269,25 @@ void MyHomePageState::takeDocument(MyHomePageState&& other) {
     cards = std::move(other.cards);
     selectedIndex = other.selectedIndex;
     rebuild();
+}
+
+ImportResult MyHomePageState::openExcel(std::optional<std::string_view> bytes,
+                                        std::string_view fileName) {
+    // Nothing chosen: nothing changes.
+    if (!bytes) return {};
+    const SpreadsheetFormat format = contactsFileKind(fileName, *bytes) == ContactsFileKind::csv
+                                         ? SpreadsheetFormat::csv
+                                         : SpreadsheetFormat::workbook;
+    std::string cardText;
+    ImportResult result = importSpreadsheet(*bytes, format, cardText);
+    // Only a successful import touches the document.
+    if (result && result.cards > 0) openCardText(std::move(cardText));
+    return result;
+}
+
+void MyHomePageState::openCardText(std::string cardText) {
+    setFileText(std::move(cardText));
+    openVcfFile();
 }
 
 }  // namespace qf

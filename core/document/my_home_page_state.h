@@ -60,7 +60,7 @@ class MyHomePageState {
     std::size_t readyCards() const { return pending_ ? ready_ : cards.size(); }
     // Waits until every card is built, writes what their building wrote to the debug console
     // and rethrows what it threw. Returns at once when nothing is being built.
-    void finishCards();
+    void finishCards() const;
     int selectedIndex = -1;
     std::string filePath;
     bool dragging = false;
@@ -99,16 +99,12 @@ class MyHomePageState {
     bool restoreCard(std::size_t place, const Svcard& snapshot);
 
     // Imports the rows of a spreadsheet as cards: of the workbook's "Sheet1", or of its first
-    // sheet when none has that name, or of a CSV file when fileName contains ".csv" (and the
+    // sheet when none has that name, or of a CSV file when fileName ends in ".csv" (and the
     // bytes are no zip-based workbook). nullopt: no file was chosen, nothing changes. A
     // failure (also written to the debug console) leaves the document exactly as it was;
     // success says how many cards were made and how many empty rows were left out.
     ImportResult openExcel(std::optional<std::string_view> bytes, std::string_view fileName = {});
-    // The first half of openExcel, which leaves the document alone: the cards' text of the
-    // spreadsheet, for openCardText. Fails as openExcel does; nullopt gives no text.
-    static ImportResult importCards(std::optional<std::string_view> bytes,
-                                    std::string_view fileName, std::string& cardText);
-    // The second half: the imported cards' text becomes the document's (filePath stays).
+    // Imported cards' text becomes the document's (filePath stays).
     void openCardText(std::string cardText);
     // Takes the loaded text, the cards and the selection of other, a document loaded apart
     // (an import), so that a load that fails never touches this one; the path, the callbacks
@@ -125,7 +121,8 @@ class MyHomePageState {
     std::shared_ptr<const std::string> cardTextsSource_;
     std::vector<std::string_view> cardTexts_;
     // The cards being built on other threads, and how many before them are ready.
-    std::unique_ptr<Pending> pending_;
+    // Waiting for them changes nothing a reader sees, so a const document may wait.
+    mutable std::unique_ptr<Pending> pending_;
     std::size_t ready_ = 0;
 };
 

@@ -119,6 +119,9 @@ std::string S::error_folder_missing() const {
 }
 std::string S::error_io() const { return text("error_io", "a read or write error occurred"); }
 std::string S::error_is_folder() const { return text("error_is_folder", "it is a folder"); }
+std::string S::error_no_contacts() const {
+    return text("error_no_contacts", "it holds no contacts");
+}
 std::string S::error_no_permission() const {
     return text("error_no_permission", "permission denied");
 }

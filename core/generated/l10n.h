@@ -58,6 +58,7 @@ class S {
     std::string error_folder_missing() const;
     std::string error_io() const;
     std::string error_is_folder() const;
+    std::string error_no_contacts() const;
     std::string error_no_permission() const;
     std::string error_not_found() const;
     std::string error_not_vcard() const;

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QUndoStack>
 
-#include "card_editor.h"
-#include "card_list_model.h"
-#include "delete_confirmation.h"
-#include "editor_line_edit.h"
-#include "list_card_view.h"
+#include "dialogs/delete_confirmation.h"
+#include "editor/card_editor.h"
+#include "editor/editor_line_edit.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
 #include "log.h"
 #include "window_test_support.h"
 
@@ -68,7 +68,7 @@ class DesktopFeaturesTest : public QObject {
     log::Capture quiet;
 
     QMainWindow* frame() const { return f.app->frame(); }
-    MyHomePageState& state() const { return f.page->state(); }
+    const MyHomePageState& state() const { return f.page->state(); }
     ListCardView* list() const { return f.page->list(); }
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = dir->filePath(name);

@@ -7,10 +7,10 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "dialogs/duplicates_dialog.h"
 #include "document/save_text.h"
-#include "duplicates_dialog.h"
 #include "export/export_table.h"
-#include "list_card_view.h"
+#include "list/list_card_view.h"
 #include "window_test_support.h"
 
 using namespace qf;

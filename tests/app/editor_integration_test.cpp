@@ -6,10 +6,10 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "card_editor.h"
-#include "card_list_model.h"
-#include "editor_line_edit.h"
-#include "list_card_view.h"
+#include "editor/card_editor.h"
+#include "editor/editor_line_edit.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
 #include "window_test_support.h"
 
 using namespace qf;

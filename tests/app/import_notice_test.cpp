@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "list_card_view.h"
+#include "list/list_card_view.h"
 #include "window_test_support.h"
 
 using namespace qf;

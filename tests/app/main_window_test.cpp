@@ -17,14 +17,14 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "card_editor.h"
-#include "card_list_model.h"
-#include "delete_confirmation.h"
+#include "dialogs/delete_confirmation.h"
 #include "document/save_text.h"
-#include "list_card_view.h"
+#include "editor/card_editor.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
 #include "log.h"
 #include "platform/file_io.h"
-#include "side_panel.h"
+#include "widgets/side_panel.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -592,12 +592,17 @@ class MainWindowTest : public QObject {
         QTest::addColumn<bool>("byDialog");
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<bool>("imported");
-        QTest::newRow("dialog .xlsx") << true << "list.xlsx" << true;
+        // A name ending in .csv is a CSV table; other names holding vCard text open as vCard,
+        // whatever their ending, middle or folders say.
         QTest::newRow("dialog .csv") << true << "people.csv" << true;
-        QTest::newRow("dialog .xls") << true << "people.xls" << true;
-        QTest::newRow("dialog folder .xls") << true << "a.xls.d/people.vcf" << true;
+        QTest::newRow("dialog upper case .CSV") << true << "PEOPLE.CSV" << true;
+        QTest::newRow("dialog .xlsx") << true << "list.xlsx" << false;
+        QTest::newRow("dialog .xls") << true << "people.xls" << false;
+        QTest::newRow("dialog folder .xls") << true << "a.xls.d/people.vcf" << false;
         QTest::newRow("dialog upper case") << true << "list.XLSX" << false;
-        QTest::newRow("drop .csv inside name") << false << "people.csv.vcf" << true;
+        QTest::newRow("drop .csv inside name") << false << "people.csv.vcf" << false;
+        QTest::newRow("drop .csv-backup") << false << "old.csv-backup.vcf" << false;
+        QTest::newRow("drop .csv") << false << "people.csv" << true;
         QTest::newRow("drop folder .xls") << false << "a.xls.d/people.vcf" << false;
         QTest::newRow("drop upper case") << false << "list.XLSX" << false;
     }
@@ -606,7 +611,7 @@ class MainWindowTest : public QObject {
         QFETCH(bool, byDialog);
         QFETCH(QString, relativePath);
         QFETCH(bool, imported);
-        // vCard text under every name: read as text it opens; imported it is no workbook.
+        // vCard text under every name: read as text it opens; imported it is no table.
         const QString path = file(relativePath, kThreeCards);
         log::Capture capture;
         if (byDialog) {
@@ -788,6 +793,44 @@ class MainWindowTest : public QObject {
         QVERIFY(!state.dragging);
         QVERIFY(f.find("loadedLayout")->isVisible());
         expectNotice();
+    }
+
+    // An empty file, or text without any card, is no contact file: a notice says so, and the
+    // document (or the empty window) stays as it was.
+    void filesWithoutCardsAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("byDialog");
+        QTest::newRow("empty drop") << "empty.vcf" << QByteArray() << false;
+        QTest::newRow("empty dialog") << "empty.vcf" << QByteArray() << true;
+        QTest::newRow("notes drop") << "notes.txt" << QByteArray("hello world\n") << false;
+        QTest::newRow("card lines without BEGIN or END")
+            << "half.vcf" << QByteArray("VERSION:3.0\nN:;Ann;;;\n") << false;
+    }
+
+    void filesWithoutCardsAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, byDialog);
+        const QString path = file(name, bytes);
+        const QString notice = QStringLiteral("無法打開「%1」:檔案中沒有任何聯絡人。").arg(name);
+        if (byDialog) {
+            f.platform().setNextFileName(path);
+            click("openButton");
+            QVERIFY(!f.page->state().isLoaded());
+            QVERIFY(f.find("emptyLayout")->isVisible());
+        } else {
+            const QString opened = openThreeCards();
+            const auto cards = addresses(f.page->state());
+            FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+            QCOMPARE(addresses(f.page->state()), cards);
+            QCOMPARE(f.page->state().filePath, opened.toStdString());
+            QVERIFY(f.find("loadedLayout")->isVisible());
+            QVERIFY(f.page->window()->windowTitle().startsWith(QStringLiteral("three.vcf")));
+        }
+        QCOMPARE(f.platform().showing.size(), std::size_t{1});
+        QCOMPARE(f.platform().showing[0].text, notice);
+        QCOMPARE(f.platform().showing[0].ms, 0);
     }
 
     void controlsCarryAccessibleNames() {

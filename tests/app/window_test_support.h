@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "fake_platform.h"
-#include "my_app.h"
-#include "my_home_page.h"
+#include "shell/my_app.h"
+#include "shell/my_home_page.h"
 
 namespace qf::testing {
 

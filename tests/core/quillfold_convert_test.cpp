@@ -225,12 +225,21 @@ TEST_F(ConvertTest, DashWritesToStandardOutput) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(ConvertTest, EmptyInputGivesAnEmptyOutput) {
-    put(path("empty.vcf"), "");
-    put(path("out.vcf"), kUntouched);
-    const Outcome run = convert({path("empty.vcf").string(), path("out.vcf").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(get(path("out.vcf")), "");
+TEST_F(ConvertTest, InputWithoutCardsHoldsNoContacts) {
+    // Neither an empty file nor text without a card's first or last line becomes a blank card.
+    // (A card that lost its BEGIN line still opens: see the corpus.)
+    for (const auto& [name, text] :
+         {std::pair{"empty.vcf", ""}, std::pair{"notes.txt", "hello world\n"},
+          std::pair{"notes.vcf", "VERSION:3.0\nFN:Ann\n"}}) {
+        SCOPED_TRACE(name);
+        put(path(name), text);
+        put(path("out.vcf"), kUntouched);
+        const Outcome run = convert({path(name).string(), path("out.vcf").string()});
+        expectCleanFailure(run);
+        EXPECT_EQ(run.err, "quillfold-convert: " + path(name).string() + " holds no contacts\n");
+        EXPECT_EQ(get(path("out.vcf")), kUntouched);
+        expectCleanFailure(convert({path(name).string(), "-"}));
+    }
 }
 
 TEST_F(ConvertTest, BadInputFailsCleanlyAndLeavesOutputAlone) {
@@ -283,32 +292,56 @@ TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
     }
 }
 
-TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
-    // vCard text under a spreadsheet name is handed to the import, which cannot read it (as
-    // CSV text its one title, "BEGIN:VCARD", names no field).
+TEST_F(ConvertTest, TheFileNamesEndingAndTheContentDecideTheKind) {
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
-    for (const char* name : {"people.csv", "people.xls", "people.xlsx", "people.csv.vcf"}) {
-        SCOPED_TRACE(name);
-        put(path(name), vcard);
+    const std::string saved = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD";
+    fs::create_directory(path("exports.xls.d"));
+    struct Case {
+        std::string name;
+        bool opens;  // as the vCard it holds; else handed to the import, which cannot read it
+    };
+    std::vector<Case> cases = {
+        // As CSV text its one title, "BEGIN:VCARD", names no field.
+        {"people.csv", false},
+        {"PEOPLE.CSV", false},
+        // A workbook's name on text that holds cards: the text is what it is.
+        {"people.xls", true},
+        {"people.xlsx", true},
+        {"list.XLSX", true},
+        // Only the ending counts, not a name's middle or the folders above it.
+        {"old.csv-backup.vcf", true},
+        {"people.csv.vcf", true},
+        {"exports.xls.d/people.vcf", true},
+    };
+    // Windows separates folders with '\\' too, and a drive from the rest with ':'.
+    if (testing::kWindows) cases.push_back({"exports.xls.d\\people.vcf", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(path(c.name), vcard);
         put(path("out.vcf"), kUntouched);
-        const Outcome run = convert({path(name).string(), path("out.vcf").string()});
-        expectCleanFailure(run);
-        EXPECT_EQ(get(path("out.vcf")), kUntouched);
+        const Outcome run = convert({path(c.name).string(), path("out.vcf").string()});
+        if (c.opens) {
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(get(path("out.vcf")), saved);
+        } else {
+            expectCleanFailure(run);
+            EXPECT_EQ(get(path("out.vcf")), kUntouched);
+        }
     }
 }
 
-TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
-    const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
-    fs::create_directory(path("exports.xls.d"));
-    std::vector<std::string> names = {"list.XLSX", "exports.xls.d/people.vcf"};
-    // Windows separates folders with '\\' too, and a drive from the rest with ':'.
-    if (testing::kWindows) names.push_back("exports.xls.d\\people.vcf");
-    for (const std::string& name : names) {
+TEST_F(ConvertTest, AWorkbookIsAWorkbookWhateverItsName) {
+    // A zip container is read as a workbook (this one is no valid workbook), even named .vcf
+    // or .csv; so is the old binary workbook format, which the import names.
+    const std::string zip("PK\x03\x04\x14\x00\x00\x00", 8);
+    const std::string oldWorkbook("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10);
+    for (const auto& [name, bytes] : {std::pair{"zipped.vcf", zip}, std::pair{"zipped.csv", zip},
+                                      std::pair{"old.vcf", oldWorkbook}}) {
         SCOPED_TRACE(name);
-        put(path(name), vcard);
+        put(path(name), bytes);
         const Outcome run = convert({path(name).string(), "-"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD");
+        expectCleanFailure(run);
+        EXPECT_EQ(run.err.find("vCard"), std::string::npos) << run.err;
     }
 }
 
@@ -394,10 +427,11 @@ TEST_F(ConvertTest, ListFailsCleanlyOnBadArgumentsAndInput) {
     const Outcome named = convert({"--list", "--encoding", "BIG5", shortBig5});
     ASSERT_EQ(named.exitCode, 0) << named.err;
     EXPECT_TRUE(named.out.starts_with(R"({"name": "王小明", )")) << named.out;
+    // A file without cards is refused, as the conversion refuses it.
     put(path("empty.vcf"), "");
     const Outcome empty = convert({"--list", path("empty.vcf").string()});
-    EXPECT_EQ(empty.exitCode, 0) << empty.err;
-    EXPECT_EQ(empty.out, "");
+    expectCleanFailure(empty);
+    EXPECT_NE(empty.err.find("holds no contacts"), std::string::npos) << empty.err;
 }
 
 // Every readable corpus file lists one JSON object per card of the window's list, with the

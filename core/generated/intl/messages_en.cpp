@@ -38,6 +38,7 @@ Messages MessageLookup::_notInlinedMessages() {
         {"error_folder_missing", "the folder does not exist"},
         {"error_io", "a read or write error occurred"},
         {"error_is_folder", "it is a folder"},
+        {"error_no_contacts", "it holds no contacts"},
         {"error_no_permission", "permission denied"},
         {"error_not_found", "the file does not exist"},
         {"error_not_vcard", "it is not a vCard file, or it is damaged"},

@@ -36,6 +36,7 @@ Messages MessageLookup::_notInlinedMessages() {
         {"error_folder_missing", "文件夹不存在"},
         {"error_io", "读写时发生错误"},
         {"error_is_folder", "这是一个文件夹"},
+        {"error_no_contacts", "文件中没有任何联系人"},
         {"error_no_permission", "没有权限"},
         {"error_not_found", "文件不存在"},
         {"error_not_vcard", "这不是 vCard 文件,或文件已损坏"},

@@ -36,6 +36,7 @@ Messages MessageLookup::_notInlinedMessages() {
         {"error_folder_missing", "資料夾不存在"},
         {"error_io", "讀寫時發生錯誤"},
         {"error_is_folder", "這是一個資料夾"},
+        {"error_no_contacts", "檔案中沒有任何聯絡人"},
         {"error_no_permission", "沒有權限"},
         {"error_not_found", "檔案不存在"},
         {"error_not_vcard", "這不是 vCard 檔案,或檔案已損壞"},
