@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "duplicates/duplicate_groups.h"
 #include "shell/l10n_qt.h"
 
 namespace qf {
@@ -58,6 +59,18 @@ DuplicatesDialog::DuplicatesDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(none_);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
+}
+
+void DuplicatesDialog::showGroupsOf(const MyHomePageState& document, const std::string& region) {
+    std::vector<DuplicateGroupView> views;
+    for (std::vector<std::size_t>& group : findDuplicateGroups(document.cards, region)) {
+        DuplicateGroupView view;
+        for (std::size_t index : group)
+            view.fields.push_back(readCardFields(*document.cards[index]));
+        view.cards = std::move(group);
+        views.push_back(std::move(view));
+    }
+    setGroups(std::move(views));
 }
 
 void DuplicatesDialog::setGroups(std::vector<DuplicateGroupView> groups) {

@@ -7,8 +7,10 @@
 #include <QDialog>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "document/my_home_page_state.h"
 #include "export/card_fields.h"
 
 class QLabel;
@@ -29,6 +31,8 @@ class DuplicatesDialog : public QDialog {
     explicit DuplicatesDialog(QWidget* parent);
 
     void setGroups(std::vector<DuplicateGroupView> groups);
+    // Shows the groups of duplicates among the cards, numbers read in region.
+    void showGroupsOf(const MyHomePageState& document, const std::string& region);
     const std::vector<DuplicateGroupView>& groups() const { return groups_; }
 
   signals:

@@ -1,5 +1,6 @@
 #include "editor/card_editor.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
@@ -85,6 +86,36 @@ bool CardEditor::commitFocusedField() {
     for (EditorLineEdit* field : fields())
         if (field->hasFocus()) return field->write();
     return false;
+}
+
+void CardEditor::leaveFocusedField() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) return;
+    auto* field = qobject_cast<EditorLineEdit*>(focused);
+    if (field) field->setWritesOnFocusOut(false);
+    focused->clearFocus();
+    if (field) field->setWritesOnFocusOut(true);
+}
+
+QString CardEditor::focusedFieldName() const {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && isAncestorOf(focused) ? focused->objectName() : QString();
+}
+
+void CardEditor::focusField(const QString& name) {
+    if (name.isEmpty()) return;
+    QWidget* field = findChild<QWidget*>(name);
+    if (field && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
+}
+
+bool CardEditor::showsTheSame(Svcard a, Svcard b) {
+    if (a.name1() != b.name1() || a.note() != b.note()) return false;
+    const std::vector<TelephoneEntry> phonesA = a.typedTelephone();
+    const std::vector<TelephoneEntry> phonesB = b.typedTelephone();
+    return std::equal(phonesA.begin(), phonesA.end(), phonesB.begin(), phonesB.end(),
+                      [](const TelephoneEntry& x, const TelephoneEntry& y) {
+                          return x.number == y.number && x.types == y.types;
+                      });
 }
 
 int CardEditor::phoneRowCount() const {

@@ -45,6 +45,17 @@ class CardEditor : public QWidget {
     // saving by shortcut). Returns true when something was written.
     bool commitFocusedField();
 
+    // After commitFocusedField: the focus leaves the panel, as at a click outside the field,
+    // without writing the field again.
+    void leaveFocusedField();
+    // The object name of the panel's focused field (empty when none has the focus), and the
+    // focus given back to the field of that name, when it shows.
+    QString focusedFieldName() const;
+    void focusField(const QString& name);
+
+    // Whether the panel shows the same name, telephone numbers and note for both cards.
+    static bool showsTheSame(Svcard a, Svcard b);
+
     // The number of telephone rows shown.
     int phoneRowCount() const;
 

@@ -2,11 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -15,20 +10,21 @@
 
 #include "dialogs/delete_confirmation.h"
 #include "dialogs/duplicates_dialog.h"
-#include "duplicates/duplicate_groups.h"
 #include "duplicates/number_key.h"
 #include "editor/card_editor.h"
+#include "editor/editor_area.h"
 #include "editor/editor_line_edit.h"
-#include "export/card_fields.h"
 #include "files/drop_filter.h"
 #include "files/file_actions.h"
 #include "generated/intl/messages_all.h"
 #include "list/card_filter_model.h"
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
-#include "list/search_bar.h"
+#include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
+#include "shell/loaded_layout.h"
 #include "shell/theme.h"
+#include "shell/title_bar.h"
 #include "widgets/save_button.h"
 #include "widgets/side_panel.h"
 #include "widgets/tap_label.h"
@@ -36,37 +32,9 @@
 namespace qf {
 namespace {
 
-constexpr int kTitleBarHeight = 80;
-constexpr int kListWidth = 200;
-constexpr int kEditorInset = 28;
 constexpr int kSaveButtonMargin = 16;
 
-// The empty layout's background: blue at 40 % while files are dragged over the window.
-class DropHintArea : public QWidget {
-  public:
-    DropHintArea(const MyHomePageState& state, QWidget* parent) : QWidget(parent), state_(state) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (state_.dragging) QPainter(this).fillRect(rect(), theme::blue(0.4));
-    }
-
-  private:
-    const MyHomePageState& state_;
-};
-
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// Whether the editor shows the same name, telephone numbers and note for both cards.
-bool showsTheSame(Svcard a, Svcard b) {
-    if (a.name1() != b.name1() || a.note() != b.note()) return false;
-    const std::vector<TelephoneEntry> phonesA = a.typedTelephone();
-    const std::vector<TelephoneEntry> phonesB = b.typedTelephone();
-    return std::equal(phonesA.begin(), phonesA.end(), phonesB.begin(), phonesB.end(),
-                      [](const TelephoneEntry& x, const TelephoneEntry& y) {
-                          return x.number == y.number && x.types == y.types;
-                      });
-}
 
 // The region telephone numbers are read in: the current language's.
 std::string currentRegion() { return regionForLanguage(currentLocaleName().value_or("zh_TW")); }
@@ -80,8 +48,23 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("dropArea"));
     layouts_ = new QStackedWidget(body_);
-    emptyLayout_ = buildEmptyLayout();
-    loadedLayout_ = buildLoadedLayout();
+    emptyLayout_ = new EmptyLayout(document_.state());
+    connect(emptyLayout_, &EmptyLayout::newRequested, this, &MyHomePage::createNewFile);
+    connect(emptyLayout_, &EmptyLayout::openRequested, this, &MyHomePage::openFromDialog);
+    loadedLayout_ = new LoadedLayout(document_.model(), SaveButton::kDiameter + kSaveButtonMargin);
+    list_ = loadedLayout_->list();
+    editorArea_ = loadedLayout_->editorArea();
+    connect(loadedLayout_, &LoadedLayout::addRequested, this, &MyHomePage::addCard);
+    connect(loadedLayout_, &LoadedLayout::exportRequested, this, &MyHomePage::exportContacts);
+    connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
+    connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
+    connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
+    connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
+    connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
+    connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
+    connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
+    connect(editorArea_, &EditorArea::typed, this, &MyHomePage::updateTitle);
+    connect(editorArea_, &EditorArea::cardWritten, this, &MyHomePage::cardWritten);
     layouts_->addWidget(emptyLayout_);
     layouts_->addWidget(loadedLayout_);
     auto* bodyLayout = new QVBoxLayout(body_);
@@ -91,7 +74,9 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildTitleBar());
+    titleBar_ = new TitleBar;
+    connect(titleBar_, &TitleBar::languageTapped, this, &MyHomePage::tapLanguage);
+    layout->addWidget(titleBar_);
     layout->addWidget(body_, 1);
 
     saveButton_ = new SaveButton(this);
@@ -131,10 +116,11 @@ MyHomePage::~MyHomePage() {
     dropEditor();
     delete body_;
     body_ = nullptr;
+    editorArea_ = nullptr;
 }
 
-void MyHomePage::addKeys(const QList<QKeySequence>& keys, const std::function<void()>& action,
-                         bool needsDocument) {
+void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                         const std::function<void()>& action) {
     auto* keyAction = new QAction(this);
     keyAction->setShortcuts(keys);
     keyAction->setShortcutContext(Qt::WindowShortcut);
@@ -145,177 +131,33 @@ void MyHomePage::addKeys(const QList<QKeySequence>& keys, const std::function<vo
     addAction(keyAction);
 }
 
+CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
+
 bool MyHomePage::dialogIsOpen() const { return deleteConfirmation_->isOpen(); }
 
 void MyHomePage::addShortcuts() {
     // The keys act while no dialog covers the page. Undo and redo also reach here from a
     // focused field of the editor, which leaves them to the document.
-    addKeys(
-        QKeySequence::keyBindings(QKeySequence::Save), [this] { save(); }, true);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { openFromDialog(); }, false);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { createNewFile(); }, false);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { window()->close(); }, false);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { exportContacts(); }, true);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { findDuplicates(); }, true);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); }, false);
-    addKeys(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        [this] { redo(); }, false);
+    addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, false, [this] { openFromDialog(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, false, [this] { createNewFile(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, false, [this] { undo(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            false, [this] { redo(); });
     // A text field keeps Delete for its own text.
-    addKeys(
-        {QKeySequence(Qt::Key_Delete)},
-        [this] {
-            if (document_.model()->checkedCount() > 0) askToDeleteChecked();
-        },
-        true);
-}
-
-QWidget* MyHomePage::buildTitleBar() {
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("titleBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    title_ = new QLabel(bar);
-    title_->setObjectName(QStringLiteral("titleLabel"));
-    languageLabel_ = new TapLabel(bar);
-    languageLabel_->setObjectName(QStringLiteral("languageLabel"));
-    languageLabel_->setFixedHeight(kTitleBarHeight);
-    languageLabel_->setAlignment(Qt::AlignCenter);
-    connect(languageLabel_, &TapLabel::tapped, this, &MyHomePage::tapLanguage);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(20, 0, 0, 0);
-    layout->addWidget(title_);
-    layout->addStretch();
-    layout->addWidget(languageLabel_);
-    return bar;
-}
-
-QWidget* MyHomePage::buildEmptyLayout() {
-    auto* page = new DropHintArea(document_.state(), nullptr);
-    page->setObjectName(QStringLiteral("emptyLayout"));
-    newButton_ = theme::makePushButton("newButton");
-    openButton_ = theme::makePushButton("openButton");
-    dragHint_ = new QLabel;
-    dragHint_->setObjectName(QStringLiteral("dragHint"));
-    dragHint_->setAlignment(Qt::AlignCenter);
-    connect(newButton_, &QPushButton::clicked, this, &MyHomePage::createNewFile);
-    connect(openButton_, &QPushButton::clicked, this, &MyHomePage::openFromDialog);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(20);
-    layout->addStretch();
-    layout->addWidget(newButton_, 0, Qt::AlignHCenter);
-    layout->addWidget(openButton_, 0, Qt::AlignHCenter);
-    layout->addWidget(dragHint_, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
-QWidget* MyHomePage::buildLoadedLayout() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("loadedLayout"));
-
-    auto* panelContent = new QWidget;
-    deleteButton_ = theme::makePushButton("deleteButton", true);
-    cancelButton_ = theme::makePushButton("cancelButton", true);
-    connect(deleteButton_, &QPushButton::clicked, this, &MyHomePage::askToDeleteChecked);
-    connect(cancelButton_, &QPushButton::clicked, this, &MyHomePage::uncheckAll);
-    auto* panelLayout = new QVBoxLayout(panelContent);
-    panelLayout->setContentsMargins(10, 10, 10, 10);
-    panelLayout->setSpacing(16);
-    panelLayout->addStretch();
-    panelLayout->addWidget(deleteButton_);
-    panelLayout->addWidget(cancelButton_);
-    panelLayout->addStretch();
-    sidePanel_ = new SidePanel(panelContent);
-
-    addButton_ = theme::makePushButton("addButton", true);
-    connect(addButton_, &QPushButton::clicked, this, &MyHomePage::addCard);
-    exportButton_ = theme::makePushButton("exportButton", true);
-    connect(exportButton_, &QPushButton::clicked, this, &MyHomePage::exportContacts);
-    duplicatesButton_ = theme::makePushButton("duplicatesButton", true);
-    connect(duplicatesButton_, &QPushButton::clicked, this, &MyHomePage::findDuplicates);
-    loadedOpenButton_ = theme::makePushButton("loadedOpenButton", true);
-    connect(loadedOpenButton_, &QPushButton::clicked, this, &MyHomePage::openFromDialog);
-    list_ = new ListCardView(document_.model());
-    list_->setFixedWidth(kListWidth);
-    connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
-    connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* addRow = new QHBoxLayout;
-    addRow->setContentsMargins(10, 10, 10, 10);
-    addRow->setSpacing(8);
-    addRow->addWidget(addButton_);
-    addRow->addWidget(exportButton_);
-    addRow->addWidget(loadedOpenButton_);
-    addRow->addStretch();
-    column->addLayout(addRow);
-    auto* duplicatesRow = new QHBoxLayout;
-    duplicatesRow->setContentsMargins(10, 0, 10, 10);
-    duplicatesRow->addWidget(duplicatesButton_);
-    duplicatesRow->addStretch();
-    column->addLayout(duplicatesRow);
-    // The search filters the list beneath it; it comes before the list for the Tab key.
-    auto* search = new SearchBar(list_);
-    search->setFixedWidth(kListWidth);
-    column->addWidget(search);
-    searchField_ = search->field();
-    column->addWidget(list_, 1);
-
-    // The editor scrolls where the window is too low for it; below its last row there is
-    // room for the floating save button, so that no field stays under it.
-    editorArea_ = new QWidget;
-    editorArea_->setObjectName(QStringLiteral("editorArea"));
-    editorLayout_ = new QVBoxLayout(editorArea_);
-    editorLayout_->setContentsMargins(kEditorInset, kEditorInset, kEditorInset,
-                                      kEditorInset + SaveButton::kDiameter + kSaveButtonMargin);
-    editorLayout_->addStretch();
-    editorScroll_ = new QScrollArea;
-    editorScroll_->setObjectName(QStringLiteral("editorScroll"));
-    editorScroll_->setWidget(editorArea_);
-    editorScroll_->setWidgetResizable(true);
-    editorScroll_->setFrameShape(QFrame::NoFrame);
-    editorScroll_->setFocusPolicy(Qt::NoFocus);
-    editorScroll_->viewport()->setAutoFillBackground(false);
-    editorArea_->setAutoFillBackground(false);
-
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(sidePanel_);
-    layout->addLayout(column);
-    layout->addWidget(theme::makeDivider(page));
-    layout->addWidget(editorScroll_, 1);
-    QWidget::setTabOrder(search->field(), list_);
-    return page;
+    addKeys({QKeySequence(Qt::Key_Delete)}, true, [this] {
+        if (document_.model()->checkedCount() > 0) askToDeleteChecked();
+    });
 }
 
 void MyHomePage::retranslate() {
     const S& s = S::of(this);
-    title_->setText(qs(s.title()) + QStringLiteral("(ver_01)"));
-    title_->setAccessibleName(title_->text());
-    const QString language = qs(s.language());
-    languageLabel_->setText(language);
-    languageLabel_->setAccessibleName(language);
-    const std::pair<QPushButton*, std::string> buttons[] = {
-        {newButton_, s.new_file()},    {openButton_, s.open()},
-        {deleteButton_, s.delete_()},  {cancelButton_, s.cancel()},
-        {addButton_, s.add()},         {exportButton_, s.export_()},
-        {loadedOpenButton_, s.open()}, {duplicatesButton_, s.duplicates_title()},
-    };
-    for (const auto& [button, text] : buttons) {
-        button->setText(qs(text));
-        button->setAccessibleName(button->text());
-    }
-    dragHint_->setText(qs(s.dragHint()));
-    dragHint_->setAccessibleName(dragHint_->text());
+    titleBar_->retranslate();
+    emptyLayout_->retranslate();
+    loadedLayout_->retranslate();
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
     saveButton_->setAccessibleName(qs(s.save()));
@@ -325,13 +167,13 @@ void MyHomePage::retranslate() {
 void MyHomePage::rebuild() {
     retranslate();
     const bool loaded = document_.isLoaded();
-    layouts_->setCurrentWidget(loaded ? loadedLayout_ : emptyLayout_);
+    layouts_->setCurrentWidget(loaded ? static_cast<QWidget*>(loadedLayout_) : emptyLayout_);
     emptyLayout_->update();
     saveButton_->setVisible(loaded);
     if (loaded) {
         placeSaveButton();
         saveButton_->raise();
-        sidePanel_->setOpen(document_.model()->checkedCount() > 0);
+        loadedLayout_->sidePanel()->setOpen(document_.model()->checkedCount() > 0);
         // The list's current row (where its keys act) follows the selection, without
         // scrolling: a tap selects a row in view, and the actions scroll as they need.
         const CardFilterModel* rows = list_->filterModel();
@@ -357,16 +199,7 @@ void MyHomePage::updateEditor() {
     }
     if (static_cast<std::size_t>(index) >= state.readyCards()) document_.finishCards();
     Svcard* card = state.cards[static_cast<std::size_t>(index)].get();
-    if (!editor_) {
-        editor_ = new CardEditor(card, editorArea_);
-        connect(editor_, &CardEditor::typed, this, &MyHomePage::updateTitle);
-        connect(editor_, &CardEditor::cardWritten, this, &MyHomePage::cardWritten);
-        editorLayout_->insertWidget(0, editor_);
-        editor_->show();
-        setTabOrder();
-    } else {
-        editor_->setCard(card);
-    }
+    editorArea_->showCard(card);
     // The copy the next written field is compared with; the editor has read the card (which
     // may add an empty telephone line to it) by now.
     editBaseCard_ = card;
@@ -377,25 +210,19 @@ void MyHomePage::updateEditor() {
 void MyHomePage::setTabOrder() {
     // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
     // then the save button (which floats above the editor and was made before it).
-    std::vector<QWidget*> order{languageLabel_,    addButton_,   exportButton_, loadedOpenButton_,
-                                duplicatesButton_, searchField_, list_};
-    if (editor_)
-        for (EditorLineEdit* field : editor_->fields()) order.push_back(field);
+    std::vector<QWidget*> order{titleBar_->languageLabel()};
+    for (QWidget* widget : loadedLayout_->tabOrderBeforeEditor()) order.push_back(widget);
+    if (editor())
+        for (EditorLineEdit* field : editor()->fields()) order.push_back(field);
     order.push_back(saveButton_);
-    order.push_back(deleteButton_);
-    order.push_back(cancelButton_);
+    for (QWidget* widget : loadedLayout_->tabOrderAfterSave()) order.push_back(widget);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void MyHomePage::dropEditor() {
-    if (!editor_) return;
-    CardEditor* editor = editor_;
-    editor_ = nullptr;
     editBaseCard_ = nullptr;
     editBase_.reset();
-    editorLayout_->removeWidget(editor);
-    // At once, so that none of its timers or focus changes reaches a card that may be gone.
-    delete editor;
+    editorArea_->dropEditor();
 }
 
 void MyHomePage::cardWritten() {
@@ -404,7 +231,7 @@ void MyHomePage::cardWritten() {
         Svcard before = std::exchange(*editBase_, *card);
         // A field left with the text it had still writes, which may only tidy the card's text
         // (line ends, the form of its lines): the user changed nothing, so there is no step.
-        if (!showsTheSame(before, *card)) document_.recordEdit(card, std::move(before));
+        if (!CardEditor::showsTheSame(before, *card)) document_.recordEdit(card, std::move(before));
     }
     if (document_.isLoaded()) {
         // The editor writes into the selected card only.
@@ -416,18 +243,9 @@ void MyHomePage::cardWritten() {
 void MyHomePage::beforeAction(bool leaveEditor) {
     // Every action may read any card: the cards of a large file still being built are waited for.
     document_.finishCards();
-    if (!editor_) return;
-    editor_->commitFocusedField();
-    if (leaveEditor) {
-        QWidget* focused = QApplication::focusWidget();
-        if (focused && editor_->isAncestorOf(focused)) {
-            // The text has just been written; leaving the field must not write it again.
-            auto* field = qobject_cast<EditorLineEdit*>(focused);
-            if (field) field->setWritesOnFocusOut(false);
-            focused->clearFocus();
-            if (field) field->setWritesOnFocusOut(true);
-        }
-    }
+    if (!editor()) return;
+    editor()->commitFocusedField();
+    if (leaveEditor) editor()->leaveFocusedField();
 }
 
 void MyHomePage::createNewFile() {
@@ -499,22 +317,18 @@ void MyHomePage::redo() { step(false); }
 void MyHomePage::step(bool back) {
     if (!document_.isLoaded() || dialogIsOpen()) return;
     const QUndoStack* stack = document_.undoStack();
-    if (back ? !stack->canUndo() && !(editor_ && editor_->hasUnwrittenChange()) : !stack->canRedo())
+    if (back ? !stack->canUndo() && !(editor() && editor()->hasUnwrittenChange())
+             : !stack->canRedo())
         return;
     // Typed text becomes a step first, which an undo then takes back. A focused field gets
     // the focus back once the editor shows the card again.
-    QWidget* focused = QApplication::focusWidget();
-    const QString focusedName =
-        editor_ && focused && editor_->isAncestorOf(focused) ? focused->objectName() : QString();
+    const QString focusedName = editor() ? editor()->focusedFieldName() : QString();
     beforeAction(true);
     if (back)
         document_.undo();
     else
         document_.redo();
-    if (!focusedName.isEmpty() && editor_) {
-        QWidget* field = editor_->findChild<QWidget*>(focusedName);
-        if (field && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
-    }
+    if (editor()) editor()->focusField(focusedName);
 }
 
 void MyHomePage::showStep() {
@@ -522,12 +336,13 @@ void MyHomePage::showStep() {
     const QModelIndex selected = rows->index(rows->rowOfSource(document_.selectedIndex()), 0);
     if (selected.isValid()) list_->scrollTo(selected);
     // An open duplicates list shows the groups of the document as it is now.
-    if (duplicatesDialog_ && duplicatesDialog_->isVisible()) refreshDuplicates();
+    if (duplicatesDialog_ && duplicatesDialog_->isVisible())
+        duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
 }
 
 bool MyHomePage::isModified() const {
     return document_.isModified() ||
-           (document_.isLoaded() && editor_ && editor_->hasUnwrittenChange());
+           (document_.isLoaded() && editor() && editor()->hasUnwrittenChange());
 }
 
 bool MyHomePage::mayDropChanges() {
@@ -550,18 +365,6 @@ void MyHomePage::updateTitle() {
     frame->setWindowModified(isModified());
 }
 
-void MyHomePage::refreshDuplicates() {
-    const MyHomePageState& state = document_.state();
-    std::vector<DuplicateGroupView> views;
-    for (std::vector<std::size_t>& group : findDuplicateGroups(state.cards, currentRegion())) {
-        DuplicateGroupView view;
-        for (std::size_t index : group) view.fields.push_back(readCardFields(*state.cards[index]));
-        view.cards = std::move(group);
-        views.push_back(std::move(view));
-    }
-    duplicatesDialog_->setGroups(std::move(views));
-}
-
 void MyHomePage::findDuplicates() {
     beforeAction(true);
     if (!duplicatesDialog_) {
@@ -569,7 +372,7 @@ void MyHomePage::findDuplicates() {
         connect(duplicatesDialog_, &DuplicatesDialog::mergeRequested, this,
                 &MyHomePage::mergeDuplicates);
     }
-    refreshDuplicates();
+    duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
     duplicatesDialog_->open();
 }
 

@@ -17,9 +17,6 @@
 
 #include "document/card_document.h"
 
-class QLabel;
-class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QUndoStack;
 class QVBoxLayout;
@@ -30,12 +27,14 @@ class CardEditor;
 class DeleteConfirmation;
 class DropFilter;
 class DuplicatesDialog;
+class EditorArea;
+class EmptyLayout;
+class LoadedLayout;
 class FileActions;
 class ListCardView;
 class Platform;
 class SaveButton;
-class SidePanel;
-class TapLabel;
+class TitleBar;
 
 class MyHomePage : public QWidget {
     Q_OBJECT
@@ -48,7 +47,7 @@ class MyHomePage : public QWidget {
     const MyHomePageState& state() const { return document_.state(); }
     QUndoStack* undoStack() const { return document_.undoStack(); }
     ListCardView* list() const { return list_; }
-    CardEditor* editor() const { return editor_; }
+    CardEditor* editor() const;
     DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
 
     // The actions of the page's controls and keys, also reachable for tests and benchmarks.
@@ -95,14 +94,11 @@ class MyHomePage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QWidget* buildTitleBar();
-    QWidget* buildEmptyLayout();
-    QWidget* buildLoadedLayout();
     void addShortcuts();
     // A key of the window: runs action while no dialog covers the page (and, with
     // needsDocument, while a document is loaded).
-    void addKeys(const QList<QKeySequence>& keys, const std::function<void()>& action,
-                 bool needsDocument);
+    void addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                 const std::function<void()>& action);
     bool dialogIsOpen() const;
     void retranslate();
     void placeSaveButton();
@@ -123,36 +119,19 @@ class MyHomePage : public QWidget {
     // so that no later loss of focus writes into a card that is gone or a text nobody typed.
     void beforeAction(bool leaveEditor = false);
     void step(bool back);
-    // The groups the dialog shows, read from the document now.
-    void refreshDuplicates();
 
     Platform& platform_;
     CardDocument document_;
     FileActions* files_ = nullptr;
     DropFilter* drops_ = nullptr;
 
-    TapLabel* languageLabel_ = nullptr;
-    QLabel* title_ = nullptr;
+    TitleBar* titleBar_ = nullptr;
     QWidget* body_ = nullptr;
     QStackedWidget* layouts_ = nullptr;
-    QWidget* emptyLayout_ = nullptr;
-    QWidget* loadedLayout_ = nullptr;
-    QPushButton* newButton_ = nullptr;
-    QPushButton* openButton_ = nullptr;
-    QLabel* dragHint_ = nullptr;
-    SidePanel* sidePanel_ = nullptr;
-    QPushButton* deleteButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
-    QPushButton* addButton_ = nullptr;
-    QPushButton* exportButton_ = nullptr;
-    QPushButton* duplicatesButton_ = nullptr;
-    QPushButton* loadedOpenButton_ = nullptr;
-    QWidget* searchField_ = nullptr;
+    EmptyLayout* emptyLayout_ = nullptr;
+    LoadedLayout* loadedLayout_ = nullptr;
     ListCardView* list_ = nullptr;
-    QScrollArea* editorScroll_ = nullptr;
-    QWidget* editorArea_ = nullptr;
-    QVBoxLayout* editorLayout_ = nullptr;
-    CardEditor* editor_ = nullptr;
+    EditorArea* editorArea_ = nullptr;
     SaveButton* saveButton_ = nullptr;
     DeleteConfirmation* deleteConfirmation_ = nullptr;
     DuplicatesDialog* duplicatesDialog_ = nullptr;
