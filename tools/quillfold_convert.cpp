@@ -5,6 +5,8 @@
 // quillfold-convert [--encoding NAME] --list INPUT: prints each card as the window shows it,
 // one JSON object per line.
 // quillfold-convert --duplicates INPUT [--region XX]: prints the groups of duplicate cards.
+// quillfold-convert --send INPUT [--bind ADDRESS] [--port N]: serves the saved text to a phone
+// on the local network (a QR code of its link) until one download.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "card/card_listing.h"
 #include "convert_duplicates.h"
+#include "convert_send.h"
 #include "document/contacts_file.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
@@ -43,6 +46,7 @@ constexpr const char* kHelp =
     "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT\n"
     "       quillfold-convert [--encoding NAME] --list INPUT\n"
     "       quillfold-convert [--encoding NAME] --duplicates INPUT [--region XX]\n"
+    "       quillfold-convert [--encoding NAME] --send INPUT [--bind ADDRESS] [--port N]\n"
     "Opens INPUT (a vCard file, or a spreadsheet: .xlsx, .csv) as the Quillfold window does\n"
     "and writes the vCard text its save button would write to OUTPUT (\"-\": standard output).\n"
     "An OUTPUT whose name ends in .xlsx or .csv gets the cards exported as a table instead\n"
@@ -53,6 +57,13 @@ constexpr const char* kHelp =
     "  --duplicates     print the groups of cards that share a number or a name, one JSON\n"
     "                   array of card numbers (from 1) per line, instead of saving\n"
     "  --region XX      the region --duplicates reads numbers in (default TW; CN, US, ...)\n"
+    "  --send           serve the saved text to a phone on the local network: prints a QR\n"
+    "                   code of a link and serves it until one download, Ctrl+C or 10\n"
+    "                   minutes (exit status 0 after a download, 1 when the time is up)\n"
+    "  --bind ADDRESS   the address of this computer --send listens on (default: its first\n"
+    "                   IPv4 address other than loopback, a private one first)\n"
+    "  --port N         the port --send listens on (default: a free one)\n"
+    "  --time-limit S   serve at most S seconds (1 to 600, the default)\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n";
 
@@ -102,8 +113,11 @@ std::string openingFailure(const std::string& input, const qf::OpenedContacts& o
 
 // The command line: options (each starting with "--") in any place, then the paths.
 struct Options {
-    bool list = false;          // --list: print the cards instead of writing a file
-    bool duplicates = false;    // --duplicates: print the groups of duplicate cards
+    bool list = false;        // --list: print the cards instead of writing a file
+    bool duplicates = false;  // --duplicates: print the groups of duplicate cards
+    bool send = false;        // --send: serve the saved text to a phone
+    bool sendPlace = false;   // --bind, --port or --time-limit given
+    convert::SendOptions sendOptions;
     std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
                                 // the window starts in)
     std::string encoding;       // --encoding NAME: the encoding of a vCard INPUT, not decided
@@ -112,7 +126,34 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: quillfold-convert [--encoding NAME] INPUT OUTPUT | quillfold-convert [--encoding "
-    "NAME] --list INPUT | quillfold-convert --duplicates INPUT [--region XX]\n";
+    "NAME] --list INPUT | quillfold-convert --duplicates INPUT [--region XX] | "
+    "quillfold-convert --send INPUT [--bind ADDRESS] [--port N]\n";
+
+// The value of "--name VALUE" or "--name=VALUE" at args[i] (moving i past a separate value);
+// empty when there is none.
+std::string_view optionValue(const std::vector<std::string>& args, std::size_t& i,
+                             std::string_view name) {
+    const std::string_view argument = args[i];
+    if (argument == name) return i + 1 < args.size() ? std::string_view(args[++i]) : "";
+    return argument.substr(name.size() + 1);
+}
+
+bool isOption(std::string_view argument, std::string_view name) {
+    return argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                                argument[name.size()] == '=');
+}
+
+// The whole of text as a number from low to high; nullopt otherwise.
+std::optional<int> numberIn(std::string_view text, int low, int high) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
 
 // False when the command line cannot be read: error then holds the message, or stays empty
 // when the usage line says what is wrong (an option it does not know).
@@ -123,6 +164,33 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             options.list = true;
         } else if (argument == "--duplicates") {
             options.duplicates = true;
+        } else if (argument == "--send") {
+            options.send = true;
+        } else if (isOption(argument, "--bind")) {
+            options.sendPlace = true;
+            options.sendOptions.bind = optionValue(args, i, "--bind");
+            if (options.sendOptions.bind.empty()) {
+                error = "--bind needs an ADDRESS, such as 192.168.1.20";
+                return false;
+            }
+        } else if (isOption(argument, "--port")) {
+            options.sendPlace = true;
+            const std::string_view value = optionValue(args, i, "--port");
+            const std::optional<int> port = numberIn(value, 1, 65535);
+            if (!port) {
+                error = "--port needs a number from 1 to 65535";
+                return false;
+            }
+            options.sendOptions.port = *port;
+        } else if (isOption(argument, "--time-limit")) {
+            options.sendPlace = true;
+            const std::string_view value = optionValue(args, i, "--time-limit");
+            const std::optional<int> seconds = numberIn(value, 1, 600);
+            if (!seconds) {
+                error = "--time-limit needs a number of seconds from 1 to 600";
+                return false;
+            }
+            options.sendOptions.seconds = *seconds;
         } else if (argument == "--region" || argument.starts_with("--region=")) {
             const std::string_view region =
                 argument == "--region" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
@@ -200,8 +268,9 @@ int main(int argc, char** argv) {
     const bool parsed = parseArguments(args, options, error);
     if (!error.empty()) return fail(error);
     const bool printing = options.list || options.duplicates;
-    if (!parsed || (options.list && options.duplicates) ||
-        options.paths.size() != (printing ? 1U : 2U)) {
+    const int modes = int(options.list) + int(options.duplicates) + int(options.send);
+    if (!parsed || modes > 1 || (options.sendPlace && !options.send) ||
+        options.paths.size() != (printing || options.send ? 1U : 2U)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -210,6 +279,10 @@ int main(int argc, char** argv) {
     }
     if (options.duplicates) {
         if (const std::string missing = convert::duplicatesUnavailable(); !missing.empty())
+            return fail(missing);
+    }
+    if (options.send) {
+        if (const std::string missing = convert::sendUnavailable(); !missing.empty())
             return fail(missing);
     }
     const std::string& input = options.paths[0];
@@ -225,6 +298,12 @@ int main(int argc, char** argv) {
     }
     if (options.list) return listCards(document);
     if (options.duplicates) return listDuplicates(document, options.region);
+    if (options.send) {
+        // What a phone gets is exactly what the save button would write.
+        const std::size_t cards = document.cards.size();
+        std::string text = qf::buildOutputText(document.cards);
+        return convert::sendToPhone(argc, argv, std::move(text), cards, options.sendOptions);
+    }
     const std::string& output = options.paths[1];
 
     if (output != "-") {

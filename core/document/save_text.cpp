@@ -31,6 +31,14 @@ void appendLines(std::string& out, std::string_view text) {
     }
 }
 
+// A "BEGIN:VCARD" line and the card's non-empty lines, after a line break unless out is
+// still empty.
+void appendCard(std::string& out, const Svcard& card) {
+    if (!out.empty()) out += '\n';
+    out += "BEGIN:VCARD";
+    appendLines(out, card.rawText());
+}
+
 }  // namespace
 
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
@@ -38,11 +46,17 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
     for (const auto& card : cards) size += card->rawText().size() + 12;
     std::string out;
     out.reserve(size);
-    for (const auto& card : cards) {
-        if (!out.empty()) out += '\n';
-        out += "BEGIN:VCARD";
-        appendLines(out, card->rawText());
-    }
+    for (const auto& card : cards) appendCard(out, *card);
+    return out;
+}
+
+std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                            const std::vector<std::size_t>& places) {
+    std::size_t size = 0;
+    for (std::size_t place : places) size += cards[place]->rawText().size() + 12;
+    std::string out;
+    out.reserve(size);
+    for (std::size_t place : places) appendCard(out, *cards[place]);
     return out;
 }
 

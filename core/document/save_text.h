@@ -15,6 +15,10 @@ namespace qf {
 // CR or LF). Empty lines are dropped and the rest joined with "\n", none after the last.
 // No cards give the empty text.
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards);
+// The text saving only the cards at places (positions in cards, in the order given) writes:
+// what a document holding just those cards would save.
+std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
+                            const std::vector<std::size_t>& places);
 // The same text handed to write in pieces of about a quarter mebibyte, in order (made ahead
 // on every core for a large document while the pieces are written), so that saving a
 // large document never holds the whole text beside the cards. False as soon as write is.

@@ -211,6 +211,34 @@ std::string S::search_clear() const { return text("search_clear", "Clear search"
 std::string S::search_count(std::string_view shown, std::string_view total) const {
     return fill(text("search_count", "{shown} of {total}"), {{"shown", shown}, {"total", total}});
 }
+std::string S::send_address() const { return text("send_address", "Address of this computer:"); }
+std::string S::send_count(std::size_t cards) const {
+    return fill(text("send_count", "Contacts to send: {n}"), {{"n", std::to_string(cards)}});
+}
+std::string S::send_downloaded(std::string_view address) const {
+    return fill(text("send_downloaded", "Downloaded by {address}"), {{"address", address}});
+}
+std::string S::send_expired() const {
+    return text("send_expired", "The link has expired. Close this window and send again.");
+}
+std::string S::send_failed(std::string_view reason) const {
+    return fill(text("send_failed", "Could not start sending: {reason}"), {{"reason", reason}});
+}
+std::string S::send_hint() const {
+    return text("send_hint",
+                "Scan the code with the phone's camera. The phone must be on the same network as "
+                "this computer.");
+}
+std::string S::send_no_network() const {
+    return text("send_no_network",
+                "This computer is on no local network. Connect it to the same Wi-Fi network as the "
+                "phone, then send again.");
+}
+std::string S::send_to_phone() const { return text("send_to_phone", "Send to phone"); }
+std::string S::send_until(std::string_view time) const {
+    return fill(text("send_until", "The link works while this window is open, until {time}."),
+                {{"time", time}});
+}
 std::string S::title() const { return text("title", "Quillfold"); }
 std::string S::unsaved_changes_hint() const {
     return text("unsaved_changes_hint",

@@ -101,6 +101,18 @@ class S {
     std::string search_clear() const;
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.
     std::string search_count(std::string_view shown, std::string_view total) const;
+    std::string send_address() const;
+    // "{n}" in the text stands for the number of cards.
+    std::string send_count(std::size_t cards) const;
+    // "{address}" in the text stands for the address of the phone that downloaded.
+    std::string send_downloaded(std::string_view address) const;
+    std::string send_expired() const;
+    std::string send_failed(std::string_view reason) const;
+    std::string send_hint() const;
+    std::string send_no_network() const;
+    std::string send_to_phone() const;
+    // "{time}" in the text stands for the time of day the link stops working.
+    std::string send_until(std::string_view time) const;
     std::string title() const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;

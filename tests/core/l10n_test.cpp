@@ -126,6 +126,27 @@ const std::vector<Texts> kCatalogue = {
     {"search_clear", "Clear search", "清除搜索", "清除搜尋"},
     {"search_count", "{shown} of {total}", "符合 {shown} 条，共 {total} 条",
      "符合 {shown} 筆，共 {total} 筆"},
+    {"send_address", "Address of this computer:", "这台电脑的地址：", "這台電腦的位址："},
+    {"send_count", "Contacts to send: {n}", "要发送的联系人：{n} 个", "要傳送的聯絡人：{n} 筆"},
+    {"send_downloaded", "Downloaded by {address}", "已由 {address} 下载", "已由 {address} 下載"},
+    {"send_expired", "The link has expired. Close this window and send again.",
+     "链接已失效。请关闭此窗口后重新发送。", "連結已失效。請關閉此視窗後重新傳送。"},
+    {"send_failed", "Could not start sending: {reason}", "无法开始发送：{reason}",
+     "無法開始傳送：{reason}"},
+    {"send_hint",
+     "Scan the code with the phone's camera. The phone must be on the same network as this "
+     "computer.",
+     "请用手机的相机扫描此二维码。手机必须与这台电脑连接同一个网络。",
+     "請用手機的相機掃描這個 QR 碼。手機必須與這台電腦連上同一個網路。"},
+    {"send_no_network",
+     "This computer is on no local network. Connect it to the same Wi-Fi network as the phone, "
+     "then send again.",
+     "这台电脑没有连接局域网。请将它连接到与手机相同的 Wi-Fi 网络，然后重新发送。",
+     "這台電腦沒有連上區域網路。請將它連上與手機相同的 Wi-Fi 網路，再重新傳送。"},
+    {"send_to_phone", "Send to phone", "发送到手机", "傳送到手機"},
+    {"send_until", "The link works while this window is open, until {time}.",
+     "此链接在此窗口打开期间有效，至 {time} 为止。",
+     "這個連結在此視窗開啟期間有效，至 {time} 為止。"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
     {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
      "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
@@ -193,6 +214,11 @@ const std::map<std::string, Accessor> kAccessors = {
     {"save_Success", &S::save_Success},
     {"search", &S::search},
     {"search_clear", &S::search_clear},
+    {"send_address", &S::send_address},
+    {"send_expired", &S::send_expired},
+    {"send_hint", &S::send_hint},
+    {"send_no_network", &S::send_no_network},
+    {"send_to_phone", &S::send_to_phone},
     {"title", &S::title},
     {"unsaved_changes_hint", &S::unsaved_changes_hint},
     {"unsaved_changes_title", &S::unsaved_changes_title},
@@ -308,6 +334,34 @@ TEST_F(L10nTest, SearchCountFillsInBothNumbersInEveryLanguage) {
     EXPECT_EQ(S().search_count("3", "1,000"), "符合 3 筆，共 1,000 筆");
     S::load(kZhCN);
     EXPECT_EQ(S().search_count("0", "7"), "符合 0 条，共 7 条");
+}
+
+// The texts of sending to a phone fill their values in every language.
+TEST_F(L10nTest, SendTextsFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* count;
+        const char* downloaded;
+        const char* failed;
+        const char* until;
+    };
+    const Case cases[] = {
+        {kEn, "Contacts to send: 12", "Downloaded by 192.168.1.23",
+         "Could not start sending: {time}",
+         "The link works while this window is open, until 14:05."},
+        {kZhCN, "要发送的联系人：12 个", "已由 192.168.1.23 下载", "无法开始发送：{time}",
+         "此链接在此窗口打开期间有效，至 14:05 为止。"},
+        {kZhTW, "要傳送的聯絡人：12 筆", "已由 192.168.1.23 下載", "無法開始傳送：{time}",
+         "這個連結在此視窗開啟期間有效，至 14:05 為止。"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.send_count(12), c.count);
+        EXPECT_EQ(s.send_downloaded("192.168.1.23"), c.downloaded);
+        // A reason holding a field's name is not filled again.
+        EXPECT_EQ(s.send_failed("{time}"), c.failed);
+        EXPECT_EQ(s.send_until("14:05"), c.until);
+    }
 }
 
 TEST_F(L10nTest, BeforeAnyLoadEveryAccessorIsEnglishAndNoLocaleIsCurrent) {

@@ -73,6 +73,28 @@ TEST(OutputText, OneBeginLineBeforeEachCardsNonEmptyLines) {
     }
 }
 
+// The text of some of the cards (the ticked ones sent to a phone) is what a document of just
+// those cards saves.
+TEST(OutputText, SomeCardsGiveTheTextOfADocumentOfThemAlone) {
+    log::Capture quiet;
+    const std::vector<std::string> texts = {"", "\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n",
+                                            "\nTEL:2", "\nVERSION:2.1\nTEL:3\nEND:VCARD\n"};
+    const auto cards = cardsOf(texts);
+    struct Case {
+        std::vector<std::size_t> places;
+        std::vector<std::string> alone;
+    };
+    for (const Case& c :
+         {Case{{}, {}}, Case{{0, 1, 2, 3}, texts}, Case{{1, 3}, {texts[1], texts[3]}},
+          Case{{2}, {texts[2]}}, Case{{0, 2}, {texts[0], texts[2]}}}) {
+        EXPECT_EQ(buildOutputText(cards, c.places), buildOutputText(cardsOf(c.alone)))
+            << c.places.size() << " cards";
+    }
+    EXPECT_EQ(buildOutputText(cards, {3, 1}),
+              "BEGIN:VCARD\nVERSION:2.1\nTEL:3\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nTEL:1\n"
+              "END:VCARD");
+}
+
 TEST(OutputText, WritesTheNormalisedCard) {
     log::Capture quiet;
     const auto cards =
