@@ -6,7 +6,7 @@
 #include "card/line_scan.h"
 #include "card/text_escape.h"
 #include "log.h"
-#include "platform/file_io.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/native_file.h"
-#include "platform/wide_text.h"
+#include "text_encoding/utf8.h"
 
 namespace qf::native {
 namespace {

@@ -15,6 +15,7 @@
 #include "spreadsheet/sheet_cards.h"
 #include "spreadsheet/workbook_problem.h"
 #include "spreadsheet/xlsx_reader.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {
@@ -71,7 +72,7 @@ ImportResult importSpreadsheet(std::string_view bytes, SpreadsheetFormat format,
         std::unordered_set<std::string_view> seen;
         for (std::size_t index = 0; index < names.size(); ++index) {
             // Sheet names, like every text that becomes a card, must be UTF-8.
-            if (seen.insert(names[index]).second && !isUtf8(names[index])) {
+            if (seen.insert(names[index]).second && !isValidUtf8(names[index])) {
                 try {
                     (void)nlohmann::ordered_json(names[index]).dump();
                 } catch (const std::exception& e) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/charset.h"
-#include "platform/file_io.h"
+#include "text_encoding/charset.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {

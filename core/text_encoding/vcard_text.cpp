@@ -16,7 +16,7 @@
 #include "card/simple_vcard_parser.h"
 #include "log.h"
 #include "parallel.h"
-#include "platform/file_io.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {

@@ -105,49 +105,6 @@ TEST_F(FileIoTest, ReadFailuresNameTheFile) {
     }
 }
 
-TEST(Utf8Validation, AcceptsWellFormedText) {
-    for (const char* text :
-         {"", "plain ASCII text longer than eight bytes", "caf\xC3\xA9",
-          "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "\xF0\x9F\x98\x80", "\xC2\x80", "\xDF\xBF",
-          "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
-          "12345678\xC3\xA9"
-          "12345678"}) {
-        EXPECT_TRUE(isValidUtf8(text)) << ::testing::PrintToString(std::string(text));
-    }
-    EXPECT_TRUE(isValidUtf8(std::string("a\0b", 3)));
-}
-
-TEST(Utf8Validation, RejectsMalformedSequences) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const std::vector<Case> cases = {
-        {"lone continuation byte", "\x80"},
-        {"overlong two-byte slash", "\xC0\xAF"},
-        {"overlong two-byte C1", "\xC1\xBF"},
-        {"overlong three-byte", "\xE0\x80\xAF"},
-        {"overlong three-byte top", "\xE0\x9F\xBF"},
-        {"overlong four-byte", "\xF0\x80\x80\xAF"},
-        {"overlong four-byte top", "\xF0\x8F\xBF\xBF"},
-        {"high surrogate", "\xED\xA0\x80"},
-        {"low surrogate", "\xED\xBF\xBF"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80"},
-        {"F5 lead byte", "\xF5\x80\x80\x80"},
-        {"FF byte", "\xFF"},
-        {"truncated two-byte at end", "ab\xC3"},
-        {"truncated three-byte at end", "\xE7\x8E"},
-        {"truncated four-byte at end", "\xF0\x9F\x98"},
-        {"truncated sequence before ASCII",
-         "\xE7\x8E"
-         "abcdefgh"},
-        {"second continuation missing", "\xE7\x8E\x41"},
-        {"bad byte after a run of ASCII", "abcdefghijklmnop\x80"},
-        {"Latin-1", "caf\xE9"},
-    };
-    for (const Case& c : cases) EXPECT_FALSE(isValidUtf8(c.bytes)) << c.what;
-}
-
 TEST_F(FileIoTest, AtomicWriteCreatesAndReplacesAFile) {
     const std::string target = path("out.vcf");
     FileResult result = writeFileAtomically(target, "first");
@@ -428,25 +385,6 @@ TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 #endif
-}
-
-TEST(SpreadsheetNames, ContainingAnExtensionAnywhereCaseSensitive) {
-    struct Case {
-        const char* name;
-        bool spreadsheet;
-    };
-    for (const Case& c : std::vector<Case>{{"people.xlsx", true},
-                                           {"people.xls", true},
-                                           {"people.csv", true},
-                                           {"people.csv.vcf", true},
-                                           {"C:\\data.xls\\people.vcf", true},
-                                           {"people.XLSX", false},
-                                           {"people.vcf", false},
-                                           {"xlsx", false},
-                                           {"people_csv.vcf", false},
-                                           {"", false}}) {
-        EXPECT_EQ(looksLikeSpreadsheet(c.name), c.spreadsheet) << c.name;
-    }
 }
 
 }  // namespace

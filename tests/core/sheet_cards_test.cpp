@@ -285,27 +285,5 @@ TEST(SheetCards, CardsBeyondTheLimitAreRefused) {
     EXPECT_TRUE(cards.text().empty());
 }
 
-TEST(SheetCards, IsUtf8) {
-    struct Case {
-        std::string text;
-        bool utf8;
-    } cases[] = {
-        {"", true},
-        {"plain ASCII text longer than eight bytes", true},
-        {"名字 é 𝄞", true},
-        {"\xC0\x80", false},                     // overlong
-        {"\xE0\x80\x80", false},                 // overlong
-        {"\xED\xA0\x80", false},                 // a surrogate
-        {"\xF4\x90\x80\x80", false},             // beyond U+10FFFF
-        {"\xF5\x80\x80\x80", false},             // no lead byte
-        {"\x80", false},                         // a continuation alone
-        {"ab\xE5\x90", false},                   // cut short at the end
-        {"abcdefghij\xFFklmnopqr", false},       // after a run of ASCII
-        {"\xEF\xBF\xBF\xF0\x90\x80\x80", true},  // U+FFFF, U+10000
-        {"\xE5\x90\x8D\xE5\xAD\x97\xE5\x90", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(isUtf8(c.text), c.utf8) << c.text;
-}
-
 }  // namespace
 }  // namespace qf

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/charset.h"
+#include "text_encoding/charset.h"
 
 namespace qf::charset {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/charset.h"
-#include "platform/wide_text.h"
+#include "text_encoding/charset.h"
+#include "text_encoding/utf8.h"
 
 namespace qf::charset {
 namespace {

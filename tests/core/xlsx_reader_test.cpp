@@ -1,13 +1,14 @@
-#include "spreadsheet/excel_to_json.h"
+#include "spreadsheet/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "log.h"
-#include "spreadsheet/xlsx_reader.h"
+#include "spreadsheet/workbook_problem.h"
 #include "workbook_fixtures.h"
 
 namespace qf {
@@ -15,85 +16,95 @@ namespace {
 
 using namespace qf::testing_fixtures;
 
-std::string convertOk(const std::string& bytes) {
-    const ExcelToJson::Result result = ExcelToJson().convert(bytes);
-    EXPECT_TRUE(result.status.ok) << result.status.message;
-    EXPECT_TRUE(result.text.has_value());
-    return result.text.value_or("<none>");
-}
-
 const Value E;  // an empty cell
 Value S(const char* text) { return std::string(text); }
 Value N(double number) { return number; }
 
-TEST(ExcelToJson, NoBytesGiveNone) {
-    const ExcelToJson::Result result = ExcelToJson().convert(std::nullopt);
-    EXPECT_TRUE(result.status.ok);
-    EXPECT_FALSE(result.text.has_value());
+// A column's letters: 1 is A, 27 is AA.
+std::string columnName(std::uint32_t column) {
+    std::string name;
+    for (; column > 0; column = (column - 1) / 26)
+        name.insert(name.begin(), char('A' + (column - 1) % 26));
+    return name;
 }
 
-// Table text of workbooks written by a real writer.
-TEST(ExcelToJson, MemberRules) {
-    struct Case {
-        const char* what;
-        Rows rows;
-        const char* expected;
-    } cases[] = {
-        {"titles key the members; an empty cell gives no member",
-         {{S("名字"), S("手機")}, {S("A"), N(123)}, {S("B"), E}},
-         R"({"Sheet1":[{"名字":"A","手機":123},{"名字":"B"}]})"},
-        {"a header row only gives an empty array", {{S("名字"), S("手機")}}, R"({"Sheet1":[]})"},
-        {"a sheet without cells gives an empty array", {}, R"({"Sheet1":[]})"},
-        {"an empty row between data rows gives an empty object; none after the last",
-         {{S("a")}, {N(1)}, {}, {N(3)}, {}, {}},
-         R"({"Sheet1":[{"a":1},{},{"a":3}]})"},
-        {"a row with a value only in an untitled column still counts",
-         {{S("a")}, {N(1)}, {}, {E, S("x")}},
-         R"({"Sheet1":[{"a":1},{},{}]})"},
-        {"an empty first row: no titles, every data row is an empty object",
-         {{}, {S("x"), N(1)}, {N(2)}},
-         R"({"Sheet1":[{},{}]})"},
-        {"a blank header cell leaves its column out, the others keep their titles",
-         {{S("a"), E, S("c")}, {N(1), N(2), N(3)}},
-         R"({"Sheet1":[{"a":1,"c":3}]})"},
-        {"columns titled alike: the right-most value wins, at the first one's place",
-         {{S("a"), S("b"), S("a")}, {N(1), N(2), N(3)}, {N(1), N(2), E}, {E, N(2), N(3)}},
-         R"({"Sheet1":[{"a":3,"b":2},{"a":1,"b":2},{"b":2,"a":3}]})"},
-        {"the texts true and false become booleans, other cases stay strings",
-         {{S("t")}, {S("true")}, {S("false")}, {S("TRUE")}, {S("False")}},
-         R"({"Sheet1":[{"t":true},{"t":false},{"t":"TRUE"},{"t":"False"}]})"},
-        {"boolean cells",
-         {{S("b")}, {Bool{true}}, {Bool{false}}},
-         R"({"Sheet1":[{"b":true},{"b":false}]})"},
-        {"a formula gives its text, not its result",
-         {{S("sum"), S("x")}, {Formula{"=SUM(B2:B3)"}, N(2)}},
-         R"j({"Sheet1":[{"sum":"SUM(B2:B3)","x":2}]})j"},
-        {"numbers: whole ones are integers, others and exponent forms are reals",
-         {{S("n")}, {N(912345678)}, {N(-3)}, {N(1.5)}, {N(1e20)}},
-         R"({"Sheet1":[{"n":912345678},{"n":-3},{"n":1.5},{"n":1e+20}]})"},
-        {"text forms of titles",
-         {{N(2024), N(1.5), N(1e20), Bool{true}, Formula{"=1+2"}, S("名字")},
-          {N(1), N(2), N(3), N(4), N(5), N(6)}},
-         R"({"Sheet1":[{"2024":1,"1.5":2,"100000000000000000000.0":3,"true":4,"1+2":5,"名字":6}]})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(convertOk(xlsxSheet1(c.rows)), c.expected);
+// A cell as "B2:i=12": its reference, its kind (t text, i integer, r real, b boolean,
+// f formula) and its value as text.
+std::string cellText(const xlsx::SheetCell& at) {
+    static constexpr char kKinds[] = {'-', 't', 'i', 'r', 'b', 'f'};
+    return columnName(at.column) + std::to_string(at.row) + ":" +
+           kKinds[static_cast<int>(at.cell.kind)] + "=" + xlsx::cellText(at.cell);
+}
+
+// The cells of a sheet (of one row of it, when row is not 0), separated by spaces.
+std::string cellsOf(const xlsx::Sheet& sheet, std::uint32_t row = 0) {
+    std::string text;
+    for (const xlsx::SheetCell& at : sheet.cells) {
+        if (row != 0 && at.row != row) continue;
+        text += (text.empty() ? "" : " ") + cellText(at);
     }
+    return text;
+}
+std::string rowCells(const xlsx::Sheet& sheet, std::uint32_t row) { return cellsOf(sheet, row); }
+
+// A workbook read whole: its sheets' names and cells (which may point into the workbook).
+struct WorkbookCells {
+    std::unique_ptr<xlsx::Workbook> workbook;
+    std::vector<std::string> names;
+    std::vector<xlsx::Sheet> sheets;
+};
+
+// Opens the workbook and reads every sheet; the first failure.
+Status readAll(const std::string& bytes, WorkbookCells* out = nullptr) {
+    WorkbookCells read;
+    if (Status status = xlsx::Workbook::open(bytes, read.workbook); !status) return status;
+    if (Status status = read.workbook->sheetNames(read.names); !status) return status;
+    for (std::size_t index = 0; index < read.names.size(); ++index) {
+        xlsx::Sheet sheet;
+        if (Status status = read.workbook->readSheet(index, sheet); !status) return status;
+        read.sheets.push_back(std::move(sheet));
+    }
+    if (out) *out = std::move(read);
+    return {};
 }
 
-TEST(ExcelToJson, SheetsInWorkbookOrderEachWithItsOwnTitles) {
+// A workbook that must read; bytes must outlive the result.
+WorkbookCells readOk(const std::string& bytes) {
+    WorkbookCells read;
+    const Status status = readAll(bytes, &read);
+    EXPECT_TRUE(status.ok) << status.message;
+    return read;
+}
+
+// Cells written by a real writer.
+TEST(XlsxReader, WrittenCellKinds) {
+    const std::string bytes = xlsxSheet1({
+        {S("名字"), N(2024), N(1.5), N(1e20), Bool{true}, Formula{"=1+2"}},
+        {S("A"), N(912345678), N(-3), E, Bool{false}, Formula{"=SUM(B2:B3)"}},
+    });
+    EXPECT_EQ(cellsOf(readOk(bytes).sheets.at(0)),
+              "A1:t=名字 B1:i=2024 C1:r=1.5 D1:r=100000000000000000000.0 E1:b=true F1:f=1+2 "
+              "A2:t=A B2:i=912345678 C2:i=-3 E2:b=false F2:f=SUM(B2:B3)");
+    // A sheet without cells reads as none.
+    EXPECT_EQ(cellsOf(readOk(xlsxSheet1({})).sheets.at(0)), "");
+}
+
+TEST(XlsxReader, SheetsInWorkbookOrder) {
     const std::string bytes = xlsxWithSheets({
         {"People", {{S("名字")}, {S("A")}}},
         {"Sheet1", {{S("手機"), S("x")}, {N(1), N(2)}}},
         {"Empty", {}},
     });
-    EXPECT_EQ(convertOk(bytes),
-              R"({"People":[{"名字":"A"}],"Sheet1":[{"手機":1,"x":2}],"Empty":[]})");
+    const WorkbookCells read = readOk(bytes);
+    const std::vector<xlsx::Sheet>& sheets = read.sheets;
+    EXPECT_EQ(read.names, (std::vector<std::string>{"People", "Sheet1", "Empty"}));
+    ASSERT_EQ(sheets.size(), 3U);
+    EXPECT_EQ(cellsOf(sheets[0]), "A1:t=名字 A2:t=A");
+    EXPECT_EQ(cellsOf(sheets[1]), "A1:t=手機 B1:t=x A2:i=1 B2:i=2");
+    EXPECT_EQ(cellsOf(sheets[2]), "");
 }
 
-// Hand-made packages show how stored cells are read.
-TEST(ExcelToJson, StoredCellForms) {
+TEST(XlsxReader, StoredCellForms) {
     const std::string styles =
         R"(<numFmts><numFmt numFmtId="164" formatCode="yyyy\-mm\-dd"/>)"
         R"(<numFmt numFmtId="165" formatCode="[h]:mm:ss"/>)"
@@ -108,61 +119,58 @@ TEST(ExcelToJson, StoredCellForms) {
         std::string data;  // the cell of row 2 under the title "v"
         const char* sharedStrings;
         const char* workbookPr;
-        const char* expected;  // the row object
+        const char* expected;  // the cells of row 2
     } cases[] = {
-        {"an integer", R"(<c r="A2"><v>12</v></c>)", "", "", R"({"v":12})"},
-        {"a signed integer", R"(<c r="A2"><v>+7</v></c>)", "", "", R"({"v":7})"},
-        {"a decimal point makes a real", R"(<c r="A2"><v>1.50</v></c>)", "", "", R"({"v":1.5})"},
+        {"an integer", R"(<c r="A2"><v>12</v></c>)", "", "", "A2:i=12"},
+        {"a signed integer", R"(<c r="A2"><v>+7</v></c>)", "", "", "A2:i=7"},
+        {"a decimal point makes a real", R"(<c r="A2"><v>1.50</v></c>)", "", "", "A2:r=1.5"},
         {"an exponent makes a real", R"(<c r="A2"><v>9.12345678E+8</v></c>)", "", "",
-         R"({"v":912345678.0})"},
+         "A2:r=912345678.0"},
         {"an integer beyond 64 bits is a real", R"(<c r="A2"><v>123456789012345678901</v></c>)", "",
-         "", R"({"v":1.2345678901234568e+20})"},
+         "", "A2:r=123456789012345683968.0"},
         {"shared string with rich-text runs, without the phonetic guide",
          R"(<c r="A2" t="s"><v>1</v></c>)",
          "<si><t>v</t></si><si><r><t>名</t></r><r><rPr><b/></rPr><t>字</t></r>"
          "<rPh sb=\"0\" eb=\"1\"><t>めい</t></rPh></si>",
-         "", R"({"v":"名字"})"},
+         "", "A2:t=名字"},
         {"escaped characters in shared strings", R"(<c r="A2" t="s"><v>1</v></c>)",
          "<si><t>v</t></si><si><t>A_x000D_B _x005F_x000D_ _x00e9_</t></si>", "",
-         R"({"v":"A\rB _x000D_ é"})"},
+         "A2:t=A\rB _x000D_ é"},
         {"whitespace-only text is kept", R"(<c r="A2" t="s"><v>1</v></c>)",
-         "<si><t>v</t></si><si><t xml:space=\"preserve\"> </t></si>", "", R"({"v":" "})"},
+         "<si><t>v</t></si><si><t xml:space=\"preserve\"> </t></si>", "", "A2:t= "},
         {"an empty shared string is an empty cell", R"(<c r="A2" t="s"><v>1</v></c>)",
          "<si><t>v</t></si><si><t/></si>", "", ""},
         {"inline string", R"(<c r="A2" t="inlineStr"><is> <t>in</t> <r><t>line</t></r></is></c>)",
-         "", "", R"({"v":"inline"})"},
+         "", "", "A2:t=inline"},
         {"formula with a text result", R"(<c r="A2" t="str"><f>A1&amp;"x"</f><v>vx</v></c>)", "",
-         "", R"({"v":"vx"})"},
+         "", "A2:t=vx"},
         {"formula with a boolean result", R"(<c r="A2" t="b"><f>1=1</f><v>1</v></c>)", "", "",
-         R"({"v":true})"},
+         "A2:b=true"},
         {"formula with an error result", R"(<c r="A2" t="e"><f>1/0</f><v>#DIV/0!</v></c>)", "", "",
-         R"({"v":"#DIV/0!"})"},
+         "A2:t=#DIV/0!"},
         {"formula with a number result gives its text, without a leading =",
-         R"(<c r="A2"><f>=SUM(1,2)</f><v>3</v></c>)", "", "", R"j({"v":"SUM(1,2)"})j"},
+         R"(<c r="A2"><f>=SUM(1,2)</f><v>3</v></c>)", "", "", "A2:f=SUM(1,2)"},
         {"a cell sharing a formula stored elsewhere gives its value",
-         R"(<c r="A2"><f t="shared" si="0"/><v>4</v></c>)", "", "", R"({"v":4})"},
+         R"(<c r="A2"><f t="shared" si="0"/><v>4</v></c>)", "", "", "A2:i=4"},
         {"an ISO date cell", R"(<c r="A2" t="d"><v>2021-01-01T10:10:10</v></c>)", "", "",
-         R"({"v":"2021-01-01T10:10:10"})"},
-        {"built-in date format", R"(<c r="A2" s="1"><v>45358</v></c>)", "", "",
-         R"({"v":"2024-03-07"})"},
+         "A2:t=2021-01-01T10:10:10"},
+        {"built-in date format", R"(<c r="A2" s="1"><v>45358</v></c>)", "", "", "A2:t=2024-03-07"},
         {"built-in date and time format", R"(<c r="A2" s="2"><v>45358.378483796296</v></c>)", "",
-         "", R"({"v":"2024-03-07T09:05:01"})"},
+         "", "A2:t=2024-03-07T09:05:01"},
         {"built-in time format", R"(<c r="A2" s="3"><v>0.378483796296</v></c>)", "", "",
-         R"({"v":"09:05:01"})"},
-        {"custom date format", R"(<c r="A2" s="4"><v>45358</v></c>)", "", "",
-         R"({"v":"2024-03-07"})"},
-        {"elapsed time", R"(<c r="A2" s="5"><v>1.5</v></c>)", "", "", R"({"v":"36:00:00"})"},
-        {"a quoted d is no date", R"(<c r="A2" s="6"><v>2.5</v></c>)", "", "", R"({"v":2.5})"},
-        {"a colour in brackets is no date", R"(<c r="A2" s="7"><v>2</v></c>)", "", "",
-         R"({"v":2})"},
+         "A2:t=09:05:01"},
+        {"custom date format", R"(<c r="A2" s="4"><v>45358</v></c>)", "", "", "A2:t=2024-03-07"},
+        {"elapsed time", R"(<c r="A2" s="5"><v>1.5</v></c>)", "", "", "A2:t=36:00:00"},
+        {"a quoted d is no date", R"(<c r="A2" s="6"><v>2.5</v></c>)", "", "", "A2:r=2.5"},
+        {"a colour in brackets is no date", R"(<c r="A2" s="7"><v>2</v></c>)", "", "", "A2:i=2"},
         {"the minutes of a time format", R"(<c r="A2" s="8"><v>0.75</v></c>)", "", "",
-         R"({"v":"18:00:00"})"},
+         "A2:t=18:00:00"},
         {"1904 date system", R"(<c r="A2" s="1"><v>43896</v></c>)", "", R"(date1904="1")",
-         R"({"v":"2024-03-07"})"},
+         "A2:t=2024-03-07"},
         {"the day the 1900 date system invents", R"(<c r="A2" s="1"><v>60</v></c>)", "", "",
-         R"({"v":"1900-02-29"})"},
+         "A2:t=1900-02-29"},
         {"a style index beyond the styles is no date", R"(<c r="A2" s="99"><v>5</v></c>)", "", "",
-         R"({"v":5})"},
+         "A2:i=5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,22 +183,23 @@ TEST(ExcelToJson, StoredCellForms) {
         book.sharedStrings = c.sharedStrings;
         book.styles = styles;
         book.workbookPr = c.workbookPr;
-        // An expected row of "" means that the row holds no value and gives no object.
-        EXPECT_EQ(convertOk(book.bytes()), std::string(R"({"Sheet1":[)") + c.expected + "]}");
+        // An expected row of "" means that the row holds no value.
+        EXPECT_EQ(rowCells(readOk(book.bytes()).sheets.at(0), 2), c.expected);
     }
 }
 
-TEST(ExcelToJson, CellsWithoutReferencesAndOutOfOrder) {
+TEST(XlsxReader, CellsWithoutReferencesAndOutOfOrder) {
     HandWorkbook book;
     book.sheetData =
         R"(<row><c t="inlineStr"><is><t>a</t></is></c><c t="inlineStr"><is><t>b</t></is></c></row>)"
         R"(<row><c><v>1</v></c><c><v>2</v></c></row>)"
         R"(<row r="4"><c r="B4"><v>4</v></c><c r="A4"><v>3</v></c></row>)"
         R"(<row r="3"><c r="A3"><v>9</v></c></row>)";
-    EXPECT_EQ(convertOk(book.bytes()), R"({"Sheet1":[{"a":1,"b":2},{"a":9},{"a":3,"b":4}]})");
+    EXPECT_EQ(cellsOf(readOk(book.bytes()).sheets.at(0)),
+              "A1:t=a B1:t=b A2:i=1 B2:i=2 A3:i=9 A4:i=3 B4:i=4");
 }
 
-TEST(ExcelToJson, SheetPartsFoundThroughRelationships) {
+TEST(XlsxReader, SheetPartsFoundThroughRelationships) {
     HandWorkbook book;
     book.sheetData =
         R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)";
@@ -202,34 +211,28 @@ TEST(ExcelToJson, SheetPartsFoundThroughRelationships) {
             data.replace(data.find("worksheets/sheet1.xml"), 21, "/xl/sheets/people.xml");
         }
     }
-    EXPECT_EQ(convertOk(zipEntries(parts)), R"({"Sheet1":[{"1":2}]})");
+    EXPECT_EQ(cellsOf(readOk(zipEntries(parts)).sheets.at(0)), "A1:i=1 A2:i=2");
 
-    // A sheet whose part is missing is present with no rows.
+    // A sheet whose part is missing is present with no cells.
     parts.erase(
         std::remove_if(parts.begin(), parts.end(),
                        [](const auto& part) { return part.first == "xl/sheets/people.xml"; }),
         parts.end());
-    EXPECT_EQ(convertOk(zipEntries(parts)), R"({"Sheet1":[]})");
+    const std::string withoutPart = zipEntries(parts);
+    const WorkbookCells read = readOk(withoutPart);
+    EXPECT_EQ(read.names, std::vector<std::string>{"Sheet1"});
+    EXPECT_EQ(cellsOf(read.sheets.at(0)), "");
 }
 
-// A far cell costs one cell in memory; the rows in between are empty objects in the text.
-TEST(ExcelToJson, FarCellIsReadSparsely) {
+// A far cell costs one cell in memory.
+TEST(XlsxReader, FarCellIsReadSparsely) {
     HandWorkbook book;
     book.sheetData = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>名字</t></is></c></row>)"
                      R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)";
     const std::string bytes = book.bytes();
-
-    std::unique_ptr<xlsx::Workbook> workbook;
-    ASSERT_TRUE(xlsx::Workbook::open(bytes, workbook).ok);
-    xlsx::Sheet sheet;
-    ASSERT_TRUE(workbook->readSheet(0, sheet).ok);
-    EXPECT_EQ(sheet.cells.size(), 2u);
-
-    const std::string text = convertOk(bytes);
-    std::string expected = R"({"Sheet1":[{})";
-    for (std::uint32_t row = 3; row <= xlsx::kMaxRows; ++row) expected += ",{}";
-    expected += "]}";
-    EXPECT_EQ(text, expected);
+    const WorkbookCells read = readOk(bytes);
+    ASSERT_EQ(read.sheets.size(), 1U);
+    EXPECT_EQ(cellsOf(read.sheets[0]), "A1:t=名字 XFD1048576:i=1");
 }
 
 std::string replaceOnce(std::string text, std::string_view from, std::string_view to) {
@@ -243,13 +246,13 @@ void putU32(std::string& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-TEST(ExcelToJson, BadInputFailsCleanly) {
+TEST(XlsxReader, BadInputFailsCleanly) {
     HandWorkbook good;
     good.sheetData =
         R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)";
     good.sharedStrings = "<si><t>a</t></si>";
     const std::string goodBytes = good.bytes();
-    ASSERT_EQ(convertOk(goodBytes), R"({"Sheet1":[{"a":1}]})");
+    ASSERT_EQ(cellsOf(readOk(goodBytes).sheets.at(0)), "A1:t=a A2:i=1");
 
     const auto withSheet = [&](std::string sheetData) {
         HandWorkbook book = good;
@@ -313,34 +316,23 @@ TEST(ExcelToJson, BadInputFailsCleanly) {
     log::Capture quiet;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExcelToJson::Result result = ExcelToJson().convert(c.bytes);
-        EXPECT_FALSE(result.status.ok);
-        EXPECT_FALSE(result.text.has_value());
-        EXPECT_NE(result.status.message.find(c.message), std::string::npos)
-            << result.status.message;
+        const Status status = readAll(c.bytes);
+        EXPECT_FALSE(status.ok);
+        EXPECT_NE(status.message.find(c.message), std::string::npos) << status.message;
     }
 }
 
-TEST(ExcelToJson, WorkbookWithoutSheetsIsDamaged) {
+TEST(XlsxReader, WorkbookWithoutSheetsIsDamaged) {
     HandWorkbook book;
     auto parts = book.parts();
     parts[0].second =
         replaceOnce(parts[0].second, R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/>)", "");
-    const ExcelToJson::Result result = ExcelToJson().convert(zipEntries(parts));
-    EXPECT_FALSE(result.status.ok);
-    EXPECT_EQ(result.status.message, "\nDamaged Excel file: Corrupted Excel file.\n");
+    const Status status = readAll(zipEntries(parts));
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.message, "\nDamaged Excel file: Corrupted Excel file.\n");
 }
 
-TEST(ExcelToJson, FailureReadingRowsIsLogged) {
-    HandWorkbook book;
-    book.sheetData = R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)";
-    log::Capture capture;
-    const ExcelToJson::Result result = ExcelToJson().convert(book.bytes());
-    EXPECT_FALSE(result.status.ok);
-    EXPECT_TRUE(capture.contains("Shared string index out of range")) << result.status.message;
-}
-
-TEST(ExcelToJson, OversizedPartsAreRefused) {
+TEST(XlsxReader, OversizedPartsAreRefused) {
     HandWorkbook book;
     std::string rows;
     for (int r = 1; rows.size() < (2u << 20); ++r) {
@@ -373,66 +365,74 @@ TEST(ExcelToJson, OversizedPartsAreRefused) {
     EXPECT_FALSE(workbook->readSheet(0, sheet).ok);
 }
 
-// Every workbook of the corpus converts or fails with a clear message.
-TEST(ExcelToJson, CorpusWorkbooks) {
+// Every workbook of the corpus reads, or fails as an encrypted one does.
+TEST(XlsxReader, CorpusWorkbooks) {
     const std::filesystem::path folder = std::filesystem::path(QUILLFOLD_CORPUS_DIR) / "xlsx";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    int converted = 0;
+    int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".xlsx") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        const ExcelToJson::Result result = ExcelToJson().convert(readWholeFile(entry.path()));
+        const std::string bytes = readWholeFile(entry.path());
+        Status status = readAll(bytes);
         if (entry.path().filename() == "encrypted_password_protected.xlsx") {
-            EXPECT_FALSE(result.status.ok);
-            EXPECT_NE(result.status.message.find("Not a zip-based workbook"), std::string::npos);
-            EXPECT_EQ(result.problem, ImportProblem::encrypted);
+            EXPECT_FALSE(status.ok);
+            EXPECT_NE(status.message.find("Not a zip-based workbook"), std::string::npos);
+            EXPECT_EQ(workbookOpenProblem(bytes, status), ImportProblem::encrypted);
             continue;
         }
-        ASSERT_TRUE(result.status.ok) << result.status.message;
-        ASSERT_TRUE(result.text.has_value());
-        EXPECT_TRUE(nlohmann::ordered_json::accept(*result.text));
-        ++converted;
+        EXPECT_TRUE(status.ok) << status.message;
+        ++read;
     }
-    EXPECT_GT(converted, 0);
+    EXPECT_GT(read, 0);
 }
 
-TEST(ExcelToJson, CorpusTableTexts) {
+TEST(XlsxReader, CorpusCells) {
     const std::filesystem::path folder = std::filesystem::path(QUILLFOLD_CORPUS_DIR) / "xlsx";
     struct Case {
         const char* file;
-        const char* expected;
+        std::vector<std::string> sheets;  // the cells of each sheet
     } cases[] = {
+        // Under the titles "hello world" and "string": a value of each kind and its name.
         {"excel_mac2008_celltypes_1904.xlsx",
-         R"({"Sheet1":[{"hello world":"日本語","string":"string"},{"hello world":12345,"string":"int"},)"
-         R"({"hello world":1.024,"string":"float"},{"hello world":"2015-01-01","string":"date"},)"
-         R"({"hello world":true,"string":"bool"},{"hello world":"10+20","string":"formula"},)"
-         R"({"hello world":"#DIV/0!","string":"error"}]})"},
+         {"A1:t=hello world B1:t=string A2:t=日本語 B2:t=string A3:i=12345 B3:t=int "
+          "A4:r=1.024 B4:t=float A5:t=2015-01-01 B5:t=date A6:b=true B6:t=bool "
+          "A7:f=10+20 B7:t=formula A8:t=#DIV/0! B8:t=error"}},
         {"libreoffice64_empty_cells.xlsx",
-         R"({"Sheet1":[{"C1":"C2","D1":"D2"},{"B1":"B3","D1":"D3"},{"B1":"B4","C1":"C4"}]})"},
+         {"B1:t=B1 C1:t=C1 D1:t=D1 A2:t=A2 C2:t=C2 D2:t=D2 A3:t=A3 B3:t=B3 D3:t=D3 A4:t=A4 "
+          "B4:t=B4 C4:t=C4"}},
         {"libreoffice74_dates_durations.xlsx",
-         R"({"Sheet1":[{"2021-01-01":"2021-01-02","15":16},{"2021-01-01":"255:10:10","15":17}]})"},
+         {"A1:t=2021-01-01 B1:i=15 A2:t=2021-01-02 B2:i=16 A3:t=255:10:10 B3:i=17"}},
         {"excel_mac2008_empty_rows_cols_3sheets.xlsx",
-         R"({"EmptyRows":[{},{},{}],"EmptyCols":[{"C1":"C2","D1":"D2"}],"EmptyRowsAndCols":[{},{},{}]})"},
-        {"tencent_office_x_prefix.xlsx", R"({"Sheet1":[{"w":"w"}]})"},
-        {"apple_numbers_export_chinese.xlsx", R"({"主动技能":[]})"},
-        {"wps_office_chinese_sparse_rows.xlsx", R"({"Sheet1":[{},{"编号":"编号"},{},{}]})"},
+         {"A3:t=A3 B3:t=B3 A4:t=A4 B4:t=B4", "C1:t=C1 D1:t=D1 C2:t=C2 D2:t=D2",
+          "C3:t=C3 D3:t=D3 C4:t=C4 D4:t=D4"}},
+        {"tencent_office_x_prefix.xlsx",
+         {"A1:t=w B1:t=w C1:t=w D1:t=w E1:t=w F1:t=w G1:t=w H1:t=w I1:t=w J1:t=w K1:t=w L1:t=w "
+          "M1:t=w A2:t=w B2:t=w E2:t=w F2:t=w G2:t=w H2:t=w I2:t=w J2:t=w L2:t=w"}},
+        {"apple_numbers_export_chinese.xlsx", {"A1:t=编号"}},
+        {"wps_office_chinese_sparse_rows.xlsx", {"A1:t=编号 A3:t=编号 C5:t=编号"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(convertOk(readWholeFile(folder / c.file)), c.expected);
+        const std::string bytes = readWholeFile(folder / c.file);
+        std::vector<std::string> cells;
+        for (const xlsx::Sheet& sheet : readOk(bytes).sheets) cells.push_back(cellsOf(sheet));
+        EXPECT_EQ(cells, c.sheets);
     }
 
     // Sheet order comes from the workbook, not from the part names.
-    const std::string reordered =
-        convertOk(readWholeFile(folder / "libreoffice_4sheets_reordered.xlsx"));
-    const nlohmann::ordered_json table = nlohmann::ordered_json::parse(reordered);
-    std::vector<std::string> names;
-    for (const auto& [name, rows] : table.items()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"b", "e", "d", "a"}));
+    EXPECT_EQ(readOk(readWholeFile(folder / "libreoffice_4sheets_reordered.xlsx")).names,
+              (std::vector<std::string>{"b", "e", "d", "a"}));
 
-    // Strict namespaces read like the usual ones.
-    const std::string strict = convertOk(readWholeFile(folder / "excel_strict_ooxml.xlsx"));
-    EXPECT_EQ(nlohmann::ordered_json::parse(strict)["ml_out"].size(), 75u);
+    // Strict namespaces read like the usual ones: 75 rows under the titles.
+    const std::string strictBytes = readWholeFile(folder / "excel_strict_ooxml.xlsx");
+    const WorkbookCells strict = readOk(strictBytes);
+    const auto ml = std::find(strict.names.begin(), strict.names.end(), "ml_out");
+    ASSERT_NE(ml, strict.names.end());
+    const xlsx::Sheet& sheet =
+        strict.sheets.at(static_cast<std::size_t>(ml - strict.names.begin()));
+    ASSERT_FALSE(sheet.cells.empty());
+    EXPECT_EQ(sheet.cells.back().row, 76U);
 }
 
 TEST(XlsxReader, CarriageReturnEscapeInSharedString) {
@@ -461,17 +461,9 @@ TEST(XlsxReader, RealText) {
     for (const Case& c : cases) EXPECT_EQ(xlsx::realText(c.value), c.expected) << c.value;
 }
 
-}  // namespace
-}  // namespace qf
-
-namespace qf {
-namespace {
-
-using namespace qf::testing_fixtures;
-
-// Sheet names are unique in a sound workbook; a repeated one keeps its first place and the
-// rows of its last sheet, as setting a member of an object twice does.
-TEST(ExcelToJson, RepeatedSheetName) {
+// Sheet names are unique in a sound workbook; a repeated one is listed as often as it comes,
+// each with its own cells.
+TEST(XlsxReader, RepeatedSheetName) {
     const std::string ns = kMainNamespace;
     const auto sheet = [&](const std::string& title, const std::string& value) {
         return "<worksheet xmlns=\"" + ns +
@@ -496,22 +488,17 @@ TEST(ExcelToJson, RepeatedSheetName) {
     }
     parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
     parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
-    const ExcelToJson::Result result = ExcelToJson().convert(zipEntries(parts));
-    ASSERT_TRUE(result.status.ok) << result.status.message;
-    EXPECT_EQ(*result.text, R"({"A":[{"t3":3}],"B":[{"t2":2}]})");
+    const std::string bytes = zipEntries(parts);
+    const WorkbookCells read = readOk(bytes);
+    EXPECT_EQ(read.names, (std::vector<std::string>{"A", "B", "A"}));
+    ASSERT_EQ(read.sheets.size(), 3U);
+    EXPECT_EQ(cellsOf(read.sheets[0]), "A1:t=t1 A2:i=1");
+    EXPECT_EQ(cellsOf(read.sheets[2]), "A1:t=t3 A2:i=3");
 }
 
-}  // namespace
-}  // namespace qf
-
-namespace qf {
-namespace {
-
-using namespace qf::testing_fixtures;
-
-// Damaged XML inside a sound zip: every variant converts or fails with a message, and never
+// Damaged XML inside a sound zip: every variant reads or fails with a message, and never
 // crashes (the sanitizer build runs this as well).
-TEST(ExcelToJson, DamagedPartsOfRealWorkbooksFailCleanly) {
+TEST(XlsxReader, DamagedPartsOfRealWorkbooksFailCleanly) {
     const std::filesystem::path folder = std::filesystem::path(QUILLFOLD_CORPUS_DIR) / "xlsx";
     const char* files[] = {"excel_mac2008_celltypes_1904.xlsx", "google_sheets_export.xlsx",
                            "libreoffice41_numbers_formulas.xlsx", "tencent_office_x_prefix.xlsx"};
@@ -536,13 +523,9 @@ TEST(ExcelToJson, DamagedPartsOfRealWorkbooksFailCleanly) {
                 for (const std::string& variant : variants) {
                     auto damaged = entries;
                     damaged[part].second = variant;
-                    const ExcelToJson::Result result = ExcelToJson().convert(zipEntries(damaged));
-                    if (result.status.ok) {
-                        ASSERT_TRUE(result.text.has_value());
-                        EXPECT_TRUE(nlohmann::ordered_json::accept(*result.text))
-                            << file << " " << entries[part].first << " at " << at;
-                    } else {
-                        EXPECT_FALSE(result.status.message.empty());
+                    const Status status = readAll(zipEntries(damaged));
+                    if (!status.ok) {
+                        EXPECT_FALSE(status.message.empty());
                     }
                 }
             }
@@ -550,67 +533,26 @@ TEST(ExcelToJson, DamagedPartsOfRealWorkbooksFailCleanly) {
     }
 }
 
-}  // namespace
-}  // namespace qf
-
-namespace qf {
-namespace {
-
-using namespace qf::testing_fixtures;
-
-// The table text repeats every title in every row, so a small file could ask for a huge
-// text; it is refused once it would pass the limit, before the row that passes it is built.
-TEST(ExcelToJson, TableTextBeyondTheLimitFails) {
-    const std::string big(10'000, 'x');
-    HandWorkbook book;
-    book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
-    for (int r = 2; r <= 40; ++r) {
-        book.sheetData += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
-                          "\" t=\"s\"><v>0</v></c></row>";
-    }
-    book.sharedStrings = "<si><t>" + big + "</t></si>";
-    const std::size_t limit = 256 * 1024;
-    EXPECT_TRUE(ExcelToJson().convert(book.bytes()).status.ok);
-
-    log::Capture capture;
-    const ExcelToJson::Result result = ExcelToJson(limit).convert(book.bytes());
-    EXPECT_FALSE(result.status.ok);
-    EXPECT_NE(result.status.message.find("would pass"), std::string::npos);
-    EXPECT_TRUE(capture.contains("would pass"));
-
-    // Empty rows count as well.
-    HandWorkbook far;
-    far.sheetData =
-        R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="900000"><c r="A900000"><v>1</v></c></row>)";
-    EXPECT_FALSE(ExcelToJson(limit).convert(far.bytes()).status.ok);
-}
-
-}  // namespace
-}  // namespace qf
-
-namespace qf {
-namespace {
-
-using namespace qf::testing_fixtures;
-
 // The fixtures the workbook fuzzing starts from, so that it reaches the reader's limits: a
 // sheet entry claiming 2 GiB in its zip headers is refused before anything is inflated, a
 // reference beyond the last row is refused, and the last column is read like any other.
-TEST(ExcelToJson, ResourceLimitFixtures) {
+TEST(XlsxReader, ResourceLimitFixtures) {
     const std::filesystem::path data(QUILLFOLD_TEST_DATA_DIR);
     struct Case {
         const char* file;
-        const char* logged;
+        const char* message;
     };
     for (const Case& c : {Case{"workbook_zip_bomb.xlsx", "too large"},
                           Case{"workbook_huge_reference.xlsx", "beyond the last row"}}) {
-        log::Capture capture;
-        const ExcelToJson::Result result = ExcelToJson().convert(readWholeFile(data / c.file));
-        EXPECT_FALSE(result.status.ok) << c.file;
-        EXPECT_TRUE(capture.contains(c.logged)) << c.file << ": " << result.status.message;
+        const Status status = readAll(readWholeFile(data / c.file));
+        EXPECT_FALSE(status.ok) << c.file;
+        EXPECT_NE(status.message.find(c.message), std::string::npos)
+            << c.file << ": " << status.message;
     }
-    EXPECT_EQ(convertOk(readWholeFile(data / "workbook_far_reference.xlsx")),
-              R"({"Sheet1":[{"Name":"Ann","Far":7}]})");
+    const std::string far = readWholeFile(data / "workbook_far_reference.xlsx");
+    const WorkbookCells read = readOk(far);
+    ASSERT_EQ(read.sheets.size(), 1U);
+    EXPECT_EQ(cellsOf(read.sheets[0]), "A1:t=Name XFD1:t=Far A2:t=Ann XFD2:i=7");
 }
 
 }  // namespace
