@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "text_encoding/utf8.h"
 
@@ -16,11 +16,9 @@ using xlsx::SheetRow;
 
 constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
-// Throws the failure of a text that is no UTF-8, worded as the table text's writer words it.
+// Throws the failure of a text that is no UTF-8.
 [[noreturn]] void notUtf8(const std::string& text) {
-    (void)nlohmann::ordered_json(text).dump();
-    // The writer refuses every text that isValidUtf8 refuses; this is never reached.
-    throw std::runtime_error("A text of the sheet is no UTF-8");
+    throw std::runtime_error("A text of the sheet is no UTF-8: " + invalidUtf8Message(text));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,12 +72,8 @@ ImportResult importSpreadsheet(std::string_view bytes, SpreadsheetFormat format,
         for (std::size_t index = 0; index < names.size(); ++index) {
             // Sheet names, like every text that becomes a card, must be UTF-8.
             if (seen.insert(names[index]).second && !isValidUtf8(names[index])) {
-                try {
-                    (void)nlohmann::ordered_json(names[index]).dump();
-                } catch (const std::exception& e) {
-                    log::write(e.what());
-                    throw;
-                }
+                throw ImportError(ImportProblem::damaged, "A sheet name is no UTF-8: " +
+                                                              invalidUtf8Message(names[index]));
             }
             SheetCards checker(false);
             SheetCards& sink = index == chosen ? builder : checker;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace qf {
 
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+std::size_t firstInvalidUtf8(std::string_view text) {
+    const auto* start = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = start;
     const auto* end = p + text.size();
     while (p < end) {
         // Skip ASCII eight bytes at a time.
@@ -35,16 +37,28 @@ bool isValidUtf8(std::string_view text) {
             if (c == 0xF0) low = 0x90;
             if (c == 0xF4) high = 0x8F;
         } else {
-            return false;
+            return static_cast<std::size_t>(p - start);
         }
-        if (end - p < length) return false;
-        if (p[1] < low || p[1] > high) return false;
+        const auto at = static_cast<std::size_t>(p - start);
+        if (end - p < length) return at;
+        if (p[1] < low || p[1] > high) return at;
         for (int i = 2; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
+            if ((p[i] & 0xC0) != 0x80) return at;
         }
         p += length;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool isValidUtf8(std::string_view text) { return firstInvalidUtf8(text) == std::string_view::npos; }
+
+std::string invalidUtf8Message(std::string_view text) {
+    const std::size_t at = firstInvalidUtf8(text);
+    if (at == std::string_view::npos) return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return "invalid UTF-8 byte at index " + std::to_string(at) + ": 0x" + kHex[byte >> 4] +
+           kHex[byte & 0xF];
 }
 
 bool utf8ToUtf16(std::string_view text, std::u16string& out) {

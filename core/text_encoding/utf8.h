@@ -4,6 +4,7 @@
 // on every system.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace qf {
 
 // True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view text);
+// Where text stops being valid UTF-8: the offset of the first byte of the first bad sequence,
+// npos when all of it is valid.
+std::size_t firstInvalidUtf8(std::string_view text);
+// "invalid UTF-8 byte at index 3: 0xFF" for text that is no valid UTF-8; empty for valid text.
+std::string invalidUtf8Message(std::string_view text);
 
 // Converts valid UTF-8 to UTF-16; returns false (and leaves out empty) for anything else.
 bool utf8ToUtf16(std::string_view text, std::u16string& out);
