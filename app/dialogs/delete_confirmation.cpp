@@ -59,12 +59,12 @@ DeleteConfirmation::DeleteConfirmation(QWidget* page)
         emit deleteConfirmed();
     });
     page->installEventFilter(this);
-    if (S::maybeOf(this)) retranslate();
+    if (maybeTextsOf(this)) retranslate();
     hide();
 }
 
 void DeleteConfirmation::retranslate() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     const QString title = QString::fromStdString(s.delete_contacts_title());
     title_->setText(title);
     hint_->setText(QString::fromStdString(s.delete_contacts_hint()));
@@ -112,7 +112,7 @@ void DeleteConfirmation::keyPressEvent(QKeyEvent* event) {
 }
 
 void DeleteConfirmation::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) retranslate();
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) retranslate();
     QWidget::changeEvent(event);
 }
 

@@ -79,7 +79,7 @@ void DuplicatesDialog::setGroups(std::vector<DuplicateGroupView> groups) {
 }
 
 void DuplicatesDialog::rebuildGroups() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     setWindowTitle(qs(s.duplicates_title()));
     close_->setText(qs(s.close()));
     close_->setAccessibleName(close_->text());
@@ -139,7 +139,7 @@ void DuplicatesDialog::rebuildGroups() {
 }
 
 void DuplicatesDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) rebuildGroups();
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) rebuildGroups();
     QDialog::changeEvent(event);
 }
 

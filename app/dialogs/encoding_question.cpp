@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 #include "shell/l10n_qt.h"
 
 namespace qf {
@@ -22,7 +22,7 @@ EncodingQuestion::EncodingQuestion(const QString& fileName,
                                    const std::vector<EncodingOption>& options, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("encodingQuestion"));
-    const S& s = S::of(parent ? static_cast<QObject*>(parent) : this);
+    const S& s = textsOf(parent ? static_cast<QObject*>(parent) : this);
     setWindowTitle(qs(s.encoding_question_title()));
     setModal(true);
 

@@ -47,7 +47,7 @@ CardEditor::CardEditor(Svcard* card, QWidget* parent)
 
     // The name field stays empty until the delay ends; the rows are filled at once. The
     // timer's context is the panel, so a panel removed meanwhile is never refreshed.
-    const QString label = QString::fromStdString(S::of(this).first_name());
+    const QString label = QString::fromStdString(textsOf(this).first_name());
     nameLabel_->setText(label + QStringLiteral("  "));
     nameField_->setAccessibleName(label);
     reloadRows();
@@ -135,7 +135,7 @@ void CardEditor::writeUnwrittenEdits() {
 }
 
 void CardEditor::loadName() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     const QString label = QString::fromStdString(s.first_name());
     nameLabel_->setText(label + QStringLiteral("  "));
     nameField_->setAccessibleName(label);
@@ -185,7 +185,7 @@ void CardEditor::writeName(const std::string& name) {
 void CardEditor::changeEvent(QEvent* event) {
     // Qt also reports a LanguageChange of its own when its translations are installed; the
     // panel rereads its texts only once the application has loaded a locale.
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) {
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) {
         // Reloading the rows in the new language replaces their text; what the user typed is
         // written first.
         commitFocusedField();

@@ -44,7 +44,7 @@ void InfoEditorCell::setCard(Svcard* card) {
 QString InfoEditorCell::getTitle() const {
     switch (infoType_) {
         case InfoType::note:
-            return QString::fromStdString(S::of(this).note());
+            return QString::fromStdString(textsOf(this).note());
     }
     return {};
 }

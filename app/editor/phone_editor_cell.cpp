@@ -56,13 +56,12 @@ std::string PhoneEditorCell::kindText(const TelephoneEntry& telephone, const S& 
 }
 
 void PhoneEditorCell::reload() {
-    const QString kind = QString::fromStdString(kindText(telephone_, S::of(this)));
+    const QString kind = QString::fromStdString(kindText(telephone_, textsOf(this)));
     label_->setText(kind + QStringLiteral("  "));
     field_->setAccessibleName(kind + QLatin1Char(' ') + QString::number(row_ + 1));
-    // A number that reads "TEL..." is a telephone line without a number. A loaded number is
-    // shown as the card has it; the filter applies to the user's changes only.
-    const bool noNumber = telephone_.number.find("TEL") != std::string::npos;
-    field_->load(noNumber ? QString() : QString::fromStdString(telephone_.number));
+    // A loaded number is shown as the card has it; the filter applies to the user's changes
+    // only. A line without a number shows an empty field.
+    field_->load(telephone_.hasNumber ? QString::fromStdString(telephone_.number) : QString());
 }
 
 void PhoneEditorCell::writeNumber(const std::string& number) {

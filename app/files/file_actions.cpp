@@ -64,13 +64,13 @@ FileActions::FileActions(CardDocument& document, Platform& platform, QWidget* wi
     : QObject(window), document_(document), platform_(platform), window_(window) {}
 
 QString FileActions::documentName() const {
-    if (document_.currentFile().isEmpty()) return qs(S::of(window_).untitled());
+    if (document_.currentFile().isEmpty()) return qs(textsOf(window_).untitled());
     return QFileInfo(document_.currentFile()).fileName();
 }
 
 bool FileActions::mayDropChanges(bool modified) {
     if (!modified) return true;
-    const S& s = S::of(window_);
+    const S& s = textsOf(window_);
     const UnsavedQuestion question{
         qs(s.unsaved_changes_title()),
         qs(s.unsaved_changes_hint()).replace(QStringLiteral("{file}"), documentName()),
@@ -89,7 +89,7 @@ bool FileActions::mayDropChanges(bool modified) {
 void FileActions::createNew() { document_.createNew(); }
 
 void FileActions::openFromDialog() {
-    const S& s = S::of(window_);
+    const S& s = textsOf(window_);
     const std::optional<QString> chosen =
         platform_.openFileName(window_, {qs(s.open_filter_contacts()), qs(s.open_filter_all())});
     if (chosen) open(*chosen);
@@ -131,7 +131,7 @@ void FileActions::open(const QString& path) {
 }
 
 void FileActions::showOpenFailure(const OpenedContacts& opened, const QString& path) {
-    const S& s = S::of(window_);
+    const S& s = textsOf(window_);
     std::string reason;
     switch (opened.problem) {
         case OpenProblem::unreadable:
@@ -158,7 +158,7 @@ void FileActions::showOpenFailure(const OpenedContacts& opened, const QString& p
 }
 
 void FileActions::showImportNotice(const OpenedContacts& opened, const QString& name) {
-    const S& s = S::of(window_);
+    const S& s = textsOf(window_);
     const std::string file = name.toStdString();
     const ImportResult& result = opened.imported;
     platform_.dismissNotices();
@@ -210,7 +210,7 @@ void FileActions::showError(const QString& text) {
 }
 
 bool FileActions::_write() {
-    const S& s = S::of(window_);
+    const S& s = textsOf(window_);
     const std::optional<QString> path = platform_.saveFileName(
         window_->window(), qs(s.out_file_hint()), qs(proposedFileName(localTime(platform_.now()))),
         qs(document_.state().filePath));
@@ -236,7 +236,7 @@ bool FileActions::_write() {
 }
 
 void FileActions::exportContacts() {
-    const S& s = S::of(window_);
+    const S& s = textsOf(window_);
     // The proposed name is the save button's with the first filter's ending.
     QString proposed = qs(proposedFileName(localTime(platform_.now())));
     proposed.chop(3);

@@ -21,7 +21,7 @@ Svcard* CardListModel::card(int row) const {
 }
 
 QString CardListModel::emptyText() const {
-    const S* s = S::maybeOf(this);
+    const S* s = maybeTextsOf(this);
     return QString::fromStdString(s ? s->empty() : S().empty());
 }
 
@@ -32,9 +32,7 @@ QString CardListModel::nameLine(const Svcard& card, const QString& emptyText) {
 
 QString CardListModel::phoneLine(Svcard& card, const QString& emptyText) {
     const std::vector<TelephoneEntry> entries = card.typedTelephone();
-    // A number containing "TEL" stands for a line in which no number could be read.
-    if (entries.empty() || entries.front().number.find("TEL") != std::string::npos)
-        return emptyText;
+    if (entries.empty() || !entries.front().hasNumber) return emptyText;
     return QString::fromStdString(entries.front().number);
 }
 

@@ -69,12 +69,12 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SearchBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) retranslate();
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) retranslate();
     QWidget::changeEvent(event);
 }
 
 void SearchBar::retranslate() {
-    const S* s = S::maybeOf(this);
+    const S* s = maybeTextsOf(this);
     const QString search = QString::fromStdString(s ? s->search() : S().search());
     field_->setPlaceholderText(search);
     field_->setAccessibleName(search);
@@ -93,7 +93,7 @@ void SearchBar::updateCount() {
         count_->clear();
     } else {
         const QLocale locale;
-        const S* s = S::maybeOf(this);
+        const S* s = maybeTextsOf(this);
         const std::string shown = locale.toString(filter->shownCount()).toStdString();
         const std::string total = locale.toString(filter->totalCount()).toStdString();
         count_->setText(QString::fromStdString(s ? s->search_count(shown, total)

@@ -33,7 +33,7 @@ EmptyLayout::EmptyLayout(const MyHomePageState& document, QWidget* parent)
 }
 
 void EmptyLayout::retranslate() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     newButton_->setText(QString::fromStdString(s.new_file()));
     openButton_->setText(QString::fromStdString(s.open()));
     dragHint_->setText(QString::fromStdString(s.dragHint()));

@@ -18,12 +18,12 @@ void installS(const S& s) { installed() = s; }
 
 // Every window of the application lives under the one localisation scope, so the context
 // only has to belong to this application.
-const S* S::maybeOf(const QObject*) { return installed() ? &*installed() : nullptr; }
+const S* maybeTextsOf(const QObject*) { return installed() ? &*installed() : nullptr; }
 
-const S& S::of(const QObject* context) {
-    const S* s = maybeOf(context);
+const S& textsOf(const QObject* context) {
+    const S* s = maybeTextsOf(context);
     if (!s) {
-        std::fputs("S::of called before a locale was loaded\n", stderr);
+        std::fputs("textsOf called before a locale was loaded\n", stderr);
         std::abort();
     }
     return *s;

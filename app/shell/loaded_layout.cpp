@@ -96,7 +96,7 @@ std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
 }
 
 void LoadedLayout::retranslate() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     const std::pair<QPushButton*, std::string> buttons[] = {
         {deleteButton_, s.delete_()}, {cancelButton_, s.cancel()},
         {addButton_, s.add()},        {exportButton_, s.export_()},

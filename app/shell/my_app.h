@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 
 class QMainWindow;
 class QSettings;

@@ -16,7 +16,7 @@
 #include "editor/editor_line_edit.h"
 #include "files/drop_filter.h"
 #include "files/file_actions.h"
-#include "generated/intl/messages_all.h"
+#include "l10n/intl/messages_all.h"
 #include "list/card_filter_model.h"
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
@@ -154,7 +154,7 @@ void MyHomePage::addShortcuts() {
 }
 
 void MyHomePage::retranslate() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     titleBar_->retranslate();
     emptyLayout_->retranslate();
     loadedLayout_->retranslate();
@@ -352,7 +352,7 @@ bool MyHomePage::mayDropChanges() {
 
 void MyHomePage::updateTitle() {
     QWidget* frame = window();
-    const QString program = qs(S::of(this).title());
+    const QString program = qs(textsOf(this).title());
     if (!document_.isLoaded()) {
         frame->setWindowTitle(program);
         frame->setWindowModified(false);
@@ -393,7 +393,7 @@ bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MyHomePage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) {
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) {
         // Rows of cards without name or number show the "empty" text of the new language.
         document_.model()->refreshAll();
         rebuild();

@@ -30,7 +30,7 @@ TitleBar::TitleBar(QWidget* parent)
 }
 
 void TitleBar::retranslate() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     title_->setText(QString::fromStdString(s.title()) + QStringLiteral("(ver_01)"));
     title_->setAccessibleName(title_->text());
     const QString language = QString::fromStdString(s.language());

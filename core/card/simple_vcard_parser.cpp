@@ -910,6 +910,7 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
             if (upper.find(type) != std::string::npos) entry.types.emplace_back(type);
         }
         if (entry.number.empty()) {
+            entry.hasNumber = false;
             entry.number = "TEL";
             entry.number += rest;
         }

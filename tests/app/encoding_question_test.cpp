@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "dialogs/encoding_question.h"
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 #include "shell/l10n_qt.h"
 
 using namespace qf;

@@ -1,4 +1,4 @@
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "generated/intl/messages_all.h"
-#include "generated/intl/messages_en.h"
-#include "generated/intl/messages_zh_CN.h"
-#include "generated/intl/messages_zh_TW.h"
-#include "generated/l10n_testing.h"
+#include "l10n/intl/messages_all.h"
+#include "l10n/intl/messages_en.h"
+#include "l10n/intl/messages_zh_CN.h"
+#include "l10n/intl/messages_zh_TW.h"
+#include "l10n/l10n_testing.h"
 
 namespace qf {
 namespace {

@@ -150,7 +150,7 @@ TEST(SvcardCorpus, ReadingAndUnchangedFieldsKeepEveryCard) {
                     const std::string& line =
                         card.lines()[static_cast<std::size_t>(entry.lineIndex)];
                     if (!line.ends_with(':')) {
-                        EXPECT_EQ(entry.number.find("TEL"), std::string::npos) << line;
+                        EXPECT_TRUE(entry.hasNumber) << line;
                     }
                 }
             }

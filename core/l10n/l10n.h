@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-class QObject;  // S::of and S::maybeOf are defined by the application layer
-
 namespace qf {
 
 struct Locale {
@@ -26,10 +24,6 @@ class S {
   public:
     // Loads the locale's table (synchronously) and makes it current.
     static S load(const Locale& locale);
-    // The S loaded for the application that owns the object, or null.
-    static const S* maybeOf(const QObject* context);
-    // As maybeOf; a missing S is a programming error and aborts.
-    static const S& of(const QObject* context);
 
     std::string add() const;
     std::string address() const;

@@ -1,6 +1,6 @@
 // The registry of message tables: which tables the program carries, which of them have
 // been loaded, and the lookup of one text for the current locale name. Internal to the
-// message catalogue; views read their texts through S (generated/l10n.h).
+// message catalogue; views read their texts through S (l10n/l10n.h).
 #pragma once
 
 #include <functional>
