@@ -659,7 +659,9 @@ class MainWindowTest : public QObject {
         const QString path = file(QStringLiteral("bom.vcf"), "\xEF\xBB\xBF" + kTwoOtherCards);
         f.platform().setNextFileName(path);
         click("openButton");
-        QCOMPARE(f.page->state().fileText(), kTwoOtherCards.toStdString());
+        // The byte-order mark is no card of its own.
+        QCOMPARE(f.page->state().cards.size(), std::size_t{2});
+        QCOMPARE(f.page->state().cards[0]->name1(), std::string("Ann"));
         QCOMPARE(f.page->state().filePath, path.toStdString());
     }
 
@@ -779,14 +781,14 @@ class MainWindowTest : public QObject {
         const QString opened = openThreeCards();
         clickText(2);
         clickTick(1);
-        const std::string text = f.page->state().fileText();
         const auto cards = addresses(f.page->state());
+        const std::string firstText = f.page->state().cards[0]->rawText();
         log::Capture capture;
         FileDrag(f.find("dropArea"), {path}).enterAndDrop();
         const MyHomePageState& state = f.page->state();
         QVERIFY(!capture.lines().empty());
-        QCOMPARE(state.fileText(), text);
         QCOMPARE(addresses(state), cards);
+        QCOMPARE(state.cards[0]->rawText(), firstText);
         QCOMPARE(state.filePath, opened.toStdString());
         QCOMPARE(state.selectedIndex, 2);
         QCOMPARE(ticks(state), (std::vector<bool>{false, true, false}));

@@ -124,7 +124,7 @@ TEST(SheetCards, RowRules) {
         MyHomePageState document;
         const ImportResult result = document.openExcel(book.bytes());
         ASSERT_TRUE(result.ok) << result.message;
-        EXPECT_EQ(summary(document.fileText()), c.expected);
+        EXPECT_EQ(summary(importedText(book.bytes())), c.expected);
         EXPECT_EQ(result.cards, c.cards);
         EXPECT_EQ(result.skippedEmptyRows, c.skipped);
         EXPECT_EQ(document.cards.size(), c.cards);
@@ -157,7 +157,7 @@ TEST(SheetCards, SheetLargerThanOnePiece) {
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.cards, std::size_t{kRows});
     EXPECT_EQ(result.skippedEmptyRows, 4u);
-    EXPECT_EQ(summary(document.fileText()), expected);
+    EXPECT_EQ(summary(importedText(book.bytes())), expected);
 }
 
 // Adds a second sheet "Other" with the given XML inside its <sheetData>.
@@ -232,7 +232,7 @@ TEST(SheetCards, Failures) {
         EXPECT_EQ(result.problem, c.problem);
         EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
         if (c.ok) {
-            EXPECT_EQ(summary(document.fileText()), "A");
+            EXPECT_EQ(summary(importedText(zipEntries(c.parts))), "A");
         } else {
             EXPECT_TRUE(document.cards.empty());
         }

@@ -25,7 +25,7 @@ std::string imported(const std::string& bytes, const std::string& fileName = "li
     MyHomePageState document;
     const ImportResult result = document.openExcel(bytes, fileName);
     EXPECT_TRUE(result.ok) << fileName << ": " << result.message;
-    return document.fileText();
+    return testing_fixtures::importedText(bytes, fileName);
 }
 
 using Table = std::vector<std::vector<std::string>>;

@@ -13,8 +13,8 @@
 #include "document/save_text.h"
 #include "log.h"
 #include "platform/file_io.h"
-#include "text_encoding/utf8.h"
 #include "text_encoding/text_decoding.h"
+#include "text_encoding/utf8.h"
 #include "text_encoding/vcard_text.h"
 
 namespace qf {

@@ -18,7 +18,21 @@
 #include <variant>
 #include <vector>
 
+#include "document/contacts_file.h"
+#include "spreadsheet/spreadsheet_import.h"
+
 namespace qf::testing_fixtures {
+
+// The cards' text an import of bytes makes (of a CSV table when fileName ends in ".csv"): the
+// text the document then opens. Empty when the import fails.
+inline std::string importedText(std::string_view bytes, std::string_view fileName = {}) {
+    std::string text;
+    const bool csv = contactsFileKind(fileName, bytes) == ContactsFileKind::csv;
+    const ImportResult result =
+        importSpreadsheet(bytes, csv ? SpreadsheetFormat::csv : SpreadsheetFormat::workbook, text);
+    EXPECT_TRUE(result.ok) << result.message;
+    return text;
+}
 
 inline std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
