@@ -19,6 +19,7 @@
 
 #include "../support/run_process.h"
 #include "../support/temp_folder.h"
+#include "../support/whole_file.h"
 
 namespace qf {
 namespace {
@@ -32,10 +33,6 @@ class FileIoTest : public ::testing::Test {
 
     static void put(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     // Every entry of the folder, to see that no temporary file is left behind.
     std::vector<std::string> entries() const { return entriesOf(dir_); }
@@ -109,15 +106,15 @@ TEST_F(FileIoTest, AtomicWriteCreatesAndReplacesAFile) {
     const std::string target = path("out.vcf");
     FileResult result = writeFileAtomically(target, "first");
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "first");
+    EXPECT_EQ(testing::readWholeFile(target), "first");
 
     result = writeFileAtomically(target, "second, longer than the first");
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "second, longer than the first");
+    EXPECT_EQ(testing::readWholeFile(target), "second, longer than the first");
 
     result = writeFileAtomically(target, "");
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "");
+    EXPECT_EQ(testing::readWholeFile(target), "");
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
 }
 
@@ -128,14 +125,14 @@ TEST_F(FileIoTest, AtomicWriteFromPieces) {
         return write("BEGIN:VCARD\n") && write("") && write("TEL:1");
     });
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "BEGIN:VCARD\nTEL:1");
+    EXPECT_EQ(testing::readWholeFile(target), "BEGIN:VCARD\nTEL:1");
 
     // Content that cannot be made whole leaves the file as it was, and no temporary file.
     result = writeFileAtomicallyFrom(target,
                                      [](const auto& write) { return write("partial") && false; });
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
-    EXPECT_EQ(get(target), "BEGIN:VCARD\nTEL:1");
+    EXPECT_EQ(testing::readWholeFile(target), "BEGIN:VCARD\nTEL:1");
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
 }
 
@@ -148,7 +145,7 @@ TEST_F(FileIoTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
         put(target, "old");
         fs::permissions(target, static_cast<fs::perms>(mode));
         ASSERT_TRUE(writeFileAtomically(target, "new").ok);
-        EXPECT_EQ(get(target), "new");
+        EXPECT_EQ(testing::readWholeFile(target), "new");
         EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::mask), mode);
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
@@ -196,7 +193,7 @@ TEST_F(FileIoTest, SavingOntoASymbolicLinkWritesTheFileItPointsToAndKeepsTheLink
         const FileResult result = writeFileAtomically((root / c.links[0].first).string(), "new");
 
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(get((root / c.real).string()), "new");
+        EXPECT_EQ(testing::readWholeFile((root / c.real).string()), "new");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.real)));
         if (c.realExists) {
             EXPECT_EQ(fs::status(root / c.real).permissions() & fs::perms::mask,
@@ -281,8 +278,8 @@ TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
         EXPECT_NE(result.error.find(target), std::string::npos) << result.error;
         EXPECT_EQ(result.error.find('\n'), std::string::npos);
     }
-    EXPECT_EQ(get(path("plain-file")), "not a folder");
-    EXPECT_EQ(get(path("folder/inside.vcf")), "kept");
+    EXPECT_EQ(testing::readWholeFile(path("plain-file")), "not a folder");
+    EXPECT_EQ(testing::readWholeFile(path("folder/inside.vcf")), "kept");
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(entries(), before);
 }
@@ -345,13 +342,13 @@ TEST_F(FileIoTest, WriteThatFailsPartWayLeavesThePreviousFileByteForByte) {
         EXPECT_NE(replaced.error.find(path("out.vcf")), std::string::npos) << replaced.error;
         EXPECT_NE(replaced.error.find(c.reason), std::string::npos) << replaced.error;
         EXPECT_FALSE(created.ok);
-        EXPECT_EQ(get(path("out.vcf")), old);
+        EXPECT_EQ(testing::readWholeFile(path("out.vcf")), old);
         // Neither a temporary file nor a half-written new one is left behind.
         EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
     }
     // The writer is back: the next save succeeds.
     ASSERT_TRUE(writeFileAtomically(path("out.vcf"), "new").ok);
-    EXPECT_EQ(get(path("out.vcf")), "new");
+    EXPECT_EQ(testing::readWholeFile(path("out.vcf")), "new");
 }
 
 TEST_F(FileIoTest, WriteToAFullDeviceFails) {

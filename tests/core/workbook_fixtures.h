@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "../support/whole_file.h"
 #include "document/contacts_file.h"
 #include "spreadsheet/spreadsheet_import.h"
 
@@ -34,10 +35,7 @@ inline std::string importedText(std::string_view bytes, std::string_view fileNam
     return text;
 }
 
-inline std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using qf::testing::readWholeFile;
 
 inline std::filesystem::path uniqueTempPath(const std::string& extension) {
     static int counter = 0;
