@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "list/list_card_delegate.h"
+#include "list/card_list_delegate.h"
 
 namespace qf {
 
@@ -19,7 +19,7 @@ ListCardView::ListCardView(CardListModel* model, QWidget* parent)
     : QListView(parent),
       model_(model),
       filter_(new CardFilterModel(model, this)),
-      delegate_(new ListCardDelegate(this)) {
+      delegate_(new CardListDelegate(this)) {
     setObjectName(QStringLiteral("cardList"));
     setAccessibleName(QStringLiteral("contacts"));
     setModel(filter_);
@@ -273,17 +273,17 @@ void ListCardView::scrollToTopAnimated() {
 QRect ListCardView::partRect(int row, int area) const {
     const QModelIndex index = filter_->index(row, 0);
     if (!index.isValid()) return {};
-    return delegate_->partRect(visualRect(index), index, static_cast<ListCardDelegate::Area>(area));
+    return delegate_->partRect(visualRect(index), index, static_cast<CardListDelegate::Area>(area));
 }
 
 QRect ListCardView::textBlockRect(int row) const {
-    return partRect(row, static_cast<int>(ListCardDelegate::Area::Text));
+    return partRect(row, static_cast<int>(CardListDelegate::Area::Text));
 }
 QRect ListCardView::tickRect(int row) const {
-    return partRect(row, static_cast<int>(ListCardDelegate::Area::Tick));
+    return partRect(row, static_cast<int>(CardListDelegate::Area::Tick));
 }
 QRect ListCardView::numberRect(int row) const {
-    return partRect(row, static_cast<int>(ListCardDelegate::Area::Number));
+    return partRect(row, static_cast<int>(CardListDelegate::Area::Number));
 }
 
 void ListCardView::toggleTick(int row) {
@@ -318,10 +318,10 @@ void ListCardView::mouseReleaseEvent(QMouseEvent* event) {
     if (!index.isValid() || index.row() != row) return;
     const auto area = delegate_->hitTest(visualRect(index), index, event->position().toPoint());
     if (static_cast<int>(area) != pressedArea_) return;
-    if (area == ListCardDelegate::Area::Text) {
+    if (area == CardListDelegate::Area::Text) {
         redrawRowsInView();
         emit cardSelected(filter_->sourceRow(row));
-    } else if (area == ListCardDelegate::Area::Tick) {
+    } else if (area == CardListDelegate::Area::Tick) {
         toggleTick(row);
     }
 }

@@ -19,7 +19,7 @@ class QPropertyAnimation;
 
 namespace qf {
 
-class ListCardDelegate;
+class CardListDelegate;
 
 class ListCardView : public QListView {
     Q_OBJECT
@@ -90,7 +90,7 @@ class ListCardView : public QListView {
 
     CardListModel* model_;
     CardFilterModel* filter_;
-    ListCardDelegate* delegate_;
+    CardListDelegate* delegate_;
     QPointer<QPropertyAnimation> scroll_;
     int pressedRow_ = -1;
     int pressedArea_ = 0;

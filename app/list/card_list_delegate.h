@@ -6,13 +6,13 @@
 
 namespace qf {
 
-class ListCardDelegate : public QStyledItemDelegate {
+class CardListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
   public:
     enum class Area { None, Number, Tick, Text };
 
-    explicit ListCardDelegate(QObject* parent = nullptr);
+    explicit CardListDelegate(QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -1,4 +1,4 @@
-#include "list/list_card_delegate.h"
+#include "list/card_list_delegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,14 +19,14 @@ constexpr int kRuleHeight = 1;    // the line under each row
 
 }  // namespace
 
-ListCardDelegate::ListCardDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+CardListDelegate::CardListDelegate(QObject* parent) : QStyledItemDelegate(parent) {
     numberFont_ = QApplication::font();
     numberFont_.setPixelSize(20);
     textFont_ = QApplication::font();
     textFont_.setPixelSize(14);
 }
 
-ListCardDelegate::Layout ListCardDelegate::layout(const QRect& rowRect,
+CardListDelegate::Layout CardListDelegate::layout(const QRect& rowRect,
                                                   const QModelIndex& index) const {
     // The card's number in the whole document, which differs from the row while searching.
     const QString number = QString::number(index.data(CardListModel::NumberRole).toInt());
@@ -42,12 +42,12 @@ ListCardDelegate::Layout ListCardDelegate::layout(const QRect& rowRect,
     return l;
 }
 
-QSize ListCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+QSize CardListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     const int line = QFontMetrics(textFont_).height();
     return {200, kTextPadding + line + kLineSpacing + line + kTextPadding + kRuleHeight};
 }
 
-void ListCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     painter->save();
     const QRect row = option.rect;
@@ -91,12 +91,12 @@ void ListCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-bool ListCardDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
+bool CardListDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                                    const QModelIndex&) {
     return false;
 }
 
-ListCardDelegate::Area ListCardDelegate::hitTest(const QRect& rowRect, const QModelIndex& index,
+CardListDelegate::Area CardListDelegate::hitTest(const QRect& rowRect, const QModelIndex& index,
                                                  const QPoint& pos) const {
     if (!rowRect.contains(pos)) return Area::None;
     const Layout l = layout(rowRect, index);
@@ -106,7 +106,7 @@ ListCardDelegate::Area ListCardDelegate::hitTest(const QRect& rowRect, const QMo
     return Area::None;
 }
 
-QRect ListCardDelegate::partRect(const QRect& rowRect, const QModelIndex& index, Area area) const {
+QRect CardListDelegate::partRect(const QRect& rowRect, const QModelIndex& index, Area area) const {
     const Layout l = layout(rowRect, index);
     switch (area) {
         case Area::Number:
