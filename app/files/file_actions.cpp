@@ -17,7 +17,6 @@
 #include "platform/file_io.h"
 #include "shell/l10n_qt.h"
 #include "shell/platform.h"
-#include "text_encoding/vcard_text.h"
 
 namespace qf {
 namespace {

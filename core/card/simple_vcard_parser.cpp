@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "card/line_scan.h"
+#include "text_encoding/line_scan.h"
 #include "card/text_escape.h"
 #include "log.h"
 #include "text_encoding/utf8.h"

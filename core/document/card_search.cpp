@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "card/line_scan.h"
+#include "text_encoding/line_scan.h"
 #include "card/text_escape.h"
 #include "text_encoding/utf8.h"
 

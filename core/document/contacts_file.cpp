@@ -4,12 +4,17 @@
 #include <utility>
 
 #include "card/card_pieces.h"
+#include "card/simple_vcard_parser.h"
+#include "log.h"
 #include "platform/file_io.h"
 #include "spreadsheet/spreadsheet_import.h"
 #include "text_encoding/vcard_text.h"
 
 namespace qf {
 namespace {
+
+// The cards an encoding question's preview reads at most, looking for names.
+constexpr std::size_t kPreviewCardsRead = 64;
 
 constexpr std::string_view kZipSignature = "PK\x03\x04";
 constexpr std::string_view kOldWorkbookSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
@@ -112,6 +117,28 @@ void chooseEncoding(OpenedContacts& opened, std::string_view encoding) {
     std::string bytes = std::move(opened.text);
     opened = OpenedContacts();
     takeVcardText(opened, decodeVcardText(std::move(bytes), encoding));
+}
+
+std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
+                                      std::size_t count) {
+    std::vector<std::string> names;
+    // Cards whose names cannot be normalised say so on the debug console; a preview is no
+    // opening, so they stay quiet here.
+    const log::Capture quiet;
+    const DecodedText decoded = decodeVcardText(std::string(bytes), encoding);
+    if (!decoded.ok) return names;
+    const std::string_view text = decoded.text;
+    std::size_t at = text.find(kCardMarker);
+    for (std::size_t read = 0;
+         at != std::string_view::npos && read < kPreviewCardsRead && names.size() < count; ++read) {
+        const std::size_t start = at + kCardMarker.size();
+        at = text.find(kCardMarker, start);
+        const Svcard card{std::string(text.substr(
+            start, at == std::string_view::npos ? std::string_view::npos : at - start))};
+        std::string name = card.name1();
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return names;
 }
 
 }  // namespace qf

@@ -60,4 +60,10 @@ OpenedContacts openContactsFile(const std::string& path, std::string_view encodi
 // Reads the bytes of a file whose encoding was undecided in the encoding the user chose.
 void chooseEncoding(OpenedContacts& opened, std::string_view encoding);
 
+// The names of the first cards (at most count, those without a name left out) of the vCard
+// bytes read in the encoding, for the encoding question's preview. Empty when the bytes are
+// not valid in the encoding.
+std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
+                                      std::size_t count);
+
 }  // namespace qf

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "card/line_scan.h"
+#include "text_encoding/line_scan.h"
 #include "parallel.h"
 
 namespace qf {

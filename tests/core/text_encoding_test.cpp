@@ -10,6 +10,7 @@
 
 #include "../support/encode_text.h"
 #include "../support/whole_file.h"
+#include "document/contacts_file.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
