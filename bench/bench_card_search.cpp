@@ -57,8 +57,10 @@ void BM_WalkEveryKey(benchmark::State& state) {
     CardSearchKeys keys;
     keys.reset(doc.cards.size());
     for (std::size_t i = 0; i < doc.cards.size(); ++i) (void)keys.key(i, *doc.cards[i]);
-    const SearchQuery query =
-        makeSearchQuery(state.range(0) == 0 ? "0912 3" : (state.range(0) == 1 ? "ann" : "0"));
+    // Part of a number, a name, every card, a name without its accent and a whole number
+    // (compared as the duplicate finder compares numbers, as well as by its digits).
+    const char* const queries[] = {"0912 3", "ann", "0", "zoe", "0912345678"};
+    const SearchQuery query = makeSearchQuery(queries[state.range(0)], "TW");
     std::size_t matches = 0;
     for (auto _ : state) {
         matches = 0;
@@ -67,7 +69,7 @@ void BM_WalkEveryKey(benchmark::State& state) {
     }
     state.counters["matches"] = static_cast<double>(matches);
 }
-BENCHMARK(BM_WalkEveryKey)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkEveryKey)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Last: the cards keep the lines they make.
 void BM_MakeEveryKeyAfterMakingLines(benchmark::State& state) {

@@ -34,6 +34,31 @@ void BM_FindDuplicateGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_FindDuplicateGroups)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Forty cards whose numbers are texts of as many digits as the argument, each number on two
+// cards: what a damaged or hostile file may hold.
+void BM_FindDuplicatesInOverLongNumbers(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += "BEGIN:VCARD\nVERSION:3.0\nN:;Card " + std::to_string(i) + ";;;\nTEL;TYPE=CELL:" +
+                std::string(static_cast<std::size_t>(state.range(0)),
+                            static_cast<char>('0' + i / 2 % 10)) +
+                std::to_string(i / 2) + "\nEND:VCARD\n";
+    }
+    qf::MyHomePageState document;
+    {
+        qf::log::Capture quiet;
+        document.openText(text, "long.vcf");
+    }
+    for (auto _ : state) {
+        auto groups = qf::findDuplicateGroups(document.cards, "TW");
+        benchmark::DoNotOptimize(groups);
+    }
+}
+BENCHMARK(BM_FindDuplicatesInOverLongNumbers)
+    ->Arg(5000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ExportCsv(benchmark::State& state) {
     const auto& cards = document(static_cast<std::size_t>(state.range(0))).cards;
     for (auto _ : state) {

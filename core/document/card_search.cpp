@@ -3,10 +3,20 @@
 #include <string.h>  // memmem
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#if QUILLFOLD_WITH_DUPLICATES
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "duplicates/number_key.h"
+#endif
 
 #include "text_encoding/line_scan.h"
 #include "card/text_escape.h"
+#include "l10n/l10n.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {
@@ -19,8 +29,11 @@ constexpr char kEndOfNumber = '\x1F';
 constexpr char kEndOfNumbers = '\x1E';
 constexpr char kEndOfName = '\x1F';
 
-// The lower-case form of a code point, for the scripts named in the header.
+// The lower-case form of a code point, for the scripts named in the header, and the ASCII
+// form of a fullwidth one: the folding of a build without ICU.
 char32_t lowerOf(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+    if (c == 0x3000) return ' ';
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
     if (c >= 0x100 && c <= 0x17F) {
@@ -44,8 +57,50 @@ char32_t lowerOf(char32_t c) {
     if (c >= 0x400 && c <= 0x40F) return c + 0x50;
     if (c >= 0x410 && c <= 0x42F) return c + 0x20;
     if (((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF)) && c % 2 == 0) return c + 1;
-    if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;
     return c;
+}
+
+char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length);
+
+// Characters that fold to themselves: Chinese characters (which have no compatibility forms
+// in these blocks) and Hangul syllables (which decomposition would cut into their letters).
+// Most of a Chinese or Korean address book is copied as it is, without a look-up.
+bool foldsToItself(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+// Folds a run of UTF-8 characters that are neither ASCII nor fold to themselves.
+void appendFoldedRun(std::string& out, std::string_view run) {
+#if QUILLFOLD_WITH_DUPLICATES
+    UErrorCode status = U_ZERO_ERROR;
+    // Compatibility forms, case and default ignorables first; then the canonical decomposition
+    // sets every accent apart as a combining mark, and the marks are left out.
+    static const icu::Normalizer2* const fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    static const icu::Normalizer2* const decompose = icu::Normalizer2::getNFDInstance(status);
+    if (fold && decompose) {
+        status = U_ZERO_ERROR;
+        const icu::UnicodeString folded =
+            fold->normalize(icu::UnicodeString::fromUTF8(
+                                icu::StringPiece(run.data(), static_cast<int32_t>(run.size()))),
+                            status);
+        const icu::UnicodeString parts = decompose->normalize(folded, status);
+        if (U_SUCCESS(status)) {
+            for (int32_t i = 0; i < parts.length();) {
+                const UChar32 c = parts.char32At(i);
+                i += U16_LENGTH(c);
+                if (u_charType(c) != U_NON_SPACING_MARK) appendUtf8(out, static_cast<char32_t>(c));
+            }
+            return;
+        }
+    }
+#endif
+    for (std::size_t i = 0; i < run.size();) {
+        std::size_t length = 0;
+        const char32_t point = decodeAt(run, i, length);
+        appendUtf8(out, lowerOf(point));
+        i += length;
+    }
 }
 
 // Decodes the UTF-8 character at s[i]; its length in length, 0 when the bytes are not UTF-8.
@@ -149,6 +204,43 @@ std::string_view numberOf(std::string_view line, const std::string& version) {
     return {};
 }
 
+// The digits of a number for the key, with the "+" of an international number in front
+// (which digit searches pass over and the comparison of whole numbers needs); fullwidth
+// digits count as digits.
+void appendNumber(std::string& key, std::string_view number) {
+    std::string folded;
+    if (std::any_of(number.begin(), number.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        appendFolded(folded, number);
+        number = folded;
+    }
+    const std::size_t first = number.find_first_not_of(" \t");
+    if (first != std::string_view::npos && number[first] == '+') key += '+';
+    for (char c : number) {
+        if (isDigit(c)) key += c;
+    }
+    key += kEndOfNumber;
+}
+
+// True when one of the numbers of a key is the query's whole number. Only a number that ends
+// in the same seven digits is read as a whole.
+bool holdsSameNumber(std::string_view numbers, const SearchQuery& query) {
+#if QUILLFOLD_WITH_DUPLICATES
+    const std::string_view tail = query.numberTail;
+    while (!numbers.empty()) {
+        const std::size_t end = numbers.find(kEndOfNumber);
+        const std::string_view number = numbers.substr(0, end);
+        if (number.ends_with(tail) && query.numbers->keyOf(number) == query.numberKey) return true;
+        if (end == std::string_view::npos) break;
+        numbers.remove_prefix(end + 1);
+    }
+#else
+    (void)numbers;
+    (void)query;
+#endif
+    return false;
+}
+
 // Folded text without the key's separators.
 void appendFoldedText(std::string& out, std::string_view text) {
     const std::size_t from = out.size();
@@ -177,13 +269,22 @@ void appendFolded(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        const char32_t lower = lowerOf(point);
-        if (lower == point) {
+        if (foldsToItself(point)) {
             out.append(text, i, length);
-        } else {
-            appendUtf8(out, lower);
+            i += length;
+            continue;
         }
-        i += length;
+        // The run up to the next character that needs no folding, so that a letter and the
+        // combining marks after it fold together.
+        std::size_t end = i + length;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
+            std::size_t next = 0;
+            const char32_t following = decodeAt(text, end, next);
+            if (next == 0 || foldsToItself(following)) break;
+            end += next;
+        }
+        appendFoldedRun(out, text.substr(i, end - i));
+        i = end;
     }
 }
 
@@ -193,7 +294,27 @@ std::string foldCase(std::string_view text) {
     return out;
 }
 
-SearchQuery makeSearchQuery(std::string_view typed) {
+std::string defaultSearchRegion() {
+#if QUILLFOLD_WITH_DUPLICATES
+    // The country of the system's locale ("zh_TW.UTF-8", "en_US"), as the C library reads it.
+    for (const char* variable : {"LC_ALL", "LC_TELEPHONE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        const std::string_view locale = value;
+        const std::size_t underscore = locale.find('_');
+        if (underscore != std::string_view::npos && locale.size() >= underscore + 3) {
+            const std::string region(locale.substr(underscore + 1, 2));
+            if (isKnownRegion(region)) return region;
+        }
+        break;
+    }
+    return regionForLanguage(currentLocaleName().value_or("zh_TW"));
+#else
+    return {};
+#endif
+}
+
+SearchQuery makeSearchQuery(std::string_view typed, std::string_view region) {
     SearchQuery query;
     std::string cleaned;
     cleaned.reserve(typed.size());
@@ -201,8 +322,9 @@ SearchQuery makeSearchQuery(std::string_view typed) {
         if (!isControl(c)) cleaned += c;
     }
     appendFolded(query.text, cleaned);
-    bool number = !cleaned.empty();
-    for (char c : cleaned) {
+    // Folded, fullwidth digits and signs read as a number too.
+    bool number = !query.text.empty();
+    for (char c : query.text) {
         if (isDigit(c)) {
             query.digits += c;
         } else if (std::string_view(" +-()./").find(c) == std::string_view::npos) {
@@ -210,13 +332,30 @@ SearchQuery makeSearchQuery(std::string_view typed) {
         }
     }
     if (!number) query.digits.clear();
+#if QUILLFOLD_WITH_DUPLICATES
+    if (!query.digits.empty()) {
+        auto numbers = std::make_shared<NumberKeys>(region.empty() ? defaultSearchRegion()
+                                                                   : std::string(region));
+        std::string key = numbers->keyOf(query.text);
+        // Only a whole number has an equal beyond its digits; any other matches by them.
+        if (key.starts_with('+')) {
+            query.numberTail = key.substr(key.size() - std::min<std::size_t>(key.size() - 1, 7));
+            query.numberKey = std::move(key);
+            query.numbers = std::move(numbers);
+        }
+    }
+#else
+    (void)region;
+#endif
     return query;
 }
 
 bool narrows(const SearchQuery& narrower, const SearchQuery& wider) {
     if (wider.empty()) return true;
     if (narrower.text.find(wider.text) == std::string::npos) return false;
-    // A number match of narrower must be one of wider too.
+    // A number match of narrower must be one of wider too: a card whose number is the same
+    // number written otherwise may not hold wider's digits.
+    if (!narrower.numberKey.empty() && narrower.numberKey != wider.numberKey) return false;
     if (narrower.digits.empty()) return true;
     return !wider.digits.empty() && narrower.digits.find(wider.digits) != std::string::npos;
 }
@@ -250,12 +389,7 @@ std::string searchKeyOf(const Svcard& card) {
             note = Svcard::decodeQuotedPrintable(valueOf(line.substr(4)));
             if (escapes) note = unescapeText(note);
         }
-        if (startsWithPrefix(line, "TEL")) {
-            for (char c : numberOf(line, version)) {
-                if (isDigit(c)) numbers += c;
-            }
-            numbers += kEndOfNumber;
-        }
+        if (startsWithPrefix(line, "TEL")) appendNumber(numbers, numberOf(line, version));
     });
     if (!haveNameLine) {
         const std::size_t first = formatted.find_first_not_of(" \t");
@@ -279,10 +413,9 @@ bool keyMatches(std::string_view key, const SearchQuery& query) {
     const char* const end = begin + key.size();
     const auto* split = static_cast<const char*>(std::memchr(begin, kEndOfNumbers, key.size()));
     if (!split) return false;
-    if (!query.digits.empty() &&
-        holds(std::string_view(begin, static_cast<std::size_t>(split - begin)), query.digits)) {
-        return true;
-    }
+    const std::string_view numbers(begin, static_cast<std::size_t>(split - begin));
+    if (!query.digits.empty() && holds(numbers, query.digits)) return true;
+    if (!query.numberKey.empty() && holdsSameNumber(numbers, query)) return true;
     return holds(std::string_view(split + 1, static_cast<std::size_t>(end - split - 1)),
                  query.text);
 }

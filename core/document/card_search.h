@@ -1,12 +1,15 @@
 // Finding cards by what the contact list and the editor show of them: a card matches a query
-// when its name or its note holds the query's text, ignoring case, or when the query reads as
-// a telephone number and one of the card's numbers holds its digits ("0912 345" finds
-// "0912-345-678"). Every card gets a search key made once from its lines and kept until the
-// card changes, so that a search walks short keys instead of card texts.
+// when its name or its note holds the query's text, ignoring case, accents and width ("zoe"
+// finds "Zoë", "ＡＮＮ" finds "Ann"), or when the query reads as a telephone number and one of
+// the card's numbers holds its digits ("0912 345" finds "0912-345-678") or is the same number
+// as the duplicate finder reads it ("0912345678" finds "+886 912 345 678"). Every card gets a
+// search key made once from its lines and kept until the card changes, so that a search walks
+// short keys instead of card texts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,31 +18,48 @@
 
 namespace qf {
 
-// UTF-8 text in lower case for comparisons that ignore case: ASCII, Latin-1, Latin
-// Extended-A and Additional, Greek, Cyrillic and the fullwidth Latin letters. Characters
-// without case (Chinese among them) and bytes that are not UTF-8 stay as they are.
+// UTF-8 text folded for comparisons that ignore case, accents and width: the compatibility
+// decomposition (NFKD) of the case-folded text without its combining marks, so "Zoë", "ZOE"
+// and "ｚｏｅ" all fold to "zoe". Chinese characters and Hangul syllables stay as they are,
+// and so do bytes that are not UTF-8. (A build without ICU folds the case of Latin, Greek and
+// Cyrillic letters and the width of the fullwidth ASCII forms only.)
 void appendFolded(std::string& out, std::string_view text);
 std::string foldCase(std::string_view text);
 
+class NumberKeys;
+
 struct SearchQuery {
-    // The typed text in lower case, control characters left out; empty: every card matches.
+    // The typed text folded, control characters left out; empty: every card matches.
     std::string text;
     // Its digits when it reads as a telephone number (digits, spaces and "+-()./" only, at
     // least one digit); empty otherwise.
     std::string digits;
+    // When the number is a whole one in the query's region: its key as the duplicate finder
+    // makes it ("+886912345678"), the last seven digits of that key, and the reader of the
+    // cards' numbers (which keeps what it has read). Empty otherwise.
+    std::string numberKey;
+    std::string numberTail;
+    std::shared_ptr<NumberKeys> numbers;
 
     bool empty() const { return text.empty(); }
-    bool operator==(const SearchQuery&) const = default;
+    bool operator==(const SearchQuery& other) const {
+        return text == other.text && digits == other.digits && numberKey == other.numberKey;
+    }
 };
 
-SearchQuery makeSearchQuery(std::string_view typed);
+// region: two capital letters (TW, US, ...) in which a number without country code is read;
+// empty: the region of the system's locale, or else of the interface's language.
+SearchQuery makeSearchQuery(std::string_view typed, std::string_view region = {});
+// The region makeSearchQuery reads numbers in when it is given none.
+std::string defaultSearchRegion();
 
 // True when every card that matches narrower also matches wider, so that a search for
 // narrower may look at wider's result alone (a query extended by typing).
 bool narrows(const SearchQuery& narrower, const SearchQuery& wider);
 
-// The key of a card: the digits of each of its telephone numbers, then its name and its
-// note, decoded and folded. Read from the card's lines without keeping them.
+// The key of a card: the digits of each of its telephone numbers (with the "+" of an
+// international one), then its name and its note, decoded and folded. Read from the card's
+// lines without keeping them.
 std::string searchKeyOf(const Svcard& card);
 bool keyMatches(std::string_view key, const SearchQuery& query);
 inline bool cardMatches(const Svcard& card, const SearchQuery& query) {

@@ -99,7 +99,7 @@ OpenedContacts openContactsFile(const std::string& path, std::string_view encodi
     opened.imported = importSpreadsheet(
         bytes.data,
         opened.kind == ContactsFileKind::csv ? SpreadsheetFormat::csv : SpreadsheetFormat::workbook,
-        cardText);
+        cardText, encoding);
     // The file's bytes go before the cards are built from their text, so that the two never
     // take memory at once.
     std::string().swap(bytes.data);
@@ -135,7 +135,9 @@ std::vector<std::string> previewNames(std::string_view bytes, std::string_view e
         at = text.find(kCardMarker, start);
         const Svcard card{std::string(text.substr(
             start, at == std::string_view::npos ? std::string_view::npos : at - start))};
-        std::string name = card.name1();
+        // The full name as the card writes it, else the name the list shows.
+        std::string name = card.formattedName();
+        if (name.empty()) name = card.name1();
         if (!name.empty()) names.push_back(std::move(name));
     }
     return names;

@@ -53,16 +53,16 @@ struct OpenedContacts {
     explicit operator bool() const { return problem == OpenProblem::none; }
 };
 
-// Opens the file at path (a path in the system's encoding). A vCard file is read in the
-// named encoding when one is given, else in the one its bytes show.
+// Opens the file at path (a path in the system's encoding). A vCard file or a CSV table is
+// read in the named encoding when one is given, else in the one its bytes show.
 OpenedContacts openContactsFile(const std::string& path, std::string_view encoding = {});
 
 // Reads the bytes of a file whose encoding was undecided in the encoding the user chose.
 void chooseEncoding(OpenedContacts& opened, std::string_view encoding);
 
-// The names of the first cards (at most count, those without a name left out) of the vCard
-// bytes read in the encoding, for the encoding question's preview. Empty when the bytes are
-// not valid in the encoding.
+// The full names of the first cards (at most count, those without a name left out) of the
+// vCard bytes read in the encoding, for the encoding question's preview: a card's FN, or the
+// name the list shows when it has none. Empty when the bytes are not valid in the encoding.
 std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
                                       std::size_t count);
 

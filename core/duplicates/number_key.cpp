@@ -12,6 +12,11 @@ using i18n::phonenumbers::PhoneNumber;
 using i18n::phonenumbers::PhoneNumberUtil;
 
 constexpr std::size_t kFewestDigits = 3;
+// More digits than any telephone number has (E.164 allows fifteen, with an extension some
+// more), or a longer text than any number is written in: such a text is compared by its
+// ASCII digits alone, without the time libphonenumber would take over it.
+constexpr std::size_t kMostDigits = 30;
+constexpr std::size_t kLongestNumberText = 4 * kMostDigits;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -102,12 +107,18 @@ std::string NumberKeys::keyOf(std::string_view number) {
     std::string key;
     const std::string digits = writtenDigits(compact);
     const std::size_t digitCount = digits.size() - (digits.starts_with('+') ? 1 : 0);
+    if (digitCount > kMostDigits || compact.size() > kLongestNumberText) {
+        if (digitCount >= kFewestDigits) key = "#" + digits;
+        cache_.emplace(std::move(compact), key);
+        return key;
+    }
     // Digits of other scripts (full-width ０-９, Arabic-Indic, ...) are libphonenumber's to read.
     const bool otherScripts = std::any_of(compact.begin(), compact.end(), [](char c) {
         return static_cast<unsigned char>(c) >= 0x80;
     });
     if (digitCount >= kFewestDigits || otherScripts) {
         const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
+        ++numbersRead_;
         PhoneNumber parsed;
         if (util.Parse(compact, region_, &parsed) == PhoneNumberUtil::NO_PARSING_ERROR &&
             util.IsPossibleNumber(parsed) &&

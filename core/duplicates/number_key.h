@@ -43,15 +43,21 @@ class NumberKeys {
     // other number (a short service number, a code, a number too long for its country)
     // is compared by its digits exactly as written, with a leading "+" kept: "110" matches
     // "110", but "1234" does not match "01234" and "345-678" does not match "0912-345-678".
+    // A text longer than any number (more than 30 digits, or more than 120 bytes without
+    // separators) is compared so too, without being read by libphonenumber.
     std::string keyOf(std::string_view number);
 
     // keyOf(a) == keyOf(b), both not empty.
     bool same(std::string_view a, std::string_view b);
 
     const std::string& region() const { return region_; }
+    // How many texts were handed to libphonenumber so far (each costs some tens of
+    // microseconds, far more for a long one).
+    std::size_t numbersRead() const { return numbersRead_; }
 
   private:
     std::string region_;
+    std::size_t numbersRead_ = 0;
     // Keys by the number with its separators dropped: numbers repeat across a file.
     std::unordered_map<std::string, std::string> cache_;
 };

@@ -31,16 +31,22 @@ ExportFormat exportFormatOf(std::string_view nameOrPath);
 ExportTable buildExportTable(const std::vector<std::unique_ptr<Svcard>>& cards);
 
 // The table as CSV: byte-order mark, titles, then the rows; every row ends in CR LF. A field
-// holding a comma, a quote, CR or LF, or starting or ending with white space, is quoted.
+// holding a comma, a quote, CR or LF, or starting or ending with white space, is quoted. A
+// field starting with "=", "+", "-", "@", a tab or CR (after any single quotes) gets a
+// single quote in front, so that a spreadsheet program shows it as text instead of running
+// it as a formula; the import takes that quote off again.
 std::string toCsv(const ExportTable& table);
 
 // The table as .xlsx bytes: one sheet "Sheet1", every cell written as text, so numbers keep
-// their leading zeros and "+".
+// their leading zeros and "+". Fails at once, saying the limit, for more cards or columns
+// than a worksheet holds, and for a value longer than a cell holds. The bytes go through a
+// scratch file in a folder only the user can enter.
 Status toXlsx(const ExportTable& table, std::string& bytes);
 
 // Writes the cards to path in the given format, atomically (a failure leaves an existing
-// file as it was). vcf writes the text that saving writes.
+// file as it was). vcf writes the text that saving writes. What the new file could not keep
+// of the one it replaced goes to warnings when given (see writeFileAtomically).
 Status exportCards(const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& path,
-                   ExportFormat format);
+                   ExportFormat format, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace qf

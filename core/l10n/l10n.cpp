@@ -76,11 +76,86 @@ S S::load(const Locale& locale) {
 std::string S::add() const { return text("add", "Add"); }
 std::string S::address() const { return text("address", "Address"); }
 std::string S::cancel() const { return text("cancel", "Cancel"); }
+std::string S::carddav_bad_answer() const {
+    return text("carddav_bad_answer", "The server's answer could not be read.");
+}
+std::string S::carddav_choose() const { return text("carddav_choose", "Choose an address book"); }
+std::string S::carddav_conflict_hint() const {
+    return text("carddav_conflict_hint",
+                "Someone changed this contact on the server while you edited it. Nothing is lost: "
+                "choose the version to keep, or merge both.");
+}
+std::string S::carddav_conflict_title() const {
+    return text("carddav_conflict_title", "Changed on the server");
+}
+std::string S::carddav_deleted() const { return text("carddav_deleted", "Deleted on the server"); }
+std::string S::carddav_keep_mine() const { return text("carddav_keep_mine", "Keep mine"); }
+std::string S::carddav_loading(std::string_view book) const {
+    return fill(text("carddav_loading", "Loading “{book}”…"), {{"book", book}});
+}
+std::string S::carddav_merge() const { return text("carddav_merge", "Merge both"); }
+std::string S::carddav_not_address_book() const {
+    return text("carddav_not_address_book", "There is no address book at this address.");
+}
+std::string S::carddav_open() const { return text("carddav_open", "Open address book…"); }
+std::string S::carddav_open_hint() const {
+    return text("carddav_open_hint",
+                "The address of a CardDAV server, or of an address book on it.");
+}
+std::string S::carddav_password() const { return text("carddav_password", "Password"); }
+std::string S::carddav_plain_http() const {
+    return text("carddav_plain_http",
+                "This address is not encrypted (http://): your password would travel readable over "
+                "the network. Connect anyway?");
+}
+std::string S::carddav_progress(std::size_t done, std::size_t total) const {
+    return fill(text("carddav_progress", "{done} of {total} contacts"),
+                {{"done", std::to_string(done)}, {"total", std::to_string(total)}});
+}
+std::string S::carddav_redirected(std::string_view address) const {
+    return fill(
+        text("carddav_redirected", "The server sent the request on to another server: {address}"),
+        {{"address", address}});
+}
+std::string S::carddav_remember() const {
+    return text("carddav_remember", "Remember the password");
+}
+std::string S::carddav_server() const { return text("carddav_server", "Server address"); }
+std::string S::carddav_take_theirs() const {
+    return text("carddav_take_theirs", "Take the server's");
+}
+std::string S::carddav_theirs() const { return text("carddav_theirs", "On the server"); }
+std::string S::carddav_timeout() const {
+    return text("carddav_timeout", "The server did not answer in time.");
+}
+std::string S::carddav_unreachable() const {
+    return text("carddav_unreachable", "The server cannot be reached.");
+}
+std::string S::carddav_untrusted(std::string_view fingerprint) const {
+    return fill(text("carddav_untrusted",
+                     "The server's certificate is not trusted. Its SHA-256 fingerprint is "
+                     "{fingerprint}. Trust it for this server?"),
+                {{"fingerprint", fingerprint}});
+}
+std::string S::carddav_user() const { return text("carddav_user", "User name"); }
+std::string S::carddav_wrong_password() const {
+    return text("carddav_wrong_password", "The server refused the user name or password.");
+}
+std::string S::carddav_yours() const { return text("carddav_yours", "Your version"); }
+std::string S::cli_arguments() const { return text("cli_arguments", "Arguments:"); }
 std::string S::cli_description() const {
     return text("cli_description", "Edits contact cards kept in vCard (.vcf) files.");
 }
 std::string S::cli_file() const {
     return text("cli_file", "A vCard file or a spreadsheet (.xlsx, .csv) to open.");
+}
+std::string S::cli_help_option() const { return text("cli_help_option", "Displays this help."); }
+std::string S::cli_options() const { return text("cli_options", "Options:"); }
+std::string S::cli_usage(std::string_view program) const {
+    return fill(text("cli_usage", "Usage: {program} [options] [FILE]"), {{"program", program}});
+}
+std::string S::cli_version_option() const {
+    return text("cli_version_option", "Displays version information.");
 }
 std::string S::close() const { return text("close", "Close"); }
 std::string S::company() const { return text("company", "Company"); }
@@ -100,6 +175,26 @@ std::string S::duplicates_none() const {
 }
 std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
 std::string S::empty() const { return text("empty", "Empty"); }
+std::string S::encoding_arabic() const { return text("encoding_arabic", "Arabic"); }
+std::string S::encoding_baltic() const { return text("encoding_baltic", "Baltic"); }
+std::string S::encoding_central_european() const {
+    return text("encoding_central_european", "Central European");
+}
+std::string S::encoding_chinese_simplified() const {
+    return text("encoding_chinese_simplified", "Chinese, Simplified");
+}
+std::string S::encoding_chinese_traditional() const {
+    return text("encoding_chinese_traditional", "Chinese, Traditional");
+}
+std::string S::encoding_cyrillic() const { return text("encoding_cyrillic", "Cyrillic"); }
+std::string S::encoding_greek() const { return text("encoding_greek", "Greek"); }
+std::string S::encoding_hebrew() const { return text("encoding_hebrew", "Hebrew"); }
+std::string S::encoding_japanese() const { return text("encoding_japanese", "Japanese"); }
+std::string S::encoding_korean() const { return text("encoding_korean", "Korean"); }
+std::string S::encoding_label(std::string_view language, std::string_view encoding) const {
+    return fill(text("encoding_label", "{language} ({encoding})"),
+                {{"language", language}, {"encoding", encoding}});
+}
 std::string S::encoding_no_names() const { return text("encoding_no_names", "(no names)"); }
 std::string S::encoding_question_hint(std::string_view file) const {
     return fill(text("encoding_question_hint",
@@ -110,6 +205,11 @@ std::string S::encoding_question_hint(std::string_view file) const {
 std::string S::encoding_question_title() const {
     return text("encoding_question_title", "Text encoding");
 }
+std::string S::encoding_thai() const { return text("encoding_thai", "Thai"); }
+std::string S::encoding_turkish() const { return text("encoding_turkish", "Turkish"); }
+std::string S::encoding_unicode() const { return text("encoding_unicode", "Unicode"); }
+std::string S::encoding_vietnamese() const { return text("encoding_vietnamese", "Vietnamese"); }
+std::string S::encoding_western() const { return text("encoding_western", "Western European"); }
 std::string S::error_disk_full() const { return text("error_disk_full", "the disk is full"); }
 std::string S::error_encoding_unknown() const {
     return text("error_encoding_unknown", "its text encoding could not be recognised");
@@ -144,6 +244,10 @@ std::string S::import_done(std::string_view file, std::size_t cards) const {
     return fill(text("import_done", "“{file}”: contacts imported: {cards}"),
                 {{"file", file}, {"cards", std::to_string(cards)}});
 }
+std::string S::import_done_not_imported(std::string_view done, std::string_view columns) const {
+    return fill(text("import_done_not_imported", "{done}. Not imported: {columns}"),
+                {{"done", done}, {"columns", columns}});
+}
 std::string S::import_done_skipped(std::string_view file, std::size_t cards,
                                    std::size_t skipped) const {
     return fill(
@@ -171,6 +275,12 @@ std::string S::import_no_titles() const {
                 "no column title names a name, a telephone or a note (such as 名字, 手機, 備註, "
                 "Name, Mobile, Note)");
 }
+std::string S::import_no_titles_found(std::string_view titles, std::string_view unknown) const {
+    return fill(text("import_no_titles_found",
+                     "no column title names a field of a contact (titles found: {titles}; not "
+                     "known: {unknown})"),
+                {{"titles", titles}, {"unknown", unknown}});
+}
 std::string S::import_not_workbook() const {
     return text("import_not_workbook", "it is neither an .xlsx workbook nor a CSV file");
 }
@@ -183,6 +293,7 @@ std::string S::import_too_large() const {
     return text("import_too_large", "it is too large to import");
 }
 std::string S::language() const { return text("language", "English"); }
+std::string S::list_separator() const { return text("list_separator", ", "); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
 std::string S::open() const { return text("open", "Open"); }

@@ -28,8 +28,43 @@ class S {
     std::string add() const;
     std::string address() const;
     std::string cancel() const;
+    std::string carddav_bad_answer() const;
+    std::string carddav_choose() const;
+    std::string carddav_conflict_hint() const;
+    std::string carddav_conflict_title() const;
+    std::string carddav_deleted() const;
+    std::string carddav_keep_mine() const;
+    // "{book}" in the text stands for the book.
+    std::string carddav_loading(std::string_view book) const;
+    std::string carddav_merge() const;
+    std::string carddav_not_address_book() const;
+    std::string carddav_open() const;
+    std::string carddav_open_hint() const;
+    std::string carddav_password() const;
+    std::string carddav_plain_http() const;
+    // "{done}" and "{total}" in the text stand for the contacts loaded and to load.
+    std::string carddav_progress(std::size_t done, std::size_t total) const;
+    // "{address}" in the text stands for the address.
+    std::string carddav_redirected(std::string_view address) const;
+    std::string carddav_remember() const;
+    std::string carddav_server() const;
+    std::string carddav_take_theirs() const;
+    std::string carddav_theirs() const;
+    std::string carddav_timeout() const;
+    std::string carddav_unreachable() const;
+    // "{fingerprint}" in the text stands for the fingerprint.
+    std::string carddav_untrusted(std::string_view fingerprint) const;
+    std::string carddav_user() const;
+    std::string carddav_wrong_password() const;
+    std::string carddav_yours() const;
+    std::string cli_arguments() const;
     std::string cli_description() const;
     std::string cli_file() const;
+    std::string cli_help_option() const;
+    std::string cli_options() const;
+    // "{program}" in the text stands for the value given.
+    std::string cli_usage(std::string_view program) const;
+    std::string cli_version_option() const;
     std::string close() const;
     std::string company() const;
     std::string delete_() const;
@@ -42,10 +77,27 @@ class S {
     std::string duplicates_none() const;
     std::string duplicates_title() const;
     std::string empty() const;
+    std::string encoding_arabic() const;
+    std::string encoding_baltic() const;
+    std::string encoding_central_european() const;
+    std::string encoding_chinese_simplified() const;
+    std::string encoding_chinese_traditional() const;
+    std::string encoding_cyrillic() const;
+    std::string encoding_greek() const;
+    std::string encoding_hebrew() const;
+    std::string encoding_japanese() const;
+    std::string encoding_korean() const;
+    // "{language}", "{encoding}" in the text stand for the values given.
+    std::string encoding_label(std::string_view language, std::string_view encoding) const;
     std::string encoding_no_names() const;
     // "{file}" in the text stands for the file's name.
     std::string encoding_question_hint(std::string_view file) const;
     std::string encoding_question_title() const;
+    std::string encoding_thai() const;
+    std::string encoding_turkish() const;
+    std::string encoding_unicode() const;
+    std::string encoding_vietnamese() const;
+    std::string encoding_western() const;
     // Reasons, ending the sentences of open_failed and save_failed.
     std::string error_disk_full() const;
     std::string error_encoding_unknown() const;
@@ -67,6 +119,8 @@ class S {
     std::string import_damaged() const;
     // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
     std::string import_done(std::string_view file, std::size_t cards) const;
+    // "{done}", "{columns}" in the text stand for the values given.
+    std::string import_done_not_imported(std::string_view done, std::string_view columns) const;
     std::string import_done_skipped(std::string_view file, std::size_t cards,
                                     std::size_t skipped) const;
     std::string import_encrypted() const;
@@ -74,10 +128,13 @@ class S {
     std::string import_no_rows() const;
     std::string import_no_sheet() const;
     std::string import_no_titles() const;
+    // "{titles}", "{unknown}" in the text stand for the values given.
+    std::string import_no_titles_found(std::string_view titles, std::string_view unknown) const;
     std::string import_not_workbook() const;
     std::string import_old_xls() const;
     std::string import_too_large() const;
     std::string language() const;
+    std::string list_separator() const;
     std::string new_file() const;
     std::string note() const;
     std::string open() const;

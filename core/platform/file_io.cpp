@@ -1,10 +1,12 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "log.h"
 #include "platform/native_file.h"
 #include "text_encoding/utf8.h"
 
@@ -61,7 +63,7 @@ FileResult writeInPlace(const std::string& path, const std::string& target,
 
 }  // namespace
 
-FileResult readFileBytes(const std::string& path) {
+FileResult readFileBytes(const std::string& path, std::uint64_t maxSize) {
     FileResult result;
     const int fd = native::openForReading(path);
     if (fd < 0) {
@@ -77,11 +79,28 @@ FileResult readFileBytes(const std::string& path) {
     }
     // Read straight into the result: a regular file's size is known up front, and anything
     // else (or a file that grows meanwhile) gets more room as it comes.
+    if (info.size > maxSize) {
+        errno = EFBIG;
+        fail(result, "Cannot read", path);
+        native::closeFile(fd);
+        return result;
+    }
     std::size_t size = 0;
     result.data.resize(info.size > 0 ? static_cast<std::size_t>(info.size) + 1
                                      : std::size_t{1} << 16);
     for (;;) {
-        if (size == result.data.size()) result.data.resize(size * 2);
+        if (size > maxSize) {
+            // An endless input (a device, a pipe) or a file that grew past the limit.
+            errno = EFBIG;
+            fail(result, "Cannot read", path);
+            std::string().swap(result.data);
+            native::closeFile(fd);
+            return result;
+        }
+        if (size == result.data.size()) {
+            result.data.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::uint64_t{size} * 2, maxSize + 1)));
+        }
         const std::ptrdiff_t n =
             native::readSome(fd, result.data.data() + size, result.data.size() - size);
         if (n < 0) {
@@ -125,7 +144,8 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
         fail(result, "Cannot write", path);
         return result;
     }
-    switch (native::kindOf(target)) {
+    const native::FileKind kind = native::kindOf(target);
+    switch (kind) {
         case native::FileKind::Directory:
             errno = EISDIR;
             fail(result, "Cannot write", path);
@@ -138,21 +158,33 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
         case native::FileKind::Regular:
             break;
     }
+    // A file the user may not write is not replaced, though the folder would allow it.
+    if (kind == native::FileKind::Regular && !native::mayWrite(target)) {
+        fail(result, "Cannot write", path);
+        return result;
+    }
+    native::removeStaleTemporaries(target);
     std::string temp;
-    const int fd = native::createTemporaryBeside(target, temp);
+    const int fd = native::createTemporaryBeside(target, temp, result.warnings);
     if (fd < 0) {
         fail(result, "Cannot write", path);
         return result;
     }
-    if (!writeAndClose(fd, content, true)) {
+    if (!content([fd](std::string_view piece) { return writeAll(fd, piece); }) ||
+        !native::syncToDisk(fd)) {
+        native::discardTemporary(fd, temp);
         fail(result, "Cannot write", path);
-        native::removeFile(temp);
+        result.warnings.clear();
         return result;
     }
-    if (!native::replaceFile(temp, target)) {
+    if (!native::commitTemporary(fd, temp, target)) {
         fail(result, "Cannot replace", path);
-        native::removeFile(temp);
+        result.warnings.clear();
         return result;
+    }
+    for (std::string& warning : result.warnings) {
+        warning = "Saved " + path + " without " + warning;
+        log::write(warning);
     }
     result.ok = true;
     return result;
@@ -160,6 +192,7 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
 
 std::string_view fileNameOf(std::string_view path) { return native::fileNameOf(path); }
 
+bool isSameFile(const std::string& a, const std::string& b) { return native::sameFile(a, b); }
 
 LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
     const LowLevelWrite previous = lowLevelWrite;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qf {
 
@@ -13,17 +15,29 @@ struct FileResult {
     std::string data;     // the file's contents on success
     std::string error;    // one line describing the failure otherwise
     int errorNumber = 0;  // the errno of a failed system call, 0 when no call failed
+    // A save that succeeded without keeping everything of the file it replaced: one line
+    // each naming what it could not keep (an extended attribute, the group, ...).
+    std::vector<std::string> warnings;
 };
 
-// Reads the whole file as bytes.
-FileResult readFileBytes(const std::string& path);
+// The largest file the reading functions read: more than any contact list holds, and a
+// bound for an endless input (a device, a pipe) too.
+inline constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 30;
+
+// Reads the whole file as bytes. A file of more than maxSize bytes fails (EFBIG), as soon as
+// so much has been read.
+FileResult readFileBytes(const std::string& path, std::uint64_t maxSize = kMaxReadSize);
 // Reads the whole file as UTF-8 text: a byte-order mark at the very start is dropped and
 // invalid UTF-8 is a failure.
 FileResult readUtf8File(const std::string& path);
 // Writes data to a temporary file beside path and renames it over path, so that a failed
 // write never damages a file that was there. An existing device or pipe is written in place.
-// A symbolic link at path stays: the file it points to is the one replaced. The new file
-// keeps the permissions (and, where allowed, the owner) of the file it replaces.
+// A symbolic link at path stays: the file it points to is the one replaced. A file the user
+// may not write is not replaced (EACCES), nor is another user's file that the new one could
+// not keep the owner of. The new file keeps the owner, the permissions and the extended
+// attributes (POSIX ACLs among them) of the file it replaces; what it cannot keep is named
+// in warnings (and written to the debug console). Temporary files that an earlier save of
+// the same file left behind when it was stopped part way are removed.
 FileResult writeFileAtomically(const std::string& path, std::string_view data);
 
 // Content made while it is written: it hands its pieces, in order, to write and returns false
@@ -31,6 +45,9 @@ FileResult writeFileAtomically(const std::string& path, std::string_view data);
 using ContentWriter = std::function<bool(const std::function<bool(std::string_view)>& write)>;
 // writeFileAtomically for content that is never held whole in memory.
 FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter& content);
+
+// True when both paths name one existing file, through symbolic and hard links.
+bool isSameFile(const std::string& a, const std::string& b);
 
 // The file name in a path: what follows the last folder separator ('/'; on Windows also
 // '\\' and the ':' of a drive).

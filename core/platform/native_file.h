@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qf::native {
 
@@ -38,10 +39,66 @@ struct OpenFileInfo {
 };
 bool describeOpenFile(int fd, OpenFileInfo& info);
 
+// Whether the user may write the existing file at path, as the system would answer an open
+// for writing (the mode, ACLs, a read-only file system). Sets errno (EACCES, EROFS, ...)
+// when not.
+bool mayWrite(const std::string& path);
+
+// ".quillfold-MARK-": how the names of target's temporary files start, MARK being eight
+// hexadecimal digits drawn from target's file name.
+std::string temporaryStem(const std::string& target);
+
 // Creates a new empty file with a short unique name in the folder of target, opened for
-// writing; its name goes to tempPath. When target exists the new file gets its permissions
-// (and, where allowed, its owner); otherwise the default mode for a new document.
-int createTemporaryBeside(const std::string& target, std::string& tempPath);
+// writing; its name goes to tempPath: temporaryStem(target) and six random characters, so
+// that the temporary files of one target can be found again. When target exists the new file gets
+// its owner, its extended attributes (POSIX ACLs among them) and its permissions; what cannot be
+// carried is described in notCarried, one line each. A target that belongs to another user whose
+// owner the new file cannot take fails with EACCES and leaves nothing behind: replacing it would
+// give it away. Otherwise the new file has the default mode for a new document. The file stays
+// claimed (see removeStaleTemporaries) until commitTemporary or discardTemporary.
+int createTemporaryBeside(const std::string& target, std::string& tempPath,
+                          std::vector<std::string>& notCarried);
+
+// Puts the temporary file (open as fd) in the place of target, replacing target if it
+// exists, in one step, and closes fd. On failure the temporary file is removed.
+bool commitTemporary(int fd, const std::string& tempPath, const std::string& target);
+// Closes fd and removes the temporary file; errno stays as it was.
+void discardTemporary(int fd, const std::string& tempPath);
+
+// Removes the temporary files that saves onto target left behind when they were stopped
+// part way (the program killed, the machine off): those of target's mark that belong to
+// the user and that no running save claims.
+void removeStaleTemporaries(const std::string& target);
+
+// True when both paths name one existing file (through links and hard links too): the same
+// device and file number, or on Windows the same volume and file index.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Creates a new folder only the user can enter, in the system's temporary folder, for
+// scratch files no other user may read or replace; its path (without a trailing separator)
+// goes to path. Remove it with removeFolderTree.
+bool createPrivateFolder(std::string& path);
+// Removes a folder and everything in it, without following links.
+void removeFolderTree(const std::string& path);
+
+// While it lives, what the process writes to standard error (a library's own messages)
+// goes to a file instead; text() gives it back. One at a time in the whole process.
+class StandardErrorCapture {
+  public:
+    // folder: where the capture's file is made (a private one).
+    explicit StandardErrorCapture(const std::string& folder);
+    ~StandardErrorCapture();
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    // Ends the capture (if it still runs) and returns what was written meanwhile.
+    std::string text();
+
+  private:
+    void stop();
+    int saved_ = -1;
+    int file_ = -1;
+};
 
 std::ptrdiff_t readSome(int fd, void* data, std::size_t size);
 std::ptrdiff_t writeSome(int fd, const void* data, std::size_t size);
@@ -49,8 +106,6 @@ std::ptrdiff_t writeSome(int fd, const void* data, std::size_t size);
 bool syncToDisk(int fd);
 bool closeFile(int fd);
 
-// Puts the file at from in the place of to, replacing to if it exists, in one step.
-bool replaceFile(const std::string& from, const std::string& to);
 bool removeFile(const std::string& path);
 
 // The part of a path after its last folder separator ('/', and on Windows also '\\' and

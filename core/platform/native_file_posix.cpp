@@ -1,12 +1,23 @@
 // The file operations of native_file.h on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/native_file.h"
 
@@ -24,6 +35,66 @@ std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string describeError(int error) { return std::strerror(error); }
+
+#if defined(__linux__)
+// Reads an attribute list or value with the size the system reports, again when it grew.
+template <typename Read>
+bool readSized(std::string& out, Read read) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) return false;
+        out.resize(static_cast<std::size_t>(size));
+        const ssize_t got = read(out.data(), out.size());
+        if (got >= 0) {
+            out.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    return false;
+}
+#endif
+
+// Gives the file open as fd every extended attribute of the file at source (the POSIX ACL
+// is one: system.posix_acl_access). Adds a line to notCarried for each one it cannot.
+void copyExtendedAttributes(const std::string& source, int fd,
+                            std::vector<std::string>& notCarried) {
+#if defined(__linux__)
+    std::string names;
+    if (!readSized(names, [&](char* data, std::size_t size) {
+            return ::listxattr(source.c_str(), data, size);
+        })) {
+        // A file system without extended attributes has none to carry.
+        if (errno != ENOTSUP && errno != ENOSYS) {
+            notCarried.push_back("extended attributes (" + describeError(errno) + ")");
+        }
+        return;
+    }
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (name.empty()) continue;
+        std::string value;
+        if (!readSized(value,
+                       [&](char* data, std::size_t size) {
+                           return ::getxattr(source.c_str(), name.c_str(), data, size);
+                       }) ||
+            ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+            notCarried.push_back("the extended attribute " + name + " (" + describeError(errno) +
+                                 ")");
+        }
+    }
+#else
+    (void)source;
+    (void)fd;
+    (void)notCarried;
+#endif
+}
+
+// Takes the claim a running save holds on its temporary file (see removeStaleTemporaries).
+bool claim(int fd, bool wait) { return ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0; }
 
 }  // namespace
 
@@ -69,25 +140,100 @@ bool describeOpenFile(int fd, OpenFileInfo& info) {
     return true;
 }
 
-int createTemporaryBeside(const std::string& target, std::string& tempPath) {
+bool mayWrite(const std::string& path) {
+    // The effective user's rights, as open() would check them.
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+int createTemporaryBeside(const std::string& target, std::string& tempPath,
+                          std::vector<std::string>& notCarried) {
     // A short name, so that a final name as long as the folder allows still has a temporary
     // one (a suffix on the final name would make it too long).
-    tempPath = folderOf(target) + ".quillfold-XXXXXX";
-    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    const std::string pattern = folderOf(target) + temporaryStem(target) + "XXXXXX";
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+        tempPath = pattern;
+        fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A save that cleans up at the same moment may have taken the new file for a stale
+        // one: once the claim is ours, a file that still has its name is safe from it. (On a
+        // file system without locks the file stays unclaimed, and no cleanup takes it.)
+        claim(fd, true);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_nlink > 0) break;
+        ::close(fd);
+        if (attempt == 8) {
+            errno = EEXIST;
+            return -1;
+        }
+    }
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         // Owner and group first: changing them may clear the set-ID bits the mode restores.
-        // Only root may give a file away, so this fails quietly for everyone else.
+        // Only a privileged user may give a file away; everyone else keeps only a group
+        // they belong to.
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            if (st.st_uid != ::geteuid()) {
+                discardTemporary(fd, tempPath);
+                errno = EACCES;
+                return -1;
+            }
+            notCarried.push_back("the group (" + describeError(errno) + ")");
         }
-        ::fchmod(fd, st.st_mode & 07777);
+        // The ACL before the mode: setting an ACL sets the group bits to its mask, which the
+        // old mode holds too.
+        copyExtendedAttributes(target, fd, notCarried);
+        if (::fchmod(fd, st.st_mode & 07777) != 0) {
+            notCarried.push_back("the permissions (" + describeError(errno) + ")");
+        }
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
     return fd;
+}
+
+bool commitTemporary(int fd, const std::string& tempPath, const std::string& target) {
+    // Renamed while still open and claimed, so that no cleanup takes it meanwhile.
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+        discardTemporary(fd, tempPath);
+        return false;
+    }
+    // Everything was synced before; a close that fails now loses nothing.
+    ::close(fd);
+    return true;
+}
+
+void discardTemporary(int fd, const std::string& tempPath) {
+    const int saved = errno;
+    ::unlink(tempPath.c_str());
+    ::close(fd);
+    errno = saved;
+}
+
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string stem = temporaryStem(target);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const int saved = errno;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != stem.size() + 6 || !name.starts_with(stem)) continue;
+        const std::string path = folder + std::string(name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A running save holds the claim on its file until the file has its final name.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            claim(fd, false)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    errno = saved;
 }
 
 std::ptrdiff_t readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
@@ -100,11 +246,76 @@ bool syncToDisk(int fd) { return ::fsync(fd) == 0; }
 
 bool closeFile(int fd) { return ::close(fd) == 0; }
 
-bool replaceFile(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool createPrivateFolder(std::string& path) {
+    std::error_code error;
+    std::string base = std::filesystem::temp_directory_path(error).string();
+    if (error || base.empty()) base = "/tmp";
+    if (base.back() != '/') base += '/';
+    // mkdtemp makes the folder new, with mode 0700.
+    path = base + "quillfold-XXXXXX";
+    return ::mkdtemp(path.data()) != nullptr;
+}
+
+void removeFolderTree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+std::mutex& captureMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
+StandardErrorCapture::StandardErrorCapture(const std::string& folder) {
+    captureMutex().lock();
+    const std::string name = folder + "/standard-error";
+    file_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file_ < 0) return;
+    ::unlink(name.c_str());
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    if (saved_ < 0 || ::dup2(file_, STDERR_FILENO) < 0) {
+        if (saved_ >= 0) ::close(saved_);
+        saved_ = -1;
+    }
+}
+
+void StandardErrorCapture::stop() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+}
+
+std::string StandardErrorCapture::text() {
+    stop();
+    std::string out;
+    if (file_ < 0) return out;
+    char buffer[4096];
+    ::lseek(file_, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(file_, buffer, sizeof buffer)) > 0 && out.size() < (1u << 20);) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+StandardErrorCapture::~StandardErrorCapture() {
+    stop();
+    if (file_ >= 0) ::close(file_);
+    captureMutex().unlock();
+}
 
 std::string_view fileNameOf(std::string_view path) {
     return path.substr(path.find_last_of('/') + 1);

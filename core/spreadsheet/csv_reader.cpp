@@ -45,8 +45,16 @@ char CsvReader::sniffSeparator(std::string_view text) {
 Status CsvReader::parse(std::string_view text, char separator,
                         std::vector<std::vector<std::string>>& out) {
     out.clear();
+    return forEachRecord(text, separator, [&out](std::vector<std::string>& record) {
+        out.push_back(std::move(record));
+        return true;
+    });
+}
+
+Status CsvReader::forEachRecord(std::string_view text, char separator,
+                                const std::function<bool(std::vector<std::string>&)>& handle) {
     std::vector<std::string> record;
-    std::string field;
+    std::size_t fields = 0;  // of record in use; the strings beyond are room kept for later
     std::size_t i = 0;
     const std::size_t n = text.size();
     const auto endOfLine = [&](std::size_t at) { return text[at] == '\n' || text[at] == '\r'; };
@@ -54,9 +62,20 @@ Status CsvReader::parse(std::string_view text, char separator,
         if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
         ++i;
     };
+    const auto nextField = [&]() -> std::string& {
+        if (fields == record.size()) record.emplace_back();
+        std::string& field = record[fields++];
+        field.clear();
+        return field;
+    };
+    const auto finish = [&] {
+        record.resize(fields);
+        fields = 0;
+        return handle(record);
+    };
     while (i < n) {
         // At the start of a field.
-        field.clear();
+        std::string& field = nextField();
         if (text[i] == '"') {
             const std::size_t opened = i;
             ++i;
@@ -79,27 +98,40 @@ Status CsvReader::parse(std::string_view text, char separator,
             // Anything between the closing quote and the separator is kept as it stands.
             while (i < n && text[i] != separator && !endOfLine(i)) field += text[i++];
         } else {
-            while (i < n && text[i] != separator && !endOfLine(i)) field += text[i++];
+            const std::size_t start = i;
+            while (i < n && text[i] != separator && !endOfLine(i)) ++i;
+            field.assign(text.substr(start, i - start));
         }
-        record.push_back(field);
         if (i >= n) break;
         if (text[i] == separator) {
             ++i;
-            if (i == n) record.emplace_back();  // a separator at the very end: one more field
+            if (i == n) nextField();  // a separator at the very end: one more field
             continue;
         }
         skipLineBreak();
-        out.push_back(std::move(record));
-        record.clear();
+        if (!finish()) return Status::success();
     }
-    if (!record.empty()) out.push_back(std::move(record));
+    if (fields > 0) finish();
     return Status::success();
 }
 
-Status CsvReader::readRows(std::string_view bytes, xlsx::RowSink& sink) {
-    const std::optional<std::string> text = decodeText(bytes);
-    if (!text) return Status::failure(std::string(kUnknownEncodingMessage));
-    std::string_view body = *text;
+void CsvReader::dropFormulaGuard(std::string& field) {
+    const std::size_t start = field.find_first_not_of('\'');
+    if (start > 0 && start != std::string::npos &&
+        std::string_view("=+-@\t\r").find(field[start]) != std::string_view::npos) {
+        field.erase(0, 1);
+    }
+}
+
+Status CsvReader::readRows(std::string_view bytes, xlsx::RowSink& sink, std::string_view encoding,
+                           std::vector<std::string>* candidates) {
+    DecodedText decoded = decodeToUtf8(std::string(bytes), encoding);
+    if (!decoded.ok) {
+        if (decoded.problem != DecodeProblem::undecided) return Status::failure(decoded.message);
+        if (candidates) *candidates = std::move(decoded.candidates);
+        return Status::failure(std::string(kUnknownEncodingMessage));
+    }
+    std::string_view body = decoded.text;
     const char separator = sniffSeparator(body);
     if (body.starts_with("sep=")) {
         const std::size_t end = body.find_first_of("\r\n");
@@ -110,27 +142,41 @@ Status CsvReader::readRows(std::string_view bytes, xlsx::RowSink& sink) {
             body.remove_prefix(1);
         }
     }
-    std::vector<std::vector<std::string>> records;
-    if (Status status = parse(body, separator, records); !status) return status;
-    if (records.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        return Status::failure("The file holds too many rows to number");
-    }
     std::vector<xlsx::SheetCell> cells;
-    for (std::size_t r = 0; r < records.size(); ++r) {
+    std::uint32_t number = 0;
+    bool blankTitleLine = false;
+    Status failure = Status::success();
+    const Status parsed = forEachRecord(body, separator, [&](std::vector<std::string>& record) {
+        if (number == std::numeric_limits<std::uint32_t>::max()) {
+            failure = Status::failure("The file holds too many rows to number");
+            return false;
+        }
+        ++number;
         cells.clear();
-        std::vector<std::string>& record = records[r];
         for (std::size_t c = 0; c < record.size() && c < xlsx::kMaxColumns; ++c) {
             if (record[c].empty()) continue;
             xlsx::SheetCell cell;
-            cell.row = static_cast<std::uint32_t>(r + 1);
+            cell.row = number;
             cell.column = static_cast<std::uint32_t>(c + 1);
             cell.cell.kind = xlsx::CellKind::text;
+            dropFormulaGuard(record[c]);
             cell.cell.text = std::move(record[c]);
             cells.push_back(std::move(cell));
         }
-        if (!cells.empty()) sink.row(cells);
-    }
-    return Status::success();
+        if (cells.empty()) {
+            // Blank lines cost nothing until a later line holds a value.
+            if (number == 1) blankTitleLine = true;
+            return true;
+        }
+        if (blankTitleLine) {
+            failure = Status::failure(std::string(kBlankTitleLineMessage));
+            return false;
+        }
+        sink.row(cells);
+        return !sink.full();
+    });
+    if (!parsed) return parsed;
+    return failure;
 }
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 // takes the same path to cards as a sheet of a workbook.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ class CsvReader {
     // The failure of readRows for bytes in no encoding that fits.
     static constexpr std::string_view kUnknownEncodingMessage =
         "The text encoding of the file cannot be recognised";
+    // The failure of readRows for text whose first line (where the titles belong) is blank
+    // while a later one holds values.
+    static constexpr std::string_view kBlankTitleLineMessage =
+        "The first line of the CSV file, where its titles belong, is blank";
 
     // Decodes bytes to UTF-8 text; none when the encoding cannot be decided.
     static std::optional<std::string> decodeText(std::string_view bytes);
@@ -35,11 +40,25 @@ class CsvReader {
     // a quoted field is never closed.
     static Status parse(std::string_view text, char separator,
                         std::vector<std::vector<std::string>>& out);
+    // As parse, handing each record to record as soon as it is read (the vector's room is
+    // used again for the next one); stops early when record returns false.
+    static Status forEachRecord(std::string_view text, char separator,
+                                const std::function<bool(std::vector<std::string>&)>& record);
+
+    // A field as Quillfold's export wrote it: the single quote in front of "=", "+", "-",
+    // "@", a tab or CR (which keeps a spreadsheet program from reading a formula) is taken
+    // off, one quote where several stand before such a character.
+    static void dropFormulaGuard(std::string& field);
 
     // Decodes and parses bytes and hands the records, numbered from 1, to sink as rows of
-    // their non-empty fields (as text cells); records without such fields are not handed
-    // on. A "sep=X" first line is no record.
-    static Status readRows(std::string_view bytes, xlsx::RowSink& sink);
+    // their non-empty fields (as text cells, formula guards dropped); records without such
+    // fields are not handed on. A "sep=X" first line is no record. Reading stops once the
+    // sink is full. encoding, when given, is the text's encoding instead of a decided one
+    // (any name iconv knows); when none can be decided the failure is
+    // kUnknownEncodingMessage and candidates (when given) gets the likely encodings.
+    static Status readRows(std::string_view bytes, xlsx::RowSink& sink,
+                           std::string_view encoding = {},
+                           std::vector<std::string>* candidates = nullptr);
 };
 
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qf {
 
@@ -29,6 +30,14 @@ struct ImportResult {
     std::size_t cards = 0;
     // Rows after the last row with a value under a titled column: they make no card.
     std::size_t skippedEmptyRows = 0;
+    // Of a CSV text whose encoding could not be decided (unknownEncoding): the likely
+    // encodings, most likely first, to offer.
+    std::vector<std::string> encodingCandidates;
+    // After a success: the titles of the columns whose values no card took ("Gender").
+    std::vector<std::string> notImported;
+    // After noKnownTitles: the sheet's titles, and those of them that name no field.
+    std::vector<std::string> titles;
+    std::vector<std::string> unknownTitles;
 
     explicit operator bool() const { return ok; }
     static ImportResult failure(ImportProblem problem, std::string message) {

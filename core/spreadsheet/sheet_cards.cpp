@@ -1,5 +1,6 @@
 #include "spreadsheet/sheet_cards.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -31,7 +32,7 @@ void SheetCards::readTitles(SheetRow cells) {
         const auto [at, added] = slotOfTitle_.emplace(title, slots_.size());
         if (added) {
             Slot slot;
-            slot.field = ImportCard::fieldOfTitle(title);
+            slot.column = ImportCard::columnOfTitle(title);
             slot.utf8 = isValidUtf8(title);
             slot.title = std::move(title);
             slot.place = kNoPlace;
@@ -80,7 +81,8 @@ void SheetCards::row(SheetRow cells) {
         const Slot& slot = slots_[member.slot];
         if (!slot.utf8) notUtf8(slot.title);
         const Cell& cell = *member.cell;
-        if (slot.field != ImportCard::Field::none) anyKnownTitle_ = true;
+        if (ImportCard::fills(slot.column.field)) anyKnownTitle_ = true;
+        if (slot.column.field == ImportCard::Field::none) slots_[member.slot].lost = true;
         std::string_view value;
         switch (cell.kind) {
             case CellKind::text:
@@ -106,9 +108,20 @@ void SheetCards::row(SheetRow cells) {
                 value = "null";
                 break;
         }
-        if (building_) card_.add(slot.field, value);
+        if (building_) card_.add(slot.column, value);
     }
-    if (!building_ || tooLarge_) return;
+    if (!building_ || full()) return;
+    // The empty rows before this one become blank cards: the limits are checked for all of
+    // them at once, before any is made.
+    if (pendingEmptyRows_ >= maxCards_ - std::min(maxCards_, cardCount_)) {
+        tooMany_ = true;
+        return;
+    }
+    if (pendingEmptyRows_ > 0 &&
+        pendingEmptyRows_ > (maxCardTextSize_ - cards_.size()) / blank_.textSize()) {
+        tooLarge_ = true;
+        return;
+    }
     for (; pendingEmptyRows_ > 0 && !tooLarge_; --pendingEmptyRows_) append(blank_);
     append(card_);
 }
@@ -122,6 +135,28 @@ void SheetCards::append(const ImportCard& card) {
     ++cardCount_;
 }
 
+std::vector<std::string> SheetCards::titles() const {
+    std::vector<std::string> out;
+    for (const Slot& slot : slots_) out.push_back(slot.title);
+    return out;
+}
+
+std::vector<std::string> SheetCards::unknownTitles() const {
+    std::vector<std::string> out;
+    for (const Slot& slot : slots_) {
+        if (slot.column.field == ImportCard::Field::none) out.push_back(slot.title);
+    }
+    return out;
+}
+
+std::vector<std::string> SheetCards::unusedTitles() const {
+    std::vector<std::string> out;
+    for (const Slot& slot : slots_) {
+        if (slot.lost) out.push_back(slot.title);
+    }
+    return out;
+}
+
 void SheetCards::restart() {
     titlesRead_ = false;
     titles_.clear();
@@ -133,6 +168,7 @@ void SheetCards::restart() {
     pendingEmptyRows_ = 0;
     anyKnownTitle_ = false;
     tooLarge_ = false;
+    tooMany_ = false;
 }
 
 }  // namespace qf

@@ -5,7 +5,8 @@
 // A row fills a card field by field, one value per titled column that holds one, in column
 // order; of columns titled alike the right-most with a value counts, at the place of the first
 // one with a value. A row without such a value is an empty row: kept back, it makes a blank
-// card only when a row with a value follows, so empty rows after the last one make no card.
+// card only when a row with a value follows, so empty rows after the last one make no card;
+// the limits are checked for them before any is made.
 #pragma once
 
 #include <cstddef>
@@ -24,15 +25,21 @@ class SheetCards : public xlsx::RowSink {
   public:
     // The card texts never grow beyond this size.
     static constexpr std::size_t kMaxCardTextSize = std::size_t{512} << 20;
+    // Nor are there more cards than the rows of a sheet under its title row, which a CSV
+    // file could pass: so every import can be exported to a workbook again.
+    static constexpr std::size_t kMaxCards = xlsx::kMaxRows - 1;
 
     // With building false the rows are only checked, as every sheet of a workbook is: each
     // title and text that would fill a field must be UTF-8, or the row throws the failure
     // of text that is no UTF-8. No card is made.
-    explicit SheetCards(bool building, std::size_t maxCardTextSize = kMaxCardTextSize)
-        : building_(building), maxCardTextSize_(maxCardTextSize) {}
+    explicit SheetCards(bool building, std::size_t maxCardTextSize = kMaxCardTextSize,
+                        std::size_t maxCards = kMaxCards)
+        : building_(building), maxCardTextSize_(maxCardTextSize), maxCards_(maxCards) {}
 
     void row(xlsx::SheetRow cells) override;
     void restart() override;
+    // Once a limit is passed no more rows are taken.
+    bool full() const override { return tooLarge_ || tooMany_; }
 
     // The cards' text, one card after the other.
     std::string& text() { return cards_; }
@@ -41,8 +48,15 @@ class SheetCards : public xlsx::RowSink {
     std::size_t skippedEmptyRows() const { return pendingEmptyRows_; }
     // A value of the sheet stands under a title that fills a field.
     bool anyKnownTitle() const { return anyKnownTitle_; }
+    // The titles of the sheet, in column order, each once; those that fill no field; and
+    // those of them that hold a value in a row that made a card (their values were lost).
+    std::vector<std::string> titles() const;
+    std::vector<std::string> unknownTitles() const;
+    std::vector<std::string> unusedTitles() const;
     // The cards would have passed the size limit: the ones after it were not made.
     bool tooLarge() const { return tooLarge_; }
+    // There would have been more cards than the limit: the ones after it were not made.
+    bool tooMany() const { return tooMany_; }
 
     // Hints how large the cards' text may grow, so that it is allocated once.
     void reserve(std::size_t bytes) { cards_.reserve(bytes); }
@@ -54,8 +68,9 @@ class SheetCards : public xlsx::RowSink {
     };
     struct Slot {
         std::string title;
-        ImportCard::Field field = ImportCard::Field::none;
+        ImportCard::Column column;
         bool utf8 = true;
+        bool lost = false;      // an unknown title that held a value
         std::size_t place = 0;  // of its member in the row being read, or npos
     };
     struct Member {
@@ -68,6 +83,7 @@ class SheetCards : public xlsx::RowSink {
 
     bool building_;
     std::size_t maxCardTextSize_;
+    std::size_t maxCards_;
     bool titlesRead_ = false;
     std::vector<Title> titles_;
     std::vector<Slot> slots_;
@@ -83,6 +99,7 @@ class SheetCards : public xlsx::RowSink {
     std::size_t pendingEmptyRows_ = 0;
     bool anyKnownTitle_ = false;
     bool tooLarge_ = false;
+    bool tooMany_ = false;
 };
 
 }  // namespace qf

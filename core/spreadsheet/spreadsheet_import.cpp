@@ -30,8 +30,9 @@ struct ImportError : std::runtime_error {
 }  // namespace
 
 ImportResult importSpreadsheet(std::string_view bytes, SpreadsheetFormat format,
-                               std::string& cardText) {
+                               std::string& cardText, std::string_view encoding) {
     cardText.clear();
+    std::vector<std::string> candidates;
     try {
         const bool csv = format == SpreadsheetFormat::csv;
         std::unique_ptr<xlsx::Workbook> workbook;
@@ -72,21 +73,30 @@ ImportResult importSpreadsheet(std::string_view bytes, SpreadsheetFormat format,
         for (std::size_t index = 0; index < names.size(); ++index) {
             // Sheet names, like every text that becomes a card, must be UTF-8.
             if (seen.insert(names[index]).second && !isValidUtf8(names[index])) {
-                throw ImportError(ImportProblem::damaged, "A sheet name is no UTF-8: " +
-                                                              invalidUtf8Message(names[index]));
+                throw ImportError(ImportProblem::damaged,
+                                  "The name of sheet " + std::to_string(index + 1) +
+                                      " of the workbook is not valid UTF-8 text");
             }
             SheetCards checker(false);
             SheetCards& sink = index == chosen ? builder : checker;
-            const Status status =
-                workbook ? workbook->readSheetRows(index, sink) : CsvReader::readRows(bytes, sink);
+            const Status status = workbook
+                                      ? workbook->readSheetRows(index, sink)
+                                      : CsvReader::readRows(bytes, sink, encoding, &candidates);
             if (!status) {
                 log::write(status.message);
                 throw ImportError(sheetReadProblem(status), status.message);
             }
         }
+        const std::string_view what = csv ? "CSV file" : "workbook";
+        if (builder.tooMany()) {
+            throw ImportError(ImportProblem::tooLarge,
+                              "The " + std::string(what) + " holds more than " +
+                                  std::to_string(SheetCards::kMaxCards) +
+                                  " cards, the most a sheet holds under its title row");
+        }
         if (builder.tooLarge()) {
             throw ImportError(ImportProblem::tooLarge,
-                              "The cards of this workbook would pass " +
+                              "The cards of this " + std::string(what) + " would pass " +
                                   std::to_string(SheetCards::kMaxCardTextSize >> 20) + " MiB");
         }
         if (builder.cardCount() == 0) {
@@ -95,17 +105,31 @@ ImportResult importSpreadsheet(std::string_view bytes, SpreadsheetFormat format,
         }
         // Every card would be blank and every value lost.
         if (!builder.anyKnownTitle()) {
-            throw ImportError(ImportProblem::noKnownTitles,
-                              "No title of the sheet names a name, a telephone or a note");
+            const auto list = [](const std::vector<std::string>& titles) {
+                std::string text;
+                for (const std::string& title : titles) text += (text.empty() ? "" : ", ") + title;
+                return text;
+            };
+            ImportResult failed = ImportResult::failure(
+                ImportProblem::noKnownTitles,
+                "No title of the sheet names a field of a card (titles: " + list(builder.titles()) +
+                    "; unknown: " + list(builder.unknownTitles()) + ")");
+            log::write(failed.message);
+            failed.titles = builder.titles();
+            failed.unknownTitles = builder.unknownTitles();
+            return failed;
         }
         ImportResult result;
         result.cards = builder.cardCount();
         result.skippedEmptyRows = builder.skippedEmptyRows();
+        result.notImported = builder.unusedTitles();
         cardText = std::move(builder.text());
         return result;
     } catch (const ImportError& e) {
         log::write(e.what());
-        return ImportResult::failure(e.problem, e.what());
+        ImportResult result = ImportResult::failure(e.problem, e.what());
+        result.encodingCandidates = std::move(candidates);
+        return result;
     } catch (const std::length_error& e) {
         log::write(e.what());
         return ImportResult::failure(ImportProblem::tooLarge, e.what());

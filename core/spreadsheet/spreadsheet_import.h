@@ -18,8 +18,10 @@ enum class SpreadsheetFormat {
 // Makes cardText the cards of the sheet's rows. Every sheet of a workbook is read and must be
 // readable; the chosen one must have a row with a value under a title that fills a field. A
 // failure (also written to the debug console) says why and leaves cardText empty; success
-// says how many cards were made and how many empty rows at the end were left out.
+// says how many cards were made and how many empty rows at the end were left out. A CSV text
+// is read in encoding when one is given (any name iconv knows) instead of the one decided;
+// when none can be decided the failure lists the likely ones.
 ImportResult importSpreadsheet(std::string_view bytes, SpreadsheetFormat format,
-                               std::string& cardText);
+                               std::string& cardText, std::string_view encoding = {});
 
 }  // namespace qf

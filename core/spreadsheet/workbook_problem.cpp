@@ -41,6 +41,7 @@ ImportProblem workbookOpenProblem(std::string_view bytes, Status& status) {
 
 ImportProblem sheetReadProblem(const Status& status) {
     if (status.message == CsvReader::kUnknownEncodingMessage) return ImportProblem::unknownEncoding;
+    if (status.message == CsvReader::kBlankTitleLineMessage) return ImportProblem::noKnownTitles;
     if (status.message.find("too large") != std::string::npos) return ImportProblem::tooLarge;
     return ImportProblem::damaged;
 }

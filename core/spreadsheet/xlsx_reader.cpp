@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "spreadsheet/xml_pull_parser.h"
+#include "text_encoding/text_decoding.h"
 #include "text_encoding/utf8.h"
 
 namespace qf::xlsx {
@@ -153,6 +154,22 @@ bool utf16ToUtf8(std::string_view part, std::string& out) {
         appendUtf8(out, code);
     }
     return true;
+}
+
+// The encoding an XML part names in its declaration ('<?xml ... encoding="ISO-8859-1"?>'),
+// or empty when it names none.
+std::string_view declaredEncoding(std::string_view part) {
+    if (part.starts_with("\xEF\xBB\xBF")) part.remove_prefix(3);
+    if (!part.starts_with("<?xml")) return {};
+    const std::string_view declaration = part.substr(0, part.find("?>"));
+    const std::size_t key = declaration.find("encoding");
+    if (key == std::string_view::npos) return {};
+    std::size_t at = declaration.find_first_of("\"'", key);
+    if (at == std::string_view::npos) return {};
+    const char quote = declaration[at++];
+    const std::size_t end = declaration.find(quote, at);
+    if (end == std::string_view::npos) return {};
+    return declaration.substr(at, end - at);
 }
 
 std::string_view trimAscii(std::string_view text) {
@@ -563,13 +580,26 @@ struct Workbook::Impl {
     }
 
     // Shared strings and sheets are the parts that grow with the data: they are streamed.
-    // A part in UTF-16 (which the format allows) is read through its UTF-8 form.
+    // A part in UTF-16 (which the format allows), or in an encoding its declaration names,
+    // is read through its UTF-8 form.
     template <class Handle>
     void streamXml(const std::string& partName, const std::string& buffer, Handle&& handle) const {
         try {
             std::string converted;
-            const bool wide = utf16ToUtf8(buffer, converted);
-            XmlPullParser parser(wide ? converted : buffer);
+            bool readConverted = utf16ToUtf8(buffer, converted);
+            if (!readConverted) {
+                // A part written in another encoding than UTF-8 says so in its declaration.
+                const std::string_view encoding = declaredEncoding(buffer);
+                if (!encoding.empty() && !isUtf8Name(encoding) &&
+                    !normalEncodingName(encoding).starts_with("UTF-16")) {
+                    if (!convertToUtf8(buffer, encoding, converted)) {
+                        fail("The text of " + partName + " is not valid " +
+                             normalEncodingName(encoding) + ", the encoding it declares");
+                    }
+                    readConverted = true;
+                }
+            }
+            XmlPullParser parser(readConverted ? converted : buffer);
             for (XmlPullParser::Event event;
                  (event = parser.next()) != XmlPullParser::Event::end;) {
                 handle(parser, event);
@@ -894,6 +924,7 @@ struct Workbook::Impl {
     }
 
     struct RowsOutOfOrder {};
+    struct SinkFull {};
 
     // Hands the rows to sink as the part is read, holding one row at a time. Rows stored out
     // of order are read again as a whole and sorted, after sink.restart().
@@ -908,6 +939,7 @@ struct Workbook::Impl {
             lastRow = row.front().row;
             sink.row(row);
             row.clear();
+            if (sink.full()) throw SinkFull{};
         };
         try {
             parseSheet(index, buffer, [&](SheetCell&& cell) {
@@ -927,12 +959,13 @@ struct Workbook::Impl {
             parseSheet(index, buffer, [&](SheetCell&& cell) { cells.push_back(std::move(cell)); });
             sortCells(cells);
             sink.restart();
-            for (std::size_t begin = 0; begin < cells.size();) {
+            for (std::size_t begin = 0; begin < cells.size() && !sink.full();) {
                 std::size_t end = begin;
                 while (end < cells.size() && cells[end].row == cells[begin].row) ++end;
                 sink.row(SheetRow(cells.data() + begin, end - begin));
                 begin = end;
             }
+        } catch (const SinkFull&) {
         }
     }
 };

@@ -65,6 +65,8 @@ class RowSink {
     virtual void row(SheetRow cells) = 0;
     // Forget the rows received so far: they come again from the first.
     virtual void restart() = 0;
+    // True once the sink takes no more rows: the reader stops there.
+    virtual bool full() const { return false; }
 };
 
 class Workbook {
@@ -91,7 +93,8 @@ class Workbook {
     // is no worksheet gives no cells.
     Status readSheet(std::size_t index, Sheet& out);
     // The same cells row by row, without holding the whole sheet (unless its rows are stored
-    // out of order). A failure thrown by the sink ends the reading with that failure.
+    // out of order), until the sink is full. A failure thrown by the sink ends the reading
+    // with that failure.
     Status readSheetRows(std::size_t index, RowSink& sink);
 
   private:

@@ -8,7 +8,9 @@
 #include <memory>
 #include <utility>
 
+#include "l10n/l10n.h"
 #include "text_encoding/charset.h"
+#include "text_encoding/reading_score.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {
@@ -17,6 +19,8 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr std::string_view kUtf32LeMark("\xFF\xFE\0\0", 4);
+constexpr std::string_view kUtf32BeMark("\0\0\xFE\xFF", 4);
 
 // The bytes looked at to recognise UTF-16 without mark, and by the detector.
 constexpr std::size_t kSampleSize = 4096;
@@ -72,6 +76,23 @@ std::string_view utf16ByZeroBytes(std::string_view bytes) {
     return {};
 }
 
+// "UTF-32LE" or "UTF-32BE" when every four bytes of the sample hold a code point of that
+// byte order (the two high bytes zero and at most 0x10); empty otherwise.
+std::string_view utf32ByZeroBytes(std::string_view bytes) {
+    if (bytes.size() < 8 || bytes.size() % 4 != 0) return {};
+    const std::string_view sample = bytes.substr(0, kSampleSize & ~std::size_t{3});
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sample[i]); };
+    bool little = true;
+    bool big = true;
+    for (std::size_t i = 0; i < sample.size() && (little || big); i += 4) {
+        little = little && byte(i + 3) == 0 && byte(i + 2) <= 0x10;
+        big = big && byte(i) == 0 && byte(i + 1) <= 0x10;
+    }
+    if (little && !big) return "UTF-32LE";
+    if (big && !little) return "UTF-32BE";
+    return {};
+}
+
 DecodedText success(std::string text, std::string encoding) {
     DecodedText result;
     result.ok = true;
@@ -102,49 +123,6 @@ std::string detect(std::string_view bytes) {
     return normalEncodingName(name);
 }
 
-// Reads one code point of valid UTF-8 at text[i] and advances i.
-char32_t nextCodePoint(std::string_view text, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1   ? c
-                  : length == 2 ? (c & 0x1F)
-                  : length == 3 ? (c & 0x0F)
-                                : (c & 0x07);
-    for (int k = 1; k < length && i + k < text.size(); ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += length;
-    return cp;
-}
-
-// How much the converted text looks like words: letters of the common scripts count for it,
-// control characters, private use and rare symbols against it. Per character beyond ASCII.
-double plausibility(std::string_view utf8) {
-    long score = 0;
-    long count = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = nextCodePoint(utf8, i);
-        if (cp < 0x80) continue;
-        ++count;
-        if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3040 && cp <= 0x30FF) ||
-            (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x0400 && cp <= 0x045F) ||
-            (cp >= 0x0386 && cp <= 0x03CE) ||
-            (cp >= 0x00C0 && cp <= 0x017F && cp != 0xD7 && cp != 0xF7) ||
-            (cp >= 0x05D0 && cp <= 0x05EA) || (cp >= 0x0621 && cp <= 0x064A) ||
-            (cp >= 0x0E01 && cp <= 0x0E5B)) {
-            score += 2;
-        } else if ((cp >= 0x2010 && cp <= 0x206F) || (cp >= 0x3000 && cp <= 0x303F) ||
-                   (cp >= 0xFF01 && cp <= 0xFF5E)) {
-            score += 1;
-        } else if (cp <= 0x9F || (cp >= 0xE000 && cp <= 0xF8FF) || cp == 0xFFFD) {
-            score -= 3;
-        } else {
-            score -= 1;
-        }
-    }
-    return count == 0 ? 0.0 : static_cast<double>(score) / static_cast<double>(count);
-}
-
 // The lines of bytes that hold a byte beyond ASCII, up to about kSampleSize * 16 bytes: what
 // tells encodings apart, cut at line ends so that no character is cut.
 std::string sampleOfEightBitLines(std::string_view bytes) {
@@ -165,16 +143,34 @@ std::string sampleOfEightBitLines(std::string_view bytes) {
     return sample;
 }
 
-struct Candidate {
-    double score = 0;
-    std::string name;
-};
+std::size_t eightBitBytes(std::string_view bytes) {
+    return static_cast<std::size_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
 
-// The encodings that convert the sample, the preferred ones first, then the common ones, ranked
-// by how plausible their text looks (a tie keeps that order).
-std::vector<Candidate> rankCandidates(std::string_view sample,
-                                      const std::vector<std::string>& preferred) {
-    std::vector<Candidate> ranked;
+// A little weight for the encodings of the interface's language, which decides between two
+// encodings whose texts read about as well.
+double interfaceWeight(std::string_view iconv, std::string_view language) {
+    if (language == "zh_TW") return iconv == "CP950" ? 0.3 : iconv == "GB18030" ? 0.1 : 0;
+    if (language == "zh_CN") return iconv == "GB18030" ? 0.3 : iconv == "CP950" ? 0.1 : 0;
+    if (language == "en" || language.starts_with("en_")) {
+        return iconv == "WINDOWS-1252" ? 0.2 : iconv == "ISO-8859-15" ? 0.1 : 0;
+    }
+    return 0;
+}
+
+// The detector's answer is taken when its text reads as words at least as well as any other
+// encoding's: short texts fool it (three Big5 characters pass for Latin-1 symbols).
+constexpr double kPlausibleText = 1.0;
+
+}  // namespace
+
+std::vector<RankedEncoding> rankEncodings(std::string_view bytes,
+                                          const std::vector<std::string>& preferred,
+                                          std::string_view language) {
+    const std::string sample = sampleOfEightBitLines(bytes);
+    const std::size_t eightBit = eightBitBytes(sample);
+    std::vector<RankedEncoding> ranked;
     std::vector<std::string> seen;  // by iconv name, so that BIG5 and CP950 count once
     const auto add = [&](std::string_view name) {
         const std::string n = normalEncodingName(name);
@@ -184,20 +180,17 @@ std::vector<Candidate> rankCandidates(std::string_view sample,
         }
         seen.push_back(conv);
         std::string text;
-        if (convertToUtf8(sample, n, text)) ranked.push_back({plausibility(text), n});
+        if (convertToUtf8(sample, n, text)) {
+            ranked.push_back({n, readingScore(text, eightBit) + interfaceWeight(conv, language)});
+        }
     };
     for (const std::string& name : preferred) add(name);
     for (std::string_view name : kCommonEncodings) add(name);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::stable_sort(
+        ranked.begin(), ranked.end(),
+        [](const RankedEncoding& a, const RankedEncoding& b) { return a.score > b.score; });
     return ranked;
 }
-
-// The detector's answer is taken when its text reads as words at least as well as any other
-// encoding's: short texts fool it (three Big5 characters pass for Latin-1 symbols).
-constexpr double kPlausibleText = 1.0;
-
-}  // namespace
 
 std::string normalEncodingName(std::string_view name) {
     while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.remove_prefix(1);
@@ -224,6 +217,16 @@ bool isUtf8Name(std::string_view name) {
     return is("UTF-8") || is("UTF8") || is("US-ASCII") || is("ASCII");
 }
 
+bool isWideUnicodeName(std::string_view name) {
+    const std::string n = normalEncodingName(name);
+    for (const std::string_view wide : {"UTF-16", "UTF16", "UTF-32", "UTF32", "UCS-2", "UCS-4"}) {
+        if (n.starts_with(wide)) return true;
+    }
+    return false;
+}
+
+bool sameEncoding(std::string_view a, std::string_view b) { return iconvName(a) == iconvName(b); }
+
 bool isKnownEncoding(std::string_view name) {
     if (name.empty()) return false;
     return charset::knows(iconvName(name));
@@ -236,6 +239,15 @@ bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::strin
 DecodedText decodeUnambiguous(std::string& bytes) {
     DecodedText result;
     const std::string_view view = bytes;
+    // The marks of UTF-32 first: the one of UTF-32LE starts like the one of UTF-16LE.
+    if (view.starts_with(kUtf32LeMark) &&
+        convertNamed(view.substr(kUtf32LeMark.size()), "UTF-32LE", result)) {
+        return result;
+    }
+    if (view.starts_with(kUtf32BeMark) &&
+        convertNamed(view.substr(kUtf32BeMark.size()), "UTF-32BE", result)) {
+        return result;
+    }
     if (view.starts_with(kUtf8Mark) && isValidUtf8(view.substr(kUtf8Mark.size()))) {
         bytes.erase(0, kUtf8Mark.size());
         return success(std::move(bytes), "UTF-8");
@@ -254,6 +266,17 @@ DecodedText decodeUnambiguous(std::string& bytes) {
     if (!zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
     if (const std::string_view utf16 = utf16ByZeroBytes(view);
         !utf16.empty() && convertNamed(view, utf16, result)) {
+        return result;
+    }
+    if (const std::string_view utf32 = utf32ByZeroBytes(view);
+        !utf32.empty() && convertNamed(view, utf32, result)) {
+        return result;
+    }
+    if (zeroBytes && view.size() % 2 == 1 &&
+        !utf16ByZeroBytes(view.substr(0, view.size() - 1)).empty()) {
+        // Read as UTF-8 it would be text full of zero bytes; the real fault is the last one.
+        result.problem = DecodeProblem::cutShort;
+        result.message = "The text is UTF-16 cut short: it ends in half a character";
         return result;
     }
     if (zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
@@ -283,17 +306,23 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
         return result;
     }
     result = decodeUnambiguous(bytes);
-    if (result.ok) return result;
+    if (result.ok || result.problem != DecodeProblem::none) return result;
     const std::string_view view = bytes;
+    // A text whose bytes name an encoding in ASCII is in no encoding of two or four bytes a
+    // character, though almost any bytes convert from those.
+    std::vector<std::string> preferred;
     for (const std::string& name : declared) {
+        if (!isWideUnicodeName(name)) preferred.push_back(name);
+    }
+    for (const std::string& name : preferred) {
         if (!isUtf8Name(name) && convertNamed(view, name, result)) return result;
     }
     const std::string detected = detect(view);
-    std::vector<std::string> preferred = declared;
     if (!detected.empty() && !isUtf8Name(detected)) preferred.insert(preferred.begin(), detected);
-    const std::vector<Candidate> ranked = rankCandidates(sampleOfEightBitLines(view), preferred);
+    const std::vector<RankedEncoding> ranked =
+        rankEncodings(view, preferred, currentLocaleName().value_or(""));
     if (!detected.empty() && !ranked.empty()) {
-        const auto found = std::find_if(ranked.begin(), ranked.end(), [&](const Candidate& c) {
+        const auto found = std::find_if(ranked.begin(), ranked.end(), [&](const RankedEncoding& c) {
             return c.name == normalEncodingName(detected);
         });
         if (found != ranked.end() && found->score >= kPlausibleText &&
@@ -302,12 +331,18 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
         }
     }
     result = {};
-    for (const Candidate& candidate : ranked) {
-        if (result.candidates.size() == kMaxCandidates) break;
-        // Each candidate converts the whole text, not only the sample.
+    // Each candidate converts the whole text, not only the sample. Of those whose text reads
+    // as words, one alone is the answer: the others fail somewhere in the text.
+    std::vector<std::string> readable;
+    for (const RankedEncoding& candidate : ranked) {
+        const bool reads = candidate.score > 0;
+        if (!reads && result.candidates.size() >= kMaxCandidates) break;
         std::string text;
-        if (convertToUtf8(view, candidate.name, text)) result.candidates.push_back(candidate.name);
+        if (!convertToUtf8(view, candidate.name, text)) continue;
+        if (reads) readable.push_back(candidate.name);
+        if (result.candidates.size() < kMaxCandidates) result.candidates.push_back(candidate.name);
     }
+    if (readable.size() == 1 && convertNamed(view, readable.front(), result)) return result;
     result.problem = DecodeProblem::undecided;
     result.message = "The text encoding cannot be recognised";
     return result;

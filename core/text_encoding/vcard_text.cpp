@@ -14,6 +14,7 @@
 
 #include "parallel.h"
 #include "text_encoding/line_scan.h"
+#include "text_encoding/reading_score.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {
@@ -294,15 +295,17 @@ std::string decodeQuotedPrintable(std::string_view text) {
     return out;
 }
 
-// Quoted-printable encoding on one line: bytes beyond ASCII, control characters and "=" as
-// "=XX" with upper-case digits, everything else as it is.
+// Quoted-printable encoding on one line: bytes beyond ASCII, control characters, "=" and a
+// space at the very end (which a reader drops as padding) as "=XX" with upper-case digits,
+// everything else as it is.
 std::string encodeQuotedPrintable(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (const char ch : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char ch = bytes[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 || c < 0x20 || c == '=' || c == 0x7F) {
+        if (c >= 0x80 || c < 0x20 || c == '=' || c == 0x7F || (c == ' ' && i + 1 == bytes.size())) {
             out += '=';
             out += kHex[c >> 4];
             out += kHex[c & 0x0F];
@@ -311,6 +314,26 @@ std::string encodeQuotedPrintable(std::string_view bytes) {
         }
     }
     return out;
+}
+
+// The line as a quoted-printable reader takes it: one space or tab at its end is padding
+// that some writers add, not part of the value.
+std::string_view withoutPadding(std::string_view line) {
+    if (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line;
+}
+
+// True when the line starts a property of its own (a name, perhaps with a group, followed by
+// ":" or ";", as "TEL;CELL:..." and "END:VCARD" do), which the card reader never takes as the
+// continuation of the line before, even after a soft line break.
+bool startsProperty(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() &&
+           ((line[i] >= 'A' && line[i] <= 'Z') || (line[i] >= 'a' && line[i] <= 'z') ||
+            (line[i] >= '0' && line[i] <= '9') || line[i] == '-' || line[i] == '.')) {
+        ++i;
+    }
+    return i > 0 && i < line.size() && (line[i] == ':' || line[i] == ';');
 }
 
 struct Head {
@@ -429,14 +452,19 @@ std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) 
         const bool declaresOther = declared && !isUtf8Name(*declared);
 
         if (head.quotedPrintable && (declaresOther || (!declared && qpInFileEncoding))) {
-            // The value with its soft line breaks ("=" at the end of a line) joined.
-            std::string value(current.content.substr(colon + 1));
+            // The value with its soft line breaks ("=" at the end of a line) joined, read as
+            // the card reader reads its UTF-8 twin: an "=" that ends the value stands for
+            // nothing, and the line after it belongs to the value only when it starts no
+            // property of its own.
+            std::string value(withoutPadding(current.content.substr(colon + 1)));
             std::string_view terminator = current.terminator;
             std::size_t end = next;
-            while (value.ends_with('=') && !terminator.empty() && end < text.size()) {
+            while (value.ends_with('=')) {
                 value.pop_back();
+                if (terminator.empty() || end >= text.size()) break;
                 const Line more = lineAt(text, end);
-                value += more.content;
+                if (startsProperty(more.content)) break;
+                value += withoutPadding(more.content);
                 terminator = more.terminator;
                 end += more.content.size() + more.terminator.size();
             }
@@ -469,6 +497,115 @@ std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) 
 
 }  // namespace
 
+namespace {
+
+// The character set a property's head names with CHARSET, or empty.
+std::string_view declaredCharsetOf(std::string_view head) {
+    std::size_t at = 0;
+    while ((at = head.find(';', at)) != std::string_view::npos) {
+        ++at;
+        const std::size_t end = std::min(head.find(';', at), head.size());
+        const std::string_view param = head.substr(at, end - at);
+        if (param.size() > 8 && equalsIgnoringCase(param.substr(0, 8), "CHARSET=")) {
+            return param.substr(8);
+        }
+    }
+    return {};
+}
+
+bool holdsEightBit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A file that declares several character sets (CHARSET=KOI8-R on one line, CHARSET=BIG5 on
+// another), read property by property: the lines of a property (its first line and the folded
+// ones after it) in the set its head declares, those of a property that declares none in the
+// file's own set, decided on them alone (the declared set in which they read best, else as any
+// file's). fileEncoding is that set. Nothing when a line is not valid in its set.
+std::optional<std::string> convertPropertyByProperty(std::string_view bytes,
+                                                     const std::vector<std::string>& declared,
+                                                     std::string& fileEncoding) {
+    struct Piece {
+        std::size_t at = 0;
+        std::size_t size = 0;
+        std::string_view charset;  // empty: the file's own
+    };
+    std::vector<Piece> pieces;
+    std::string undeclared;
+    std::string_view charset;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Line line = lineAt(bytes, at);
+        const std::size_t size = line.content.size() + line.terminator.size();
+        const bool folded =
+            !line.content.empty() && (line.content[0] == ' ' || line.content[0] == '\t');
+        if (!folded) {
+            const std::size_t colon = line.content.find(':');
+            charset = declaredCharsetOf(line.content.substr(0, colon));
+        }
+        if (holdsEightBit(line.content)) {
+            pieces.push_back({at, line.content.size(), charset});
+            if (charset.empty()) {
+                undeclared += line.content;
+                undeclared += '\n';
+            }
+        }
+        at += size;
+    }
+    fileEncoding = declared.front();
+    if (!undeclared.empty()) {
+        // The declared set in which they read best.
+        double best = 0;
+        bool found = false;
+        std::string text;
+        const std::size_t eightBit = static_cast<std::size_t>(
+            std::count_if(undeclared.begin(), undeclared.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+        for (const std::string& name : declared) {
+            if (!convertToUtf8(undeclared, name, text)) continue;
+            const double score = readingScore(text, eightBit);
+            if (!found || score > best) fileEncoding = name;
+            best = found ? std::max(best, score) : score;
+            found = true;
+        }
+        if (!found) {
+            DecodedText decided = decodeToUtf8(std::move(undeclared));
+            if (!decided.ok) return std::nullopt;
+            fileEncoding = decided.encoding;
+        }
+    }
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t copied = 0;
+    std::string converted;
+    for (const Piece& piece : pieces) {
+        out.append(bytes.substr(copied, piece.at - copied));
+        const std::string_view content = bytes.substr(piece.at, piece.size);
+        const std::string_view name =
+            piece.charset.empty() ? std::string_view(fileEncoding) : piece.charset;
+        if (isUtf8Name(name)) {
+            if (!isValidUtf8(content)) return std::nullopt;
+            out += content;
+        } else {
+            if (!convertToUtf8(content, name, converted)) return std::nullopt;
+            out += converted;
+        }
+        copied = piece.at + piece.size;
+    }
+    out.append(bytes.substr(copied));
+    return out;
+}
+
+// True when the names stand for more than one character set (GBK and GB2312 are one).
+bool severalCharsets(const std::vector<std::string>& declared) {
+    for (std::size_t i = 1; i < declared.size(); ++i) {
+        if (!sameEncoding(declared[0], declared[i])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEncoding) {
     return rewrittenAsUtf8(std::string(text), fileEncoding);
 }
@@ -491,6 +628,7 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
             return result;
         }
         result = decodeUnambiguous(bytes);
+        if (result.problem != DecodeProblem::none) return result;
         if (!result.ok) {
             if (std::optional<std::string> joined = joinFoldsInsideCharacters(bytes);
                 joined && isValidUtf8(*joined)) {
@@ -507,6 +645,15 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
                 return result;
             }
             const std::vector<std::string> declared = declaredCharsets(bytes);
+            std::string fileEncoding;
+            if (std::optional<std::string> text;
+                severalCharsets(declared) &&
+                (text = convertPropertyByProperty(bytes, declared, fileEncoding))) {
+                result.ok = true;
+                result.text = rewrittenAsUtf8(std::move(*text), fileEncoding);
+                result.encoding = fileEncoding;
+                return result;
+            }
             result = decodeToUtf8(std::move(bytes), {}, declared);
         }
     }

@@ -29,6 +29,11 @@ const std::string kV4Card =
     "\nVERSION:4.0\nN:Kim;Min-jun;;;\nTEL;VALUE=uri:tel:+82-2-555-0100\nEND:VCARD\n";
 // A card without N line: the list shows its FN, so that is found.
 const std::string kFormattedNameOnly = "\nVERSION:3.0\nFN:Only Formatted\nTEL:555\nEND:VCARD\n";
+// Numbers in international form, one of them in fullwidth digits.
+const std::string kInternationalCard =
+    "\nVERSION:3.0\nFN:Lin\nTEL;TYPE=CELL:+886 912 345 "
+    "678\nTEL;TYPE=HOME:０２－２３４５－６７８９\n"
+    "END:VCARD\n";
 // Other programs' vCard 3.0 and 4.0: escapes, a number written as text.
 const std::string kEscapedCard =
     "\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0199\nNOTE:a\\nb\\; c\nEND:VCARD\n";
@@ -46,7 +51,7 @@ TEST_P(CardMatchTest, MatchesWhatTheListAndEditorShow) {
     log::Capture quiet;
     const MatchCase& c = GetParam();
     const Svcard card(*c.card);
-    EXPECT_EQ(cardMatches(card, makeSearchQuery(c.query)), c.matches)
+    EXPECT_EQ(cardMatches(card, makeSearchQuery(c.query, "TW")), c.matches)
         << c.what << ": query \"" << c.query << "\"";
 }
 
@@ -78,21 +83,66 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"escaped line break in the note", &kEscapedCard, "a b; c", true},
         MatchCase{"vCard 4.0 number written as text", &kEscapedCard, "5550199", true},
         MatchCase{"card without N line, its number", &kFormattedNameOnly, "555", true},
-        MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true}),
+        MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true},
+        MatchCase{"fullwidth digits in the query", &kPhoneCard, "０９１２", true},
+        MatchCase{"fullwidth digits in the card", &kInternationalCard, "2345-6789", true},
+        MatchCase{"the digits of an international number", &kInternationalCard, "886912", true},
+        MatchCase{"another number", &kInternationalCard, "0912345679", false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(FoldCase, LowersLatinGreekCyrillicAndFullwidthLeavesOthers) {
+#if QUILLFOLD_WITH_DUPLICATES
+// Accents and width, and whole numbers read as the duplicate finder reads them.
+INSTANTIATE_TEST_SUITE_P(
+    Folded, CardMatchTest,
+    ::testing::Values(
+        MatchCase{"without accents", &kLatinCard, "zoe", true},
+        MatchCase{"without accents, other case", &kLatinCard, "ELODIE", true},
+        MatchCase{"umlaut as its letter", &kLatinCard, "muller", true},
+        MatchCase{"fullwidth letters", &kLatinCard, "ＺＯＥ", true},
+        MatchCase{"accented query, plain card text", &kLatinCard, "fäir", true},
+        MatchCase{"national form finds the international one", &kInternationalCard, "0912345678",
+                  true},
+        MatchCase{"with separators", &kInternationalCard, "0912-345-678", true},
+        MatchCase{"international form finds the national one", &kPhoneCard, "+886 912 345 678",
+                  true},
+        MatchCase{"fullwidth national number", &kInternationalCard, "(02) 2345 6789", true},
+        MatchCase{"a whole number that no card has", &kPhoneCard, "+886 912 345 679", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(SearchQuery, ReadsNumbersInTheGivenRegion) {
+    log::Capture quiet;
+    const Svcard card(kInternationalCard);
+    EXPECT_TRUE(cardMatches(card, makeSearchQuery("0912 345 678", "TW")));
+    // In the United States the same digits are another number.
+    EXPECT_FALSE(cardMatches(card, makeSearchQuery("0912 345 678", "US")));
+    EXPECT_EQ(makeSearchQuery("0912345678", "TW").numberKey, "+886912345678");
+    // A part of a number has no equal beyond its digits.
+    EXPECT_EQ(makeSearchQuery("0912 3", "TW").numberKey, "");
+}
+#endif
+
+TEST(FoldCase, FoldsCaseAccentsAndWidthLeavesOthers) {
     const struct {
         const char* text;
         const char* folded;
     } cases[] = {
         {"ABC xyz 123", "abc xyz 123"},
+#if QUILLFOLD_WITH_DUPLICATES
+        {"ÀÉÎÕÜ×Þ", "aeiou×þ"},
+        {"ĀĂĄĆČĎĘĞĲŁŃŇŒŠŸŹŽ", "aaaccdegijłnnœsyzz"},
+        {"ẠẾỆỲ Straße", "aeey strasse"},
+        {"ΑΒΓ ΆΈΌ Σς", "αβγ αεο σσ"},
+        {"ЖЁЯ", "жея"},
+        {"ＡＢＣ　１２３", "abc 123"},
+        // A letter and a combining mark typed apart fold as the letter.
+        {"Zoe\u0308", "zoe"},
+        {"ｶﾞｷﾞ", "カキ"},
+        {"김민준 王小明", "김민준 王小明"},
+#else
         {"ÀÉÎÕÜ×Þ", "àéîõü×þ"},
-        {"ĀĂĄĆČĎĘĞĲŁŃŇŒŠŸŹŽ", "āăąćčďęğĳłńňœšÿźž"},
-        {"ẠẾỆỲ", "ạếệỳ"},
-        {"ΑΒΓ ΆΈΌ Σς", "αβγ άέό σσ"},
-        {"ЖЁЯ", "жёя"},
-        {"ＡＢＣ", "ａｂｃ"},
+        {"ΑΒΓ Σς", "αβγ σσ"},
+        {"ＡＢＣ　１２３", "abc 123"},
+#endif
         {"王小明 陳", "王小明 陳"},
         {"bad \xFF\xC3 bytes", "bad \xFF\xC3 bytes"},
     };
@@ -114,13 +164,27 @@ TEST(SearchQuery, NarrowsOnlyWhereEveryMatchIsAMatchOfTheWiderQuery) {
         const char* wider;
         bool narrows;
     } cases[] = {
-        {"ann", "an", true},      {"ann", "", true},     {"an", "ann", false},
-        {"xann", "an", true},     {"0912", "091", true}, {"091 2", "0912", false},
-        {"0912", "09 1", false},  {"(0", "(", false},    {"a0", "a", true},
-        {"0912-3", "0912", true}, {"Ann", "aN", true},   {"bob", "ann", false},
+        {"ann", "an", true},
+        {"ann", "", true},
+        {"an", "ann", false},
+        {"xann", "an", true},
+        {"0912", "091", true},
+        {"091 2", "0912", false},
+        {"0912", "09 1", false},
+        {"(0", "(", false},
+        {"a0", "a", true},
+        {"0912-3", "0912", true},
+        {"Ann", "aN", true},
+        {"bob", "ann", false},
+#if QUILLFOLD_WITH_DUPLICATES
+        // A whole number matches cards that need not hold the digits typed before it.
+        {"0912345678", "091234567", false},
+        {"0912345678 ", "0912345678", true},
+#endif
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(narrows(makeSearchQuery(c.narrower), makeSearchQuery(c.wider)), c.narrows)
+        EXPECT_EQ(narrows(makeSearchQuery(c.narrower, "TW"), makeSearchQuery(c.wider, "TW")),
+                  c.narrows)
             << '"' << c.narrower << "\" after \"" << c.wider << '"';
     }
 }

@@ -108,8 +108,8 @@ TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
               "\xEF\xBB\xBF名字,手機,公司,住家,備註\r\n"
               "Ann,0912-345-678,,,\r\n"
               "Bob,(650) 253-0000,,,\r\n"
-              "Cy,,+886 912 345 678,,\r\n"
-              "\"ＢＯＢ \",,,+1 650 253 0000,\r\n"
+              "Cy,,'+886 912 345 678,,\r\n"
+              "\"ＢＯＢ \",,,'+1 650 253 0000,\r\n"
               "Dee,,,,\r\n");
     ASSERT_EQ(convert({in, (dir_ / "OUT.CSV").string()}).exitCode, 0);
     EXPECT_EQ(readWholeFile(dir_ / "OUT.CSV"), readWholeFile(dir_ / "out.csv"));
@@ -119,6 +119,46 @@ TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
     EXPECT_EQ(readWholeFile(dir_ / "back.csv"), readWholeFile(dir_ / "out.csv"));
     ASSERT_EQ(convert({in, (dir_ / "out.vcf").string()}).exitCode, 0);
     EXPECT_TRUE(readWholeFile(dir_ / "out.vcf").starts_with("BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;"));
+}
+
+TEST_F(ConvertExport, ATableIsNeverWrittenOverItsOwnInput) {
+    // The table keeps a name, telephones and a note: written over its own input it would
+    // lose every other column (or, over a vCard file, every other line).
+    const std::string csv = "名字,手機,生日\r\nAnn,0912,2000-01-01\r\n";
+    writeWholeFile(dir_ / "e.csv", csv);
+    writeWholeFile(dir_ / "in.vcf", kCards);
+    ASSERT_EQ(convert({(dir_ / "e.csv").string(), (dir_ / "x.xlsx").string()}).exitCode, 0);
+    const std::string xlsx = readWholeFile(dir_ / "x.xlsx");
+    fs::create_hard_link(dir_ / "e.csv", dir_ / "hard.csv");
+    fs::create_hard_link(dir_ / "in.vcf", dir_ / "in-table.csv");
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+    };
+    std::vector<Case> cases = {
+        {"the same name", "e.csv", "e.csv"},
+        {"a workbook", "x.xlsx", "x.xlsx"},
+        {"the same file by another path", "e.csv", "./e.csv"},
+        {"a hard link", "e.csv", "hard.csv"},
+        {"a vCard file under a table's name", "in.vcf", "in-table.csv"},
+    };
+    if (!testing::kWindows) {
+        fs::create_symlink("e.csv", dir_ / "link.csv");
+        cases.push_back({"a symbolic link", "link.csv", "e.csv"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = convert({(dir_ / c.input).string(), (dir_ / c.output).string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("is INPUT itself"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(readWholeFile(dir_ / "e.csv"), csv);
+    EXPECT_EQ(readWholeFile(dir_ / "x.xlsx"), xlsx);
+    EXPECT_EQ(readWholeFile(dir_ / "in.vcf"), kCards);
+    // Saving a vCard file onto itself stays what it was: open, then save.
+    ASSERT_EQ(convert({(dir_ / "in.vcf").string(), (dir_ / "in.vcf").string()}).exitCode, 0);
 }
 
 TEST_F(ConvertExport, FailedExportLeavesTheOldOutput) {

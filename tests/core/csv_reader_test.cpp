@@ -132,5 +132,68 @@ TEST(CsvReader, RowsGoToTheSinkAsTextCells) {
     EXPECT_EQ(sink.rows[1], (Row{{3, 1, "A"}, {3, 3, "true"}}));
 }
 
+TEST(CsvReader, TheGuardOfTheExportComesOff) {
+    struct Case {
+        std::string field;
+        std::string read;
+    } cases[] = {
+        {"'=1+2", "=1+2"},    {"'+886 912", "+886 912"},
+        {"'-", "-"},          {"'@x", "@x"},
+        {"'\t1", "\t1"},      {"'\r1", "\r1"},
+        {"''=1", "'=1"},      {"'''+1", "''+1"},
+        {"'plain", "'plain"}, {"'", "'"},
+        {"''", "''"},         {"=1", "=1"},
+        {"it's", "it's"},     {"", ""},
+    };
+    for (Case& c : cases) {
+        std::string field = c.field;
+        CsvReader::dropFormulaGuard(field);
+        EXPECT_EQ(field, c.read) << c.field;
+    }
+}
+
+// A sink that is full after a given number of rows.
+struct Filling : xlsx::RowSink {
+    explicit Filling(std::size_t room) : room(room) {}
+    void row(xlsx::SheetRow cells) override { numbers.push_back(cells.front().row); }
+    void restart() override { numbers.clear(); }
+    bool full() const override { return numbers.size() >= room; }
+    std::size_t room;
+    std::vector<std::uint32_t> numbers;
+};
+
+TEST(CsvReader, ReadingStopsOnceTheSinkIsFull) {
+    Filling sink(2);
+    ASSERT_TRUE(CsvReader::readRows("a\n\n\nb\nc\nd\n\"never closed\n", sink).ok);
+    EXPECT_EQ(sink.numbers, (std::vector<std::uint32_t>{1, 4}));
+}
+
+TEST(CsvReader, ABlankFirstLineIsNoTitleRow) {
+    Filling sink(100);
+    Status status = CsvReader::readRows("\r\n名字\r\nA\r\n", sink);
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.message, CsvReader::kBlankTitleLineMessage);
+    EXPECT_TRUE(sink.numbers.empty());
+    // Blank lines and nothing else: no row at all, which the import names itself.
+    status = CsvReader::readRows(",,\r\n\r\n", sink);
+    EXPECT_TRUE(status.ok);
+    EXPECT_TRUE(sink.numbers.empty());
+}
+
+TEST(CsvReader, EncodingsWithoutAnAnswerOfTheirOwn) {
+    Filling sink(100);
+    std::vector<std::string> candidates;
+    // A forced encoding reads what no detector would.
+    ASSERT_TRUE(CsvReader::readRows(encode("名字\n王\n", "CP950"), sink, "BIG5", &candidates).ok);
+    EXPECT_EQ(sink.numbers, (std::vector<std::uint32_t>{1, 2}));
+    const Status wrong = CsvReader::readRows("\xFF\xFE\xFD", sink, "NO-SUCH-ENCODING");
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_NE(wrong.message.find("NO-SUCH-ENCODING"), std::string::npos) << wrong.message;
+    // UTF-16 without mark whose last character lost a byte.
+    const Status cut = CsvReader::readRows(encode("名字,手機\nA,1\n", "UTF-16LE") + "x", sink);
+    EXPECT_FALSE(cut.ok);
+    EXPECT_NE(cut.message.find("cut short"), std::string::npos) << cut.message;
+}
+
 }  // namespace
 }  // namespace qf

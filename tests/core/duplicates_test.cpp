@@ -70,6 +70,26 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"TW", "n/a", "n/a", false}, MatchCase{"TW", "-", "-", false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST(NumberKeys, TextsLongerThanAnyNumberAreComparedByTheirDigitsAlone) {
+    // libphonenumber takes time that grows with the square of such a text; no number is this
+    // long, so its digits decide without it.
+    const std::string digits(100'000, '7');
+    std::string spaced;
+    for (std::size_t i = 0; i < digits.size(); i += 10) spaced += digits.substr(i, 10) + " ";
+    NumberKeys keys("TW");
+    EXPECT_TRUE(keys.same(digits, spaced));
+    EXPECT_FALSE(keys.same(digits, digits + "8"));
+    EXPECT_EQ(keys.keyOf(std::string(31, '1')), "#" + std::string(31, '1'));
+    EXPECT_EQ(keys.keyOf("+" + std::string(40, '2')), "#+" + std::string(40, '2'));
+    // Letters, full-width digits or separators do not make a long text a number either.
+    EXPECT_EQ(keys.keyOf(std::string(200, 'x') + "123"), "#123");
+    EXPECT_EQ(keys.keyOf(std::string(300, 'x')), "");
+    EXPECT_EQ(keys.numbersRead(), 0u);
+    // A real number is still read.
+    EXPECT_TRUE(keys.same("0912-345-678", "+886 912 345 678"));
+    EXPECT_GT(keys.numbersRead(), 0u);
+}
+
 TEST(NumberKeys, RegionOfEachLanguage) {
     EXPECT_EQ(regionForLanguage("zh_TW"), "TW");
     EXPECT_EQ(regionForLanguage("zh_CN"), "CN");

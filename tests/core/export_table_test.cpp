@@ -1,8 +1,19 @@
 // Export of cards to a table (.xlsx, .csv), and the way back through the import.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,12 +133,18 @@ TEST_P(CsvQuoting, FieldAsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvQuoting,
     ::testing::Values(CsvCase{"plain", "plain"}, CsvCase{"", ""},
-                      CsvCase{"+886 912 345 678", "+886 912 345 678"},
                       CsvCase{"0912", "0912"},  // as text: the leading zero stays
                       CsvCase{"a,b", "\"a,b\""}, CsvCase{"say \"hi\"", "\"say \"\"hi\"\"\""},
                       CsvCase{"line\nbreak", "\"line\nbreak\""},
                       CsvCase{"cr\r\nlf", "\"cr\r\nlf\""}, CsvCase{" padded ", "\" padded \""},
-                      CsvCase{"王,小明", "\"王,小明\""}, CsvCase{"semi;colon", "semi;colon"}));
+                      CsvCase{"王,小明", "\"王,小明\""}, CsvCase{"semi;colon", "semi;colon"},
+                      // What a spreadsheet program would run as a formula gets a quote in front.
+                      CsvCase{"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+                      CsvCase{"+886 912 345 678", "'+886 912 345 678"}, CsvCase{"-2+3", "'-2+3"},
+                      CsvCase{"@SUM(A1)", "'@SUM(A1)"}, CsvCase{"\t=1", "\"'\t=1\""},
+                      CsvCase{"\r=1", "\"'\r=1\""}, CsvCase{"=a,b", "\"'=a,b\""},
+                      CsvCase{"a=b", "a=b"}, CsvCase{"'=quoted", "''=quoted"},
+                      CsvCase{"'plain", "'plain"}, CsvCase{"＝1", "＝1"}));
 
 TEST(ExportCsv, WholeTable) {
     const auto cards = cardsOf(card21("N:;Ann, Jr;;;\r\nTEL;CELL:0912\r\nNOTE:say \"hi\"\r\n") +
@@ -146,6 +163,33 @@ TEST(ExportFormat, ByTheOutputsEnding) {
     EXPECT_EQ(exportFormatOf("a.vcf"), ExportFormat::vcf);
     EXPECT_EQ(exportFormatOf("a.csv.vcf"), ExportFormat::vcf);
     EXPECT_EQ(exportFormatOf("-"), ExportFormat::vcf);
+}
+
+TEST(ExportXlsx, MoreThanASheetHoldsFailsAtOnceSayingTheLimit) {
+    ExportTable rows;
+    rows.titles = {"名字", "手機", "公司", "住家", "備註"};
+    rows.rows.resize(1'048'576);
+    std::string bytes;
+    Status status = toXlsx(rows, bytes);
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.message.find("1,048,575"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("1,048,576"), std::string::npos) << status.message;
+
+    ExportTable columns;
+    columns.titles.assign(16'385, "手機");
+    columns.rows.assign(1, std::vector<std::string>(16'385, "1"));
+    status = toXlsx(columns, bytes);
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.message.find("16,384"), std::string::npos) << status.message;
+    EXPECT_TRUE(bytes.empty());
+
+    ExportTable longCell;
+    longCell.titles = {"名字", "備註"};
+    longCell.rows = {{"Ann", std::string(32'768, 'x')}};
+    status = toXlsx(longCell, bytes);
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.message.find("32,767"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("備註 of card 1"), std::string::npos) << status.message;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -173,6 +217,96 @@ TEST_F(ExportFiles, FailureLeavesTheOldFileAndSaysSo) {
         exportCards(cards, (dir_ / "missing" / "a.xlsx").string(), ExportFormat::xlsx);
     EXPECT_FALSE(status);
     EXPECT_FALSE(status.message.empty());
+}
+
+#ifndef _WIN32
+// Points the system's temporary folder (TMPDIR) somewhere else while it lives.
+class TemporaryFolderAt {
+  public:
+    explicit TemporaryFolderAt(const fs::path& folder) {
+        if (const char* old = std::getenv("TMPDIR")) previous_ = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderAt() {
+        if (previous_) {
+            ::setenv("TMPDIR", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
+#endif
+
+TEST_F(ExportFiles, TheWorkbooksScratchFileIsOutOfOtherUsersReach) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the user's temporary folder on Windows is the user's own";
+#else
+    // Another user who can write the temporary folder plants links where a predictable
+    // scratch file would be, pointing at a file of the user's: the export must not write
+    // through them, and leaves nothing in the temporary folder.
+    const fs::path shared = dir_ / "tmp";
+    fs::create_directory(shared);
+    std::ofstream(dir_ / "victim") << "precious";
+    for (int n = 0; n < 64; ++n) {
+        fs::create_symlink(dir_ / "victim",
+                           shared / ("quillfold-export-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(n) + ".xlsx"));
+    }
+    const auto before = std::distance(fs::directory_iterator(shared), fs::directory_iterator());
+    {
+        TemporaryFolderAt temporary(shared);
+        const auto cards = cardsOf(card21("N:;Ann;;;\r\nTEL;CELL:0912\r\n"));
+        ASSERT_TRUE(exportCards(cards, (dir_ / "a.xlsx").string(), ExportFormat::xlsx));
+    }
+    EXPECT_EQ(readFileBytes((dir_ / "victim").string()).data, "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), before);
+    EXPECT_TRUE(readFileBytes((dir_ / "a.xlsx").string()).data.starts_with("PK"));
+#endif
+}
+
+TEST_F(ExportFiles, AFullTemporaryFolderIsAFailureInPlainWords) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit to stand in for a full disk on Windows";
+#else
+    // A child process whose files may not grow past 16 KiB stands in for a full disk: the
+    // export fails with a message of its own, and the library prints nothing.
+    const std::string printed = (dir_ / "stderr").string();
+    const std::string message = (dir_ / "message").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int err = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ExportTable table;
+        table.titles = {"名字", "手機", "公司", "住家", "備註"};
+        for (int i = 0; i < 20000; ++i) {
+            table.rows.push_back({"Name " + std::to_string(i), "0912" + std::to_string(i), "", "",
+                                  "a note that takes room " + std::to_string(i * 7919)});
+        }
+        const struct rlimit limit = {16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string bytes;
+        const Status status = toXlsx(table, bytes);
+        const int out = ::open(message.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string said =
+            status ? "made " + std::to_string(bytes.size()) + " bytes" : status.message;
+        (void)!::write(out, said.data(), std::min<std::size_t>(said.size(), 1000));
+        ::_exit(status ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the export did not fail";
+    const std::string text = readFileBytes(message).data;
+    EXPECT_TRUE(text.starts_with("Cannot write the workbook: ")) << text;
+    EXPECT_EQ(text.find("quillfold-"), std::string::npos) << text;
+    EXPECT_EQ(readFileBytes(printed).data, "");
+#endif
 }
 
 // ---------------------------------------------------------------------------------------
@@ -241,6 +375,71 @@ std::string xlsxOf(const std::vector<std::unique_ptr<Svcard>>& cards) {
     const Status made = toXlsx(buildExportTable(cards), bytes);
     EXPECT_TRUE(made) << made.message;
     return bytes;
+}
+
+TEST(ExportXlsx, AZeroByteCutsNoValueShort) {
+    // The zero bytes go (the import would leave them out too); what follows them stays.
+    using namespace std::string_literals;
+    const auto cards = cardsOf(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;A\0nn;;;\nNOTE:one\0two\n"
+        "TEL;TYPE=CELL:\0\0\nEND:VCARD\n"s);
+    const auto back = imported(xlsxOf(cards));
+    ASSERT_EQ(back.size(), 1u);
+    const CardFields fields = readCardFields(*back[0]);
+    EXPECT_EQ(fields.name, "Ann");
+    EXPECT_EQ(fields.note, "onetwo");
+    EXPECT_TRUE(fields.phones.empty());
+}
+
+TEST(ExportCsv, WhatASpreadsheetWouldRunComesBackFromTheImportAsItWas) {
+    // Every value the guard touches, and values that only look like its quote.
+    const std::vector<std::string> values = {"=cmd|' /C calc'!A0",
+                                             "+886 912 345 678",
+                                             "-",
+                                             "@SUM(A1)",
+                                             "\t=1",
+                                             "'=x",
+                                             "''+1",
+                                             "'plain",
+                                             "'"};
+    std::string text;
+    for (const std::string& value : values) {
+        text += "BEGIN:VCARD\nVERSION:3.0\nN:;" + value + ";;;\nTEL;TYPE=CELL:" + value +
+                "\nNOTE:" + value + "\nEND:VCARD\n";
+    }
+    const auto cards = cardsOf(text);
+    ASSERT_EQ(cards.size(), values.size());
+    const std::string csv = toCsv(buildExportTable(cards));
+    EXPECT_EQ(csv.find(",=", 0), std::string::npos);
+    EXPECT_EQ(csv.find("\n=", 0), std::string::npos);
+    const auto back = imported(csv, "cards.csv");
+    ASSERT_EQ(back.size(), cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const CardFields a = readCardFields(*cards[i]);
+        const CardFields b = readCardFields(*back[i]);
+        EXPECT_EQ(b.name, a.name) << values[i];
+        EXPECT_EQ(b.note, a.note) << values[i];
+        EXPECT_EQ(numbersByKind(b), numbersByKind(a)) << values[i];
+    }
+}
+
+TEST(ExportXlsx, TextThatLooksLikeAnEscapeComesBackAsItWas) {
+    // The format writes a character XML cannot carry as "_xHHHH_"; such text written
+    // literally must not come back as that character.
+    const auto cards = cardsOf(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;_x0041_;;;\nNOTE:_x000D_ and _x005F_x0041_ and _x41_\n"
+        "TEL;TYPE=CELL:_x0030_912\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:3.0\nN:;a_x00e9__X0041_;;;\nNOTE:line\\nbreak _x000A_\n"
+        "END:VCARD\n");
+    const auto back = imported(xlsxOf(cards));
+    ASSERT_EQ(back.size(), cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const CardFields a = readCardFields(*cards[i]);
+        const CardFields b = readCardFields(*back[i]);
+        EXPECT_EQ(b.name, a.name) << "card " << i + 1;
+        EXPECT_EQ(b.note, a.note) << "card " << i + 1;
+        EXPECT_EQ(numbersByKind(b), numbersByKind(a)) << "card " << i + 1;
+    }
 }
 
 // The import gives a second column of a kind its own line, so tables with such columns come

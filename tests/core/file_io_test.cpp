@@ -3,23 +3,34 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "../support/run_process.h"
 #include "../support/temp_folder.h"
 #include "../support/whole_file.h"
+#include "platform/native_file.h"
 
 namespace qf {
 namespace {
@@ -139,7 +150,13 @@ TEST_F(FileIoTest, AtomicWriteFromPieces) {
 TEST_F(FileIoTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
     if (testing::kWindows) GTEST_SKIP() << "Windows files have no POSIX mode";
     const std::string target = path("out.vcf");
-    for (const unsigned mode : {0600u, 0644u, 0640u, 0604u, 0755u, 0444u, 0400u, 02750u}) {
+    // Read-only files are written only by a user the system lets write anything (root); what
+    // happens to them is in TheUserMayOnlyReplaceFilesTheUserMayWrite.
+    std::vector<unsigned> modes = {0600u, 0644u, 0640u, 0604u, 0755u, 02750u};
+    put(target, "old");
+    fs::permissions(target, static_cast<fs::perms>(0444));
+    if (native::mayWrite(target)) modes.insert(modes.end(), {0444u, 0400u});
+    for (const unsigned mode : modes) {
         SCOPED_TRACE(::testing::Message() << std::oct << mode);
         fs::remove(target);
         put(target, "old");
@@ -383,6 +400,233 @@ TEST_F(FileIoTest, WriteToASpecialFileGoesIntoItInsteadOfReplacingIt) {
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 #endif
 }
+
+#ifndef _WIN32
+// The user the rights of an ordinary user are tried as when the tests run as root.
+constexpr uid_t kNobody = 65534;
+
+// Runs act with the rights of an ordinary user: as nobody in a child process when the tests
+// run as root (who may write any file), else here. Returns what act returns, or -1.
+int asOrdinaryUser(const std::function<int()>& act) {
+    if (::geteuid() != 0) return act();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(99);
+        }
+        ::_exit(act());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+uid_t ownerOf(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+#endif
+
+TEST_F(FileIoTest, TheUserMayOnlyReplaceFilesTheUserMayWrite) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no POSIX owners and modes";
+#else
+    const bool root = ::geteuid() == 0;
+    const uid_t ordinary = root ? kNobody : ::geteuid();
+    struct Case {
+        const char* what;
+        unsigned folderMode;
+        unsigned fileMode;
+        bool othersFile;  // the file belongs to another user than the one saving
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"the user's own file, read-only", 0755, 0444, false, false},
+        {"another user's file in a folder anyone may write", 0777, 0644, true, false},
+        {"another user's file anyone may write: the new file could not keep its owner", 0777, 0666,
+         true, false},
+        {"the user's own file", 0755, 0644, false, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && !root) continue;  // only root can give a file to someone else
+        const fs::path folder = dir_ / ("case" + std::to_string(i));
+        fs::create_directory(folder);
+        const std::string target = (folder / "out.vcf").string();
+        put(target, "old");
+        if (root) {
+            ASSERT_EQ(::chown(folder.c_str(), c.othersFile ? 0 : ordinary, 0), 0);
+            ASSERT_EQ(::chown(target.c_str(), c.othersFile ? 0 : ordinary, 0), 0);
+        }
+        fs::permissions(folder, static_cast<fs::perms>(c.folderMode));
+        fs::permissions(target, static_cast<fs::perms>(c.fileMode));
+        const uid_t ownerBefore = ownerOf(target);
+        const std::vector<std::string> before = entriesOf(folder);
+
+        const int outcome = asOrdinaryUser([&target] {
+            const FileResult result = writeFileAtomically(target, "new");
+            if (result.ok) return 0;
+            const bool named = result.error.find(target) != std::string::npos;
+            return result.errorNumber == EACCES && named ? 1 : 2;
+        });
+
+        EXPECT_EQ(outcome, c.replaced ? 0 : 1);
+        EXPECT_EQ(testing::readWholeFile(target), c.replaced ? "new" : "old");
+        EXPECT_EQ(ownerOf(target), ownerBefore);
+        EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::mask),
+                  c.fileMode);
+        EXPECT_EQ(entriesOf(folder), before);
+    }
+#endif
+}
+
+#ifndef _WIN32
+// A POSIX ACL as the system stores it: a version, then (tag, permissions, id) entries.
+std::string aclBlob(
+    const std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>>& entries) {
+    std::string blob;
+    const auto add = [&blob](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) blob += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    add(2, 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        add(tag, 2);
+        add(permissions, 2);
+        add(id, 4);
+    }
+    return blob;
+}
+
+std::string attributeOf(const std::string& file, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = ::getxattr(file.c_str(), name, value.data(), value.size());
+    value.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return value;
+}
+#endif
+
+TEST_F(FileIoTest, SavedFileKeepsTheAclAndExtendedAttributesOfTheFileItReplaces) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps its ACLs on a replaced file itself";
+#else
+    const std::string target = path("out.vcf");
+    put(target, "old");
+    fs::permissions(target, static_cast<fs::perms>(0640));
+    // user::rw-, user:daemon:rw-, group::r--, mask::rw-, other::---: the group bits show the
+    // mask (rw), but the group may only read.
+    constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    const std::string acl = aclBlob(
+        {{0x01, 6, kNoId}, {0x02, 6, 1}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
+    if (::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+        GTEST_SKIP() << "no POSIX ACLs on this file system: " << std::strerror(errno);
+    }
+    const bool userAttributes = ::setxattr(target.c_str(), "user.origin", "phone", 5, 0) == 0;
+    const auto mode = fs::status(target).permissions() & fs::perms::mask;
+    ASSERT_EQ(mode, static_cast<fs::perms>(0660));
+
+    const FileResult result = writeFileAtomically(target, "new");
+
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_EQ(testing::readWholeFile(target), "new");
+    EXPECT_EQ(attributeOf(target, "system.posix_acl_access"), acl);
+    if (userAttributes) {
+        EXPECT_EQ(attributeOf(target, "user.origin"), "phone");
+    }
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, mode);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
+#endif
+}
+
+TEST_F(FileIoTest, TemporaryFilesLeftByAStoppedSaveGoAtTheNextSaveOfTheSameFile) {
+    // A save killed part way leaves its temporary file, holding contacts. The next save of
+    // the same file removes it; those of other files and of saves still running stay.
+    const std::string target = path("out.vcf");
+    put(target, "old");
+    const std::string stale = path(native::temporaryStem(target) + "abc123");
+    const std::string otherFiles = path(native::temporaryStem(path("other.vcf")) + "abc123");
+    const std::string running = path(native::temporaryStem(target) + "xyz789");
+    for (const std::string& file : {stale, otherFiles, running}) put(file, "BEGIN:VCARD");
+#ifndef _WIN32
+    // A running save holds its claim on the file (here from another open of it).
+    const int claim = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(claim, 0);
+    ASSERT_EQ(::flock(claim, LOCK_EX), 0);
+#else
+    std::ifstream claim(running);  // an open file cannot be removed on Windows
+#endif
+
+    ASSERT_TRUE(writeFileAtomically(target, "new").ok);
+
+#ifndef _WIN32
+    ::close(claim);
+#endif
+    EXPECT_EQ(testing::readWholeFile(target), "new");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(otherFiles));
+    EXPECT_TRUE(fs::exists(running));
+}
+
+TEST_F(FileIoTest, ReadingStopsAtTheSizeLimit) {
+    put(path("big.vcf"), std::string(5000, 'x'));
+    FileResult result = readFileBytes(path("big.vcf"), 4096);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorNumber, EFBIG);
+    EXPECT_NE(result.error.find(path("big.vcf")), std::string::npos) << result.error;
+    EXPECT_TRUE(readFileBytes(path("big.vcf"), 5000).ok);
+#ifndef _WIN32
+    // An endless input (as /dev/zero is) stops at the limit too, instead of filling memory.
+    const std::string pipe = path("endless");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&pipe] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string zeros(65536, '\0');
+        while (fd >= 0 && ::write(fd, zeros.data(), zeros.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    result = readFileBytes(pipe, std::uint64_t{1} << 20);
+    writer.join();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorNumber, EFBIG);
+    EXPECT_TRUE(result.data.empty());
+#endif
+}
+
+TEST_F(FileIoTest, SameFileThroughLinks) {
+    put(path("a.csv"), "a");
+    put(path("b.csv"), "a");
+    EXPECT_TRUE(isSameFile(path("a.csv"), path("a.csv")));
+    EXPECT_TRUE(isSameFile(path("a.csv"), dir_.string() + "/./a.csv"));
+    EXPECT_FALSE(isSameFile(path("a.csv"), path("b.csv")));
+    EXPECT_FALSE(isSameFile(path("a.csv"), path("missing.csv")));
+    fs::create_hard_link(path("a.csv"), path("hard.csv"));
+    EXPECT_TRUE(isSameFile(path("a.csv"), path("hard.csv")));
+    if (!testing::kWindows) {
+        fs::create_symlink("a.csv", path("soft.csv"));
+        EXPECT_TRUE(isSameFile(path("soft.csv"), path("a.csv")));
+    }
+}
+
+TEST(PrivateFolder, IsNewAndOnlyTheUsersOwn) {
+    std::string first;
+    std::string second;
+    ASSERT_TRUE(native::createPrivateFolder(first));
+    ASSERT_TRUE(native::createPrivateFolder(second));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(fs::is_directory(testing::pathFromUtf8(first)));
+    if (!testing::kWindows) {
+        EXPECT_EQ(fs::status(first).permissions() & fs::perms::mask, fs::perms::owner_all);
+    }
+    std::ofstream(testing::pathFromUtf8(first + "/inside")) << "x";
+    native::removeFolderTree(first);
+    native::removeFolderTree(second);
+    EXPECT_FALSE(fs::exists(testing::pathFromUtf8(first)));
+    EXPECT_FALSE(fs::exists(testing::pathFromUtf8(second)));
+}
+
 
 }  // namespace
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/encode_text.h"
 #include "../support/run_process.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
@@ -165,6 +166,16 @@ void loadOneCard(MyHomePageState& document) {
 
 // A failed import, and a dialog without a file, leave the document exactly as it was: its
 // text, its cards, its path; nothing asks for a rebuild.
+// A workbook whose one sheet has the given name, with a title and a row.
+std::string sheetNamed(const std::string& name) {
+    HandWorkbook book;
+    auto parts = book.parts();
+    std::string& workbook = parts[0].second;
+    const std::string sheet = R"(name="Sheet1")";
+    workbook.replace(workbook.find(sheet), sheet.size(), "name=\"" + name + "\"");
+    return zipEntries(parts);
+}
+
 TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
     const std::string noSheets = [] {
         HandWorkbook book;
@@ -219,6 +230,17 @@ TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
          ImportProblem::damaged, "never closed"},
         {"a CSV in no encoding that fits", std::string("\xEF\xBB\xBF\xFF\xFE\xFD"), "a.csv", false,
          ImportProblem::unknownEncoding, "cannot be recognised"},
+        {"a CSV whose first line, where the titles belong, is blank",
+         std::string("\r\n名字,手機\r\nA,1\r\n"), "a.csv", false, ImportProblem::noKnownTitles,
+         "first line of the CSV file"},
+        {"a CSV in UTF-16 without mark, cut short",
+         testing_support::encodeFromUtf8("名字,手機\r\nA,1\r\n", "UTF-16LE") + "x", "a.csv", false,
+         ImportProblem::damaged, "UTF-16 cut short"},
+        {"a sheet name that is no UTF-8", sheetNamed("Sheet\xFF"), "list.xlsx", false,
+         ImportProblem::damaged, "not valid UTF-8"},
+        {"a CSV with more rows under its titles than a sheet holds",
+         "名字\n" + std::string(1'048'575, '\n') + "A\n", "a.csv", false, ImportProblem::tooLarge,
+         "The CSV file holds more than 1048575 cards"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,6 +260,8 @@ TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
         EXPECT_EQ(before->rawText(), textBefore);
         EXPECT_TRUE(document.isLoaded());
         EXPECT_EQ(document.filePath, "old.vcf");
+        // A library's own wording never stands in for the reason.
+        EXPECT_EQ(result.message.find("json"), std::string::npos) << result.message;
         if (c.logged) {
             EXPECT_TRUE(capture.contains(c.logged));
             EXPECT_NE(result.message.find(c.logged), std::string::npos) << result.message;

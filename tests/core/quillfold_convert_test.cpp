@@ -179,6 +179,41 @@ TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
     EXPECT_NE(usage.err.find("--encoding NAME"), std::string::npos);
 }
 
+TEST_F(ConvertTest, EncodingOptionReadsCsvToo) {
+    // "名字\r\n王小明\r\n" in Big5: too short for the detector.
+    const std::string big5 = "\xA6\x57\xA6\x72\r\n\xA4\xFD\xA4\x70\xA9\xFA\r\n";
+    writeWholeFile(path("short.csv"), big5);
+    writeWholeFile(path("out.vcf"), kUntouched);
+    const Outcome undecided = convert({path("short.csv").string(), path("out.vcf").string()});
+    expectCleanFailure(undecided);
+    EXPECT_NE(undecided.err.find("--encoding NAME"), std::string::npos) << undecided.err;
+    EXPECT_NE(undecided.err.find("likely BIG5"), std::string::npos) << undecided.err;
+    EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
+    const Outcome forced = convert({"--encoding", "BIG5", path("short.csv").string(), "-"});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.out.find("王小明"), std::string::npos) << forced.out;
+    const Outcome invalid = convert({"--encoding", "UTF-8", path("short.csv").string(), "-"});
+    expectCleanFailure(invalid);
+    EXPECT_NE(invalid.err.find("not valid UTF-8"), std::string::npos) << invalid.err;
+}
+
+// An option the tool does not know is named, in one line; a sheet that cannot be imported names
+// its file.
+TEST_F(ConvertTest, FailuresNameTheOptionAndTheFile) {
+    for (const char* option : {"--frobnicate", "-x"}) {
+        const Outcome unknown = convert({option, path("a.vcf").string(), "-"});
+        EXPECT_EQ(unknown.exitCode, 2);
+        EXPECT_TRUE(unknown.err.starts_with(std::string("quillfold-convert: unknown option ") +
+                                            option + " "))
+            << unknown.err;
+        EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1);
+    }
+    writeWholeFile(path("titles.csv"), "名字\n");
+    const Outcome sheet = convert({path("titles.csv").string(), "-"});
+    expectCleanFailure(sheet);
+    EXPECT_NE(sheet.err.find("titles.csv"), std::string::npos) << sheet.err;
+}
+
 TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
     const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n";
     writeWholeFile(path("bom.vcf"), std::string(kBom) + card);

@@ -285,5 +285,46 @@ TEST(SheetCards, CardsBeyondTheLimitAreRefused) {
     EXPECT_TRUE(cards.text().empty());
 }
 
+// Rows of one "名字" cell at the given row numbers, after a title row.
+void feedNames(SheetCards& cards, const std::vector<std::uint32_t>& numbers) {
+    std::vector<xlsx::SheetCell> row(1);
+    row[0] = {1, 1, {}};
+    row[0].cell.kind = xlsx::CellKind::text;
+    row[0].cell.text = "名字";
+    cards.row(row);
+    row[0].cell.text = "A";
+    for (const std::uint32_t number : numbers) {
+        row[0].row = number;
+        cards.row(row);
+    }
+}
+
+TEST(SheetCards, EmptyRowsPastALimitMakeNoBlankCardAtAll) {
+    struct Case {
+        const char* what;
+        std::size_t maxText;
+        std::size_t maxCards;
+        std::vector<std::uint32_t> rows;
+        bool tooLarge;
+        bool tooMany;
+        std::size_t cards;
+    } cases[] = {
+        {"within both limits", 100000, 10, {2, 5, 6}, false, false, 5},
+        {"as many cards as allowed", 100000, 5, {2, 6}, false, false, 5},
+        {"empty rows that would pass the card count", 100000, 5, {2, 7}, false, true, 1},
+        {"empty rows that would pass the text size", 1500, 100, {2, 100}, true, false, 1},
+        {"a row of its own past the count", 100000, 2, {2, 3, 4}, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetCards cards(true, c.maxText, c.maxCards);
+        feedNames(cards, c.rows);
+        EXPECT_EQ(cards.tooLarge(), c.tooLarge);
+        EXPECT_EQ(cards.tooMany(), c.tooMany);
+        EXPECT_EQ(cards.full(), c.tooLarge || c.tooMany);
+        EXPECT_EQ(cards.cardCount(), c.cards);
+    }
+}
+
 }  // namespace
 }  // namespace qf

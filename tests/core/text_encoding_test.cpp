@@ -6,13 +6,17 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../support/encode_text.h"
 #include "../support/whole_file.h"
 #include "document/contacts_file.h"
+#include "document/encoding_choice.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
+#include "l10n/l10n.h"
+#include "l10n/l10n_testing.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "text_encoding/text_decoding.h"
@@ -138,6 +142,124 @@ TEST(VcardTextTest, DeclaredCharsetIsFoundAtEveryOffset) {
     const DecodedText after =
         decodeVcardText("NOTE:\xC3\xA9\nN;CHARSET=BIG5;ENCODING=QUOTED-PRINTABLE:=A4=FD\n");
     EXPECT_EQ(after.text, "NOTE:\xC3\xA9\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B\n");
+}
+
+// What a card shows: its name, note and numbers, for comparing two readings of a file.
+struct Shown {
+    std::string name;
+    std::string note;
+    std::vector<std::string> numbers;
+    bool operator==(const Shown&) const = default;
+};
+
+std::vector<Shown> shownCards(const std::string& bytes) {
+    log::Capture quiet;
+    const DecodedText decoded = decodeVcardText(bytes);
+    EXPECT_TRUE(decoded.ok) << decoded.message;
+    MyHomePageState doc;
+    doc.openText(decoded.text, "file.vcf");
+    std::vector<Shown> shown;
+    for (const auto& card : doc.cards) {
+        Shown s{card->name1(), card->noteText(), {}};
+        Svcard copy = *card;
+        for (const TelephoneEntry& entry : copy.typedTelephone()) s.numbers.push_back(entry.number);
+        shown.push_back(std::move(s));
+    }
+    return shown;
+}
+
+// A quoted-printable value in another character set reads, once made UTF-8, as its UTF-8 twin
+// reads: padding and soft line breaks at its end included.
+TEST(VcardTextTest, QuotedPrintableValuesReadAsTheirUtf8Twins) {
+    struct Case {
+        const char* what;
+        std::string legacy;
+        std::string twin;
+    } cases[] = {
+        {"an encoded space at the end",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9=20\n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=20\n"},
+        {"a bare space at the end (padding)",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9 \n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9 \n"},
+        {"a soft line break before the card's end",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9=\n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=\n"},
+        {"a soft line break before the next property",
+         "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:;Ren=E9e=\nTEL;CELL:0912345678\n",
+         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;Ren=C3=A9e=\nTEL;CELL:0912345678\n"},
+        {"a soft line break before a line of the value",
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:caf=E9=\n=E9t=E9\nTEL;CELL:1\n",
+         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=C3=A9t=C3=A9\nTEL;CELL:1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head = "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n";
+        const std::string legacy =
+            head + c.legacy + "END:VCARD\nBEGIN:VCARD\nN:;Bob;;;\nEND:VCARD\n";
+        const std::string twin = head + c.twin + "END:VCARD\nBEGIN:VCARD\nN:;Bob;;;\nEND:VCARD\n";
+        const std::vector<Shown> read = shownCards(legacy);
+        EXPECT_EQ(read, shownCards(twin));
+        EXPECT_EQ(read.size(), 2u);
+        // The same file in a legacy encoding throughout reads alike.
+        EXPECT_EQ(shownCards(testing_support::encodeFromUtf8(legacy, "CP1252")), read);
+    }
+}
+
+TEST(VcardTextTest, Utf32FilesOpen) {
+    const std::string text = "BEGIN:VCARD\nVERSION:3.0\nN:;王小明 😀;;;\nEND:VCARD\n";
+    std::string little;
+    std::string big;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) c = (c << 6) | (text[i + k] & 0x3F);
+        i += static_cast<std::size_t>(length);
+        for (int k = 0; k < 4; ++k) little += static_cast<char>((c >> (8 * k)) & 0xFF);
+        for (int k = 3; k >= 0; --k) big += static_cast<char>((c >> (8 * k)) & 0xFF);
+    }
+    for (const auto& [what, bytes] : {std::pair{"LE", little},
+                                      {"BE", big},
+                                      {"LE with mark", std::string("\xFF\xFE\0\0", 4) + little},
+                                      {"BE with mark", std::string("\0\0\xFE\xFF", 4) + big}}) {
+        SCOPED_TRACE(what);
+        const DecodedText decoded = decodeVcardText(bytes);
+        ASSERT_TRUE(decoded.ok) << decoded.message;
+        EXPECT_EQ(decoded.text, text);
+    }
+}
+
+TEST(VcardTextTest, DeclaredUtf16NamesNoEncodingOfTheFile) {
+    // The file's bytes name UTF-16 in ASCII, so the file as a whole is in another encoding;
+    // read as UTF-16 (which an even number of bytes always converts to) it would lose its
+    // cards.
+    for (const char* more : {"", "!"}) {
+        const std::string latin =
+            std::string("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-16:;Ren\xE9") +
+            "e;;;\nNOTE:Gr\xFC\xDF"
+            "e aus M\xFC"
+            "nchen, Gr\xFC\xDF"
+            "e" +
+            more + "\nEND:VCARD\n";
+        SCOPED_TRACE(latin.size());
+        const DecodedText decoded = decodeVcardText(latin);
+        ASSERT_TRUE(decoded.ok) << decoded.message;
+        EXPECT_NE(decoded.text.find("N;CHARSET=UTF-8:;Renée;;;"), std::string::npos)
+            << decoded.text;
+    }
+}
+
+TEST(VcardTextTest, Utf16CutShortSaysSo) {
+    const std::string text = "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n";
+    for (const char* encoding : {"UTF-16LE", "UTF-16BE"}) {
+        SCOPED_TRACE(encoding);
+        const std::string bytes = testing_support::encodeFromUtf8(text, encoding);
+        const DecodedText cut = decodeVcardText(bytes.substr(0, bytes.size() - 1));
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.problem, DecodeProblem::cutShort);
+        EXPECT_NE(cut.message.find("cut short"), std::string::npos) << cut.message;
+    }
 }
 
 TEST(VcardTextTest, FailuresSayWhy) {
@@ -276,6 +398,159 @@ TEST(ConvertToUtf8, LongTextsAndShiftedTextsComeOutWhole) {
         ASSERT_TRUE(convertToUtf8(c.bytes, c.encoding, out)) << c.encoding;
         EXPECT_EQ(out, c.expected) << c.encoding;
     }
+}
+
+namespace ranking {
+
+// Three short cards, as a phone writes them without saying their character set.
+std::string threeCards(const char* a, const char* b, const char* c) {
+    std::string text;
+    for (const char* name : {a, b, c}) {
+        text += "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:";
+        text += name;
+        text += "\r\nTEL;CELL:0912345678\r\nEND:VCARD\r\n";
+    }
+    return text;
+}
+
+struct RankCase {
+    const char* what;
+    std::string utf8;
+    const char* codePage;  // the bytes' encoding, for the converter that makes them
+    const char* best;      // the encoding ranked first
+};
+
+// The encoding of the bytes ranks first, whatever the interface's language: its text holds the
+// common characters of names; the other encodings give rare characters, misplaced Thai vowels,
+// Cyrillic of random case or runs of accented letters.
+TEST(RankEncodings, TheTextThatReadsAsNamesRanksFirst) {
+    const RankCase cases[] = {
+        {"Simplified Chinese", threeCards("陈静", "刘洋", "赵敏"), "CP936", "GB18030"},
+        {"Simplified Chinese, other names", threeCards("黄磊", "周杰", "吴刚"), "CP936", "GB18030"},
+        {"Simplified Chinese, longer", threeCards("王小明", "李建国", "张伟 同事"), "CP936",
+         "GB18030"},
+        {"Traditional Chinese", threeCards("陳大文", "林美玲", "張志豪"), "CP950", "BIG5"},
+        {"Traditional Chinese, short", threeCards("王芳", "黃磊", "吳剛"), "CP950", "BIG5"},
+        {"Japanese", threeCards("山田たろう", "鈴木花子", "さとう"), "CP932", "SHIFT_JIS"},
+        {"Korean", threeCards("김민준", "이서연", "박지훈"), "CP949", "EUC-KR"},
+        {"Russian", threeCards("Иван Петров", "Анна Смирнова", "Ольга"), "CP1251", "WINDOWS-1251"},
+        {"German and French", threeCards("Jörg Müller", "Zoë Brontë", "Élodie Gaël"), "CP1252",
+         "WINDOWS-1252"},
+        {"Thai", threeCards("สมชาย ใจดี", "สมหญิง", "วิชัย"), "CP874", "WINDOWS-874"},
+    };
+    for (const RankCase& c : cases) {
+        const std::string bytes = testing_support::encodeFromUtf8(c.utf8, c.codePage);
+        for (const char* language : {"zh_TW", "zh_CN", "en"}) {
+            const std::vector<RankedEncoding> ranked = rankEncodings(bytes, {}, language);
+            ASSERT_FALSE(ranked.empty()) << c.what;
+            std::string order;
+            for (const RankedEncoding& r : ranked) order += r.name + " ";
+            EXPECT_EQ(ranked.front().name, c.best) << c.what << " in " << language << ": " << order;
+        }
+    }
+}
+
+// A GB18030 text with a four-byte sequence (an emoji) converts whole in GB18030 alone of the
+// encodings whose text reads as words: it opens without a question.
+TEST(RankEncodings, TheOneReadableEncodingOfTheWholeTextIsTaken) {
+    const std::string bytes =
+        testing_support::encodeFromUtf8("名字,手機\r\n王小明😀,0912345678\r\n", "GB18030");
+    const DecodedText decoded = decodeToUtf8(bytes);
+    ASSERT_TRUE(decoded.ok) << decoded.message;
+    EXPECT_EQ(decoded.encoding, "GB18030");
+    EXPECT_EQ(decoded.text, "名字,手機\r\n王小明😀,0912345678\r\n");
+}
+
+// Three GBK cards the detector cannot tell: the question offers GB18030 first, never Thai.
+TEST(RankEncodings, AShortGbkFileAsksWithGb18030First) {
+    const std::string bytes =
+        testing_support::encodeFromUtf8(threeCards("黄磊", "周杰", "吴刚"), "CP936");
+    const DecodedText decoded = decodeVcardText(bytes);
+    if (decoded.ok) {
+        EXPECT_EQ(decoded.encoding, "GB18030");
+    } else {
+        ASSERT_EQ(decoded.problem, DecodeProblem::undecided);
+        ASSERT_FALSE(decoded.candidates.empty());
+        EXPECT_EQ(decoded.candidates.front(), "GB18030");
+    }
+}
+
+// Each choice of the question is named in words in the interface's language and previews the
+// full names of the cards.
+TEST(EncodingChoices, NamedInWordsWithFullNames) {
+    struct Case {
+        Locale locale;
+        const char* big5;
+        const char* gb18030;
+        const char* sjis;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {{"en", std::nullopt, std::nullopt},
+         "Chinese, Traditional (Big5)",
+         "Chinese, Simplified (GB18030)",
+         "Japanese (Shift_JIS)",
+         "X-MAC-FOO"},
+        {{"zh", std::nullopt, "TW"},
+         "繁體中文（Big5）",
+         "簡體中文（GB18030）",
+         "日文（Shift_JIS）",
+         "X-MAC-FOO"},
+        {{"zh", std::nullopt, "CN"},
+         "繁体中文（Big5）",
+         "简体中文（GB18030）",
+         "日文（Shift_JIS）",
+         "X-MAC-FOO"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(encodingLabel(s, "BIG5"), c.big5);
+        EXPECT_EQ(encodingLabel(s, "gb18030"), c.gb18030);
+        EXPECT_EQ(encodingLabel(s, "SHIFT_JIS"), c.sjis);
+        EXPECT_EQ(encodingLabel(s, "x-mac-foo"), c.unknown);
+    }
+    const S en = S::load({"en", std::nullopt, std::nullopt});
+    EXPECT_EQ(encodingLabel(en, "WINDOWS-874"), "Thai (Windows-874)");
+    EXPECT_EQ(encodingLabel(en, "KOI8-R"), "Cyrillic (KOI8-R)");
+
+    const std::string bytes = testing_support::encodeFromUtf8(
+        "BEGIN:VCARD\nVERSION:3.0\nN:陳;大文;;;\nFN:陳大文\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN:;美玲;;;\nEND:VCARD\n",
+        "CP950");
+    const std::vector<EncodingChoice> choices = encodingChoices(en, bytes, {"BIG5", "GB18030"}, 3);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].encoding, "BIG5");
+    EXPECT_EQ(choices[0].label, "Chinese, Traditional (Big5)");
+    EXPECT_EQ(choices[0].names, (std::vector<std::string>{"陳大文", "美玲"}));
+    EXPECT_EQ(choices[1].label, "Chinese, Simplified (GB18030)");
+    testing::resetLocalisation();
+}
+
+}  // namespace ranking
+
+// A file that declares different character sets on different lines reads each value in its
+// own; a line that declares none reads in the declared set in which it reads best.
+TEST(VcardTextTest, EachValueReadsInItsOwnDeclaredCharset) {
+    using testing_support::encodeFromUtf8;
+    const std::string bytes =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=KOI8-R:" +
+        encodeFromUtf8("Иванов;Иван;;;", "KOI8-R") +
+        "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=BIG5:" +
+        encodeFromUtf8(";陳大文;;;", "CP950") + "\r\nNOTE:" + encodeFromUtf8("同事", "CP950") +
+        "\r\nNOTE;CHARSET=BIG5;ENCODING=QUOTED-PRINTABLE:=A4=FD\r\nEND:VCARD\r\n";
+    const DecodedText decoded = decodeVcardText(bytes);
+    ASSERT_TRUE(decoded.ok) << decoded.message;
+    EXPECT_EQ(decoded.text,
+              "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:Иванов;Иван;;;\r\nEND:VCARD\r\n"
+              "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:;陳大文;;;\r\nNOTE:同事\r\n"
+              "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B\r\nEND:VCARD\r\n");
+    // One set under two names is one set: the file is read whole in it, as before.
+    const std::string gbk = "BEGIN:VCARD\nN;CHARSET=GBK:" + encodeFromUtf8(";王小明;;;", "CP936") +
+                            "\nNOTE;CHARSET=GB2312:" + encodeFromUtf8("同事", "CP936") +
+                            "\nEND:VCARD\n";
+    const DecodedText one = decodeVcardText(gbk);
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.encoding, "GBK");
 }
 
 }  // namespace

@@ -39,15 +39,26 @@ inline std::string utf16FromUtf8(std::string_view utf8, bool bigEndian) {
     return out;
 }
 
-// The text in the named encoding: "UTF-16LE", "UTF-16BE", or a code page such as "CP936"
-// (GBK) or "CP950" (Big5).
+#ifdef _WIN32
+// The Windows code page of an encoding name the fixtures use; 0 for one it does not know.
+inline UINT codePageOf(std::string_view name) {
+    if (name.starts_with("CP")) return static_cast<UINT>(std::stoul(std::string(name.substr(2))));
+    // A system without the GB18030 tables (Wine, for one) writes its GBK part with 936.
+    if (name == "GB18030") return ::IsValidCodePage(54936) ? 54936 : 936;
+    if (name == "ISO-8859-1") return 28591;
+    return 0;
+}
+#endif
+
+// The text in the named encoding: "UTF-16LE", "UTF-16BE", "GB18030", "ISO-8859-1" or a code
+// page such as "CP936" (GBK) or "CP950" (Big5).
 inline std::string encodeFromUtf8(const std::string& utf8, const char* encoding) {
     const std::string_view name = encoding;
     if (name == "UTF-16LE") return utf16FromUtf8(utf8, false);
     if (name == "UTF-16BE") return utf16FromUtf8(utf8, true);
 #ifdef _WIN32
-    EXPECT_TRUE(name.starts_with("CP")) << encoding;
-    const UINT page = static_cast<UINT>(std::stoul(std::string(name.substr(2))));
+    const UINT page = codePageOf(name);
+    EXPECT_NE(page, 0u) << encoding;
     const int size = static_cast<int>(utf8.size());
     std::wstring wide(
         static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),

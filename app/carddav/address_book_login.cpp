@@ -1,0 +1,87 @@
+#include "address_book_login.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
+
+namespace qf {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+AddressBookLoginDialog::AddressBookLoginDialog(const AddressBookLogin& remembered,
+                                               const QString& password, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("addressBookLogin"));
+    const S& s = textsOf(parent ? static_cast<QObject*>(parent) : this);
+    setWindowTitle(qs(s.carddav_open()));
+    setModal(true);
+
+    server_ = new QLineEdit(remembered.server, this);
+    server_->setObjectName(QStringLiteral("carddavServer"));
+    server_->setPlaceholderText(QStringLiteral("https://"));
+    server_->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+    user_ = new QLineEdit(remembered.user, this);
+    user_->setObjectName(QStringLiteral("carddavUser"));
+    password_ = new QLineEdit(password, this);
+    password_->setObjectName(QStringLiteral("carddavPassword"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
+                                   Qt::ImhNoAutoUppercase);
+    remember_ = new QCheckBox(qs(s.carddav_remember()), this);
+    remember_->setObjectName(QStringLiteral("carddavRemember"));
+    remember_->setChecked(remembered.remember);
+
+    auto* hint = new QLabel(qs(s.carddav_open_hint()), this);
+    hint->setObjectName(QStringLiteral("carddavOpenHint"));
+    hint->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(qs(s.carddav_server()), server_);
+    form->addRow(QString(), hint);
+    form->addRow(qs(s.carddav_user()), user_);
+    form->addRow(qs(s.carddav_password()), password_);
+    form->addRow(QString(), remember_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    open_ = buttons->addButton(qs(s.open()), QDialogButtonBox::AcceptRole);
+    open_->setObjectName(QStringLiteral("carddavOpenButton"));
+    open_->setDefault(true);
+    QPushButton* cancel = buttons->addButton(qs(s.cancel()), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("carddavCancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const auto enableOpen = [this] { open_->setEnabled(!server_->text().trimmed().isEmpty()); };
+    connect(server_, &QLineEdit::textChanged, this, enableOpen);
+    enableOpen();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->setSpacing(12);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    // The first empty field takes the typing.
+    QLineEdit* first = server_->text().isEmpty() ? server_
+                       : user_->text().isEmpty() ? user_
+                                                 : password_;
+    first->setFocus();
+    setMinimumWidth(420);
+}
+
+AddressBookLogin AddressBookLoginDialog::login() const {
+    return {server_->text().trimmed(), user_->text().trimmed(), remember_->isChecked()};
+}
+
+QString AddressBookLoginDialog::password() const { return password_->text(); }
+
+}  // namespace qf

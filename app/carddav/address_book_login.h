@@ -1,0 +1,40 @@
+// The first question of "Open address book…": the server's address (or an address book's),
+// the user name and the password, and whether to remember the password in the desktop's
+// secret store. Open stays disabled until there is an address.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace qf {
+
+struct AddressBookLogin {
+    QString server;
+    QString user;
+    bool remember = false;
+};
+
+class AddressBookLoginDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Starts with what the settings remember (server, user, the Remember tick) and the
+    // password from the secret store, when there is one.
+    AddressBookLoginDialog(const AddressBookLogin& remembered, const QString& password,
+                           QWidget* parent);
+
+    AddressBookLogin login() const;
+    QString password() const;
+
+  private:
+    QLineEdit* server_ = nullptr;
+    QLineEdit* user_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QCheckBox* remember_ = nullptr;
+    QPushButton* open_ = nullptr;
+};
+
+}  // namespace qf
