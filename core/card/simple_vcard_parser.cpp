@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
-#include "text_encoding/line_scan.h"
 #include "card/text_escape.h"
 #include "log.h"
+#include "text_encoding/line_scan.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {

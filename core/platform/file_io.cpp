@@ -200,5 +200,4 @@ LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
     return previous;
 }
 
-
 }  // namespace qf

@@ -24,7 +24,6 @@ constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
 }  // namespace
 
-
 void SheetCards::readTitles(SheetRow cells) {
     for (const SheetCell& cell : cells) {
         if (cell.cell.kind == CellKind::empty) continue;

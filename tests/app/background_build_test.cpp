@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "shell/l10n_qt.h"
 #include "list/list_card_view.h"
+#include "shell/l10n_qt.h"
 #include "window_test_support.h"
 
 using namespace qf;

@@ -627,6 +627,5 @@ TEST(PrivateFolder, IsNewAndOnlyTheUsersOwn) {
     EXPECT_FALSE(fs::exists(testing::pathFromUtf8(second)));
 }
 
-
 }  // namespace
 }  // namespace qf
