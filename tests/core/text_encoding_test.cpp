@@ -453,6 +453,9 @@ TEST(RankEncodings, TheTextThatReadsAsNamesRanksFirst) {
 // A GB18030 text with a four-byte sequence (an emoji) converts whole in GB18030 alone of the
 // encodings whose text reads as words: it opens without a question.
 TEST(RankEncodings, TheOneReadableEncodingOfTheWholeTextIsTaken) {
+    if (!testing_support::hasWholeGb18030()) {
+        GTEST_SKIP() << "this system converts only the GBK part of GB18030";
+    }
     const std::string bytes =
         testing_support::encodeFromUtf8("名字,手機\r\n王小明😀,0912345678\r\n", "GB18030");
     const DecodedText decoded = decodeToUtf8(bytes);
