@@ -20,11 +20,9 @@ std::string cardListLine(const Svcard& card) {
     Svcard reader = card;
     bool firstPhone = true;
     for (const TelephoneEntry& entry : reader.typedTelephone()) {
-        // A number that reads "TEL..." stands for a line without a number.
-        const bool noNumber = entry.number.find("TEL") != std::string::npos;
         line += firstPhone ? "{\"number\": " : ", {\"number\": ";
         firstPhone = false;
-        line += quoted(noNumber ? std::string() : entry.number);
+        line += quoted(entry.hasNumber ? entry.number : std::string());
         line += ", \"types\": [";
         for (std::size_t i = 0; i < entry.types.size(); ++i) {
             if (i > 0) line += ", ";

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <span>
 
-#include "card/line_scan.h"
 #include "card/text_escape.h"
 #include "log.h"
-#include "platform/file_io.h"
+#include "text_encoding/line_scan.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 
@@ -910,6 +910,7 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
             if (upper.find(type) != std::string::npos) entry.types.emplace_back(type);
         }
         if (entry.number.empty()) {
+            entry.hasNumber = false;
             entry.number = "TEL";
             entry.number += rest;
         }

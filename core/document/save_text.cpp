@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "card/line_scan.h"
 #include "parallel.h"
+#include "text_encoding/line_scan.h"
 
 namespace qf {
 namespace {

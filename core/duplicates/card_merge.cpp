@@ -96,7 +96,7 @@ Svcard mergedCard(const Svcard& first, const std::vector<const Svcard*>& others,
         Svcard copy = *other;
         if (copy.getLineIndexOfPrefix("TEL")) {
             for (const TelephoneEntry& entry : copy.typedTelephone()) {
-                if (entry.number.find("TEL") != std::string::npos) continue;
+                if (!entry.hasNumber) continue;
                 const std::string key = keys.keyOf(entry.number);
                 const bool isNew =
                     key.empty() ? written.insert(entry.number).second : numbers.insert(key).second;
