@@ -1,4 +1,4 @@
 // quillfold [FILE]: see run_window.h.
-#include "run_window.h"
+#include "shell/run_window.h"
 
 int main(int argc, char** argv) { return qf::runWindow(argc, argv); }

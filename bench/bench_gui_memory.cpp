@@ -13,10 +13,7 @@
 
 #include <cstdio>
 
-#include "../tests/app/window_test_support.h"
-#include "generate_cards.h"
-#include "list_card_view.h"
-#include "log.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -72,13 +69,4 @@ BENCHMARK(BM_OpenWindowMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qf::log::Capture quiet;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qf::bench::runWindowBenchmarks(argc, argv); }

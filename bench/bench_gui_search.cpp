@@ -15,11 +15,8 @@
 
 #include <memory>
 
-#include "../tests/app/window_test_support.h"
-#include "card_filter_model.h"
-#include "generate_cards.h"
-#include "list_card_view.h"
-#include "log.h"
+#include "list/card_filter_model.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -29,27 +26,10 @@ using namespace qf::testing;
 const int kCards = bench::benchCardCount();
 
 // One window for the whole run, opened on the generated file.
-struct OpenWindow {
-    QTemporaryDir dir;
-    QString path;
-    AppFixture app;
-
-    OpenWindow() {
-        path = dir.filePath(QStringLiteral("contacts.vcf"));
-        writeAll(path, QByteArray::fromStdString(bench::generateCards(kCards)));
-        app.start();
-        if (!QTest::qWaitForWindowExposed(app.app->frame())) qFatal("the window never showed");
-        FileDrag(app.find("dropArea"), {path}).enterAndDrop();
-        app.page->state().finishCards();
-        draw();
-    }
-    ListCardView* list() const { return app.page->list(); }
+struct OpenWindow : bench::BenchWindow {
+    OpenWindow() : BenchWindow(kCards) { draw(); }
     CardFilterModel* filter() const { return list()->filterModel(); }
     QLineEdit* field() const { return app.find<QLineEdit>("searchField"); }
-    void draw() {
-        QCoreApplication::processEvents();
-        list()->viewport()->repaint();
-    }
     // Lets a running search end as the event loop would run it.
     void complete() {
         while (filter()->isSearching()) QCoreApplication::processEvents();
@@ -151,13 +131,5 @@ BENCHMARK(BM_Clear)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qf::log::Capture quiet;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    openWindow().reset();
-    return 0;
+    return qf::bench::runWindowBenchmarks(argc, argv, [] { openWindow().reset(); });
 }

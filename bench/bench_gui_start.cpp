@@ -19,10 +19,10 @@
 #include <sstream>
 #include <string>
 
-#include "list_card_view.h"
-#include "my_app.h"
-#include "my_home_page.h"
-#include "run_window.h"
+#include "list/list_card_view.h"
+#include "shell/my_app.h"
+#include "shell/my_home_page.h"
+#include "shell/run_window.h"
 
 namespace {
 

@@ -12,10 +12,7 @@
 
 #include <memory>
 
-#include "../tests/app/window_test_support.h"
-#include "generate_cards.h"
-#include "list_card_view.h"
-#include "log.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -25,30 +22,12 @@ using namespace qf::testing;
 const int kCards = bench::benchCardCount();
 
 // One window for the whole run, opened on the generated file.
-struct OpenWindow {
-    QTemporaryDir dir;
-    QString path;
-    AppFixture app;
-
-    OpenWindow() {
-        path = dir.filePath(QStringLiteral("contacts.vcf"));
-        writeAll(path, QByteArray::fromStdString(bench::generateCards(kCards)));
-        app.start();
-        if (!QTest::qWaitForWindowExposed(app.app->frame())) qFatal("the window never showed");
-        open();
-        app.page->state().finishCards();
-    }
-    void open() { FileDrag(app.find("dropArea"), {path}).enterAndDrop(); }
-    ListCardView* list() const { return app.page->list(); }
+struct OpenWindow : bench::BenchWindow {
+    OpenWindow() : BenchWindow(kCards) {}
     void click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
     void click(const char* button) {
         auto* widget = app.find<QPushButton>(button);
         click(widget, widget->rect().center());
-    }
-    // Runs what the action left queued and draws the list, as the next frame would.
-    void draw() {
-        QCoreApplication::processEvents();
-        list()->viewport()->repaint();
     }
 };
 
@@ -155,13 +134,5 @@ BENCHMARK(BM_DeleteOneTicked)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qf::log::Capture quiet;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    openWindow().reset();
-    return 0;
+    return qf::bench::runWindowBenchmarks(argc, argv, [] { openWindow().reset(); });
 }

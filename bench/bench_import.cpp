@@ -15,7 +15,6 @@
 #include <string>
 
 #include "document/my_home_page_state.h"
-#include "spreadsheet/excel_to_json.h"
 
 namespace {
 
@@ -72,20 +71,6 @@ void setCounters(benchmark::State& state) {
     state.counters["file_MiB"] = static_cast<double>(workbookBytes().size()) / (1 << 20);
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-
-void BM_ConvertWorkbook(benchmark::State& state) {
-    const std::string& bytes = workbookBytes();
-    std::size_t textSize = 0;
-    for (auto _ : state) {
-        qf::ExcelToJson::Result result = qf::ExcelToJson().convert(bytes);
-        if (!result.status) state.SkipWithError(result.status.message.c_str());
-        textSize = result.text ? result.text->size() : 0;
-        benchmark::DoNotOptimize(textSize);
-    }
-    state.counters["table_text_MiB"] = static_cast<double>(textSize) / (1 << 20);
-    setCounters(state);
-}
-BENCHMARK(BM_ConvertWorkbook)->Unit(benchmark::kMillisecond);
 
 void BM_ImportWorkbook(benchmark::State& state) {
     const std::string& bytes = workbookBytes();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/contacts_file.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
 

@@ -22,13 +22,14 @@
 #include "convert_carddav.h"
 #include "convert_duplicates.h"
 #include "convert_send.h"
+#include "document/contacts_file.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "export/export_table.h"
 #include "log.h"
 #include "platform/command_line.h"
 #include "platform/file_io.h"
-#include "text_encoding/vcard_text.h"
+#include "text_encoding/text_decoding.h"
 
 namespace {
 
@@ -114,10 +115,25 @@ std::string undecidedEncoding(const std::string& input,
     return message + "; name it with --encoding NAME";
 }
 
-// The message for a vCard INPUT that could not be decoded.
-std::string decodingFailure(const std::string& input, const qf::DecodedText& decoded) {
-    if (decoded.problem != qf::DecodeProblem::undecided) return decoded.message + ": " + input;
-    return undecidedEncoding(input, decoded.candidates);
+// The message for an INPUT that could not be opened.
+std::string openingFailure(const std::string& input, const qf::OpenedContacts& opened) {
+    switch (opened.problem) {
+        case qf::OpenProblem::undecidedEncoding:
+            return undecidedEncoding(input, opened.candidates);
+        case qf::OpenProblem::noContacts:
+            return input + " holds no contacts";
+        case qf::OpenProblem::importFailed:
+            if (opened.imported.problem == qf::ImportProblem::unknownEncoding)
+                return undecidedEncoding(input, opened.imported.encodingCandidates);
+            return opened.message + ": " + input;
+        case qf::OpenProblem::unknownEncoding:
+        case qf::OpenProblem::notVcard:
+            return opened.message + ": " + input;
+        case qf::OpenProblem::unreadable:
+        case qf::OpenProblem::none:
+            break;
+    }
+    return opened.message;
 }
 
 // Tells on standard error what a written OUTPUT could not keep of the file it replaced.
@@ -272,30 +288,17 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
 }
 
 // Opens INPUT into the document as the window would (a vCard or CSV INPUT in the given encoding,
-// when one is given); an error message when it cannot.
+// when one is given) and tells what kind of file it was; an error message when it cannot.
 std::string openInput(qf::MyHomePageState& document, const std::string& input,
-                      const std::string& encoding) {
-    // Like a dropped file, INPUT is told apart by its name, not by the folders above it.
-    const std::string_view name = qf::fileNameOf(input);
-    qf::FileResult bytes = qf::readFileBytes(input);
-    if (!bytes.ok) return bytes.error;
-    if (qf::looksLikeSpreadsheet(name)) {
-        // As openExcel does, but the workbook's bytes go before the cards are built from
-        // their text, so that the two never take memory at once.
-        std::string cardText;
-        const qf::ImportResult imported = qf::MyHomePageState::importCards(
-            std::string_view(bytes.data), name, cardText, encoding);
-        if (!imported && imported.problem == qf::ImportProblem::unknownEncoding) {
-            return undecidedEncoding(input, imported.encodingCandidates);
-        }
-        if (!imported) return imported.message + ": " + input;
-        std::string().swap(bytes.data);
-        if (imported.cards > 0) document.openCardText(std::move(cardText));
-        return {};
+                      const std::string& encoding, qf::ContactsFileKind* kind) {
+    qf::OpenedContacts opened = qf::openContactsFile(input, encoding);
+    if (!opened) return openingFailure(input, opened);
+    if (kind) *kind = opened.kind;
+    if (opened.kind == qf::ContactsFileKind::vcard) {
+        document.openText(std::move(opened.text), input);
+    } else {
+        document.openCardText(std::move(opened.text));
     }
-    qf::DecodedText text = qf::decodeVcardText(std::move(bytes.data), encoding);
-    if (!text.ok) return decodingFailure(input, text);
-    document.openText(std::move(text.text), input);
     return {};
 }
 
@@ -385,16 +388,17 @@ int main(int argc, char** argv) {
     qf::log::setSink([](std::string_view) {});
 
     qf::MyHomePageState document;
+    qf::ContactsFileKind inputKind = qf::ContactsFileKind::vcard;
     if (const std::string failure =
             download ? convert::downloadAddressBook(document, input, options.addressBook)
-                     : openInput(document, input, options.encoding);
+                     : openInput(document, input, options.encoding, &inputKind);
         !failure.empty()) {
         return fail(failure);
     }
     if (upload) {
-        const int status = convert::uploadToAddressBook(
-            document, input, !qf::looksLikeSpreadsheet(qf::fileNameOf(input)), options.paths[1],
-            options.addressBook);
+        const int status =
+            convert::uploadToAddressBook(document, input, inputKind == qf::ContactsFileKind::vcard,
+                                         options.paths[1], options.addressBook);
         if (status != 0) return status;
         return finish();
     }

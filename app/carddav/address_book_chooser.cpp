@@ -5,15 +5,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
 
 namespace qf {
 
 AddressBookChooser::AddressBookChooser(const std::vector<AddressBookEntry>& books, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("addressBookChooser"));
-    const S& s = S::of(parent ? static_cast<QObject*>(parent) : this);
+    const S& s = textsOf(parent ? static_cast<QObject*>(parent) : this);
     setWindowTitle(QString::fromStdString(s.carddav_choose()));
     setModal(true);
 

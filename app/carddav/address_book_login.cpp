@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
 
 namespace qf {
 
@@ -23,7 +23,7 @@ AddressBookLoginDialog::AddressBookLoginDialog(const AddressBookLogin& remembere
                                                const QString& password, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("addressBookLogin"));
-    const S& s = S::of(parent ? static_cast<QObject*>(parent) : this);
+    const S& s = textsOf(parent ? static_cast<QObject*>(parent) : this);
     setWindowTitle(qs(s.carddav_open()));
     setModal(true);
 

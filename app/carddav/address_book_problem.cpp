@@ -1,6 +1,6 @@
 #include "address_book_problem.h"
 
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 
 namespace qf {
 

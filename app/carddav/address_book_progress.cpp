@@ -5,15 +5,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
 
 namespace qf {
 
 AddressBookProgress::AddressBookProgress(const QString& bookName, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("addressBookProgress"));
-    const S& s = S::of(parent ? static_cast<QObject*>(parent) : this);
+    const S& s = textsOf(parent ? static_cast<QObject*>(parent) : this);
     const QString loading = QString::fromStdString(s.carddav_loading(bookName.toStdString()));
     setWindowTitle(loading);
     setModal(true);
@@ -42,7 +42,7 @@ AddressBookProgress::AddressBookProgress(const QString& bookName, QWidget* paren
 }
 
 void AddressBookProgress::setProgress(qsizetype done, qsizetype total) {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     bar_->setRange(0, total > 0 ? static_cast<int>(total) : 0);
     bar_->setValue(static_cast<int>(done));
     count_->setText(total > 0

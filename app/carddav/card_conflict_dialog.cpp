@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "card/simple_vcard_parser.h"
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
 
 namespace qf {
 
@@ -46,7 +46,7 @@ CardConflictDialog::CardConflictDialog(const std::string& mine,
                                        const std::optional<std::string>& theirs, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("cardConflict"));
-    const S& s = S::of(parent ? static_cast<QObject*>(parent) : this);
+    const S& s = textsOf(parent ? static_cast<QObject*>(parent) : this);
     setWindowTitle(qs(s.carddav_conflict_title()));
     setModal(true);
 

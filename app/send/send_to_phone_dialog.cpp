@@ -10,9 +10,10 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 #include "phone/qr_code.h"
 #include "qr_code_view.h"
+#include "shell/l10n_qt.h"
 
 namespace qf {
 namespace {
@@ -174,7 +175,7 @@ void SendToPhoneDialog::serveOn(int index) {
 }
 
 void SendToPhoneDialog::retranslate() {
-    const S& s = S::of(this);
+    const S& s = textsOf(this);
     setWindowTitle(qs(s.send_to_phone()));
     const bool serving = server_ && server_->isServing();
 
@@ -217,7 +218,7 @@ void SendToPhoneDialog::retranslate() {
 }
 
 void SendToPhoneDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && S::maybeOf(this)) retranslate();
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) retranslate();
     QDialog::changeEvent(event);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "card/line_scan.h"
+#include "text_encoding/line_scan.h"
 
 namespace qf {
 namespace {

@@ -53,11 +53,9 @@ std::string cardListLine(const Svcard& card) {
     Svcard reader = card;
     bool firstPhone = true;
     for (const TelephoneEntry& entry : reader.typedTelephone()) {
-        // A number that reads "TEL..." stands for a line without a number.
-        const bool noNumber = entry.number.find("TEL") != std::string::npos;
         line += firstPhone ? "{\"number\": " : ", {\"number\": ";
         firstPhone = false;
-        line += quoted(noNumber ? std::string() : entry.number);
+        line += quoted(entry.hasNumber ? entry.number : std::string());
         line += ", \"types\": " + list(entry.types) + "}";
     }
     line += "], \"note\": " + quoted(card.noteText());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "card/line_scan.h"
 #include "card/text_escape.h"
 #include "platform/file_io.h"
+#include "text_encoding/line_scan.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {

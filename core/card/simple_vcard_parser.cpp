@@ -4,10 +4,11 @@
 #include <forward_list>
 #include <span>
 
-#include "card/line_scan.h"
 #include "card/name_script.h"
 #include "card/text_escape.h"
-#include "platform/file_io.h"
+#include "log.h"
+#include "text_encoding/line_scan.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 
@@ -927,8 +928,12 @@ ValueForm Svcard::valueForm() const { return ValueForm::of(version_, textEscapes
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
     makeLines();
-    if (!findPrefix(lines_, "TEL") && rawText_.find(kEndMarker) != std::string::npos) {
-        rawText_ = replaceAll(rawText_, kEndMarker, "TEL;CELL:\nEND:VCARD");
+    if (const std::size_t end = rawText_.find(kEndMarker);
+        !findPrefix(lines_, "TEL") && end != std::string::npos) {
+        // The added line ends as the line before it does, so a CR LF card stays CR LF.
+        const bool crlf = end >= 2 && rawText_[end - 1] == '\n' && rawText_[end - 2] == '\r';
+        rawText_ = replaceAll(rawText_, kEndMarker,
+                              crlf ? "TEL;CELL:\r\nEND:VCARD" : "TEL;CELL:\nEND:VCARD");
         linesAreSplitOfRawText_ = false;
     }
     if (!linesAreSplitOfRawText_) setLinesFromRawText();
@@ -961,6 +966,7 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
             if (upper.find(type) != std::string::npos) entry.types.emplace_back(type);
         }
         if (entry.number.empty()) {
+            entry.hasNumber = false;
             entry.number = "TEL";
             entry.number += rest;
         } else if (headerSays(rest, "QUOTED-PRINTABLE")) {

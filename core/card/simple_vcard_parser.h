@@ -21,6 +21,8 @@ struct TelephoneEntry {
     int lineIndex = 0;               // position of the line in Svcard::lines()
     std::string number;              // the number, or "TEL" + rest of line when none was found
     std::vector<std::string> types;  // words of telephoneTypes found in the line, table order
+    // False when the line holds no number: number is then only the line's written form.
+    bool hasNumber = true;
 
     bool operator==(const TelephoneEntry&) const = default;
 };

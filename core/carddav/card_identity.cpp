@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "card/line_scan.h"
+#include "text_encoding/line_scan.h"
 
 namespace qf::carddav {
 

@@ -14,9 +14,9 @@
 #include "duplicates/number_key.h"
 #endif
 
-#include "card/line_scan.h"
 #include "card/text_escape.h"
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
+#include "text_encoding/line_scan.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 #include "platform/file_io.h"
 
 namespace qf {

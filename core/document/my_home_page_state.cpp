@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "card/card_pieces.h"
+#include "document/contacts_file.h"
 #include "log.h"
 #include "parallel.h"
+#include "spreadsheet/spreadsheet_import.h"
 
 namespace qf {
 namespace {
@@ -76,7 +78,7 @@ MyHomePageState::~MyHomePageState() {
     if (pending_) pending_->builder.join();
 }
 
-void MyHomePageState::finishCards() {
+void MyHomePageState::finishCards() const {
     if (!pending_) return;
     pending_->builder.join();
     const std::unique_ptr<Pending> done = std::move(pending_);
@@ -88,31 +90,31 @@ void MyHomePageState::setFileText(std::string text) {
     fileText_ = text.empty() ? emptyText() : std::make_shared<const std::string>(std::move(text));
 }
 
-void MyHomePageState::rebuild() {
-    if (onRebuild) onRebuild();
-}
-
 void MyHomePageState::openVcfFile() {
     if (fileText_->empty()) return;
     // The pieces and the cards of the document opened before are in use until it is built.
     finishCards();
 
-    // Cut at every marker; the pieces view into the text, which cardTextsSource_ keeps alive.
-    cardTextsSource_ = fileText_;
-    const std::string_view text = *cardTextsSource_;
+    // Cut at every marker; the pieces view into the text, which piecesSource_ keeps alive.
+    piecesSource_ = fileText_;
+    const std::string_view text = *piecesSource_;
     const std::vector<std::size_t> markers = markerPlaces(text);
-    cardTexts_.clear();
-    cardTexts_.reserve(markers.size() + 1);
+    pieces_.clear();
+    pieces_.reserve(markers.size() + 1);
     std::size_t start = 0;
     for (const std::size_t at : markers) {
-        cardTexts_.push_back(text.substr(start, at - start));
+        pieces_.push_back(text.substr(start, at - start));
         start = at + kMarker.size();
     }
-    cardTexts_.push_back(text.substr(start));
+    pieces_.push_back(text.substr(start));
 
     // The empty piece in front of a text that begins with the marker makes no card.
-    const std::size_t first = cardTexts_.front().empty() ? 1 : 0;
-    const auto pieces = std::span<const std::string_view>(cardTexts_).subspan(first);
+    const std::size_t first = pieces_.front().empty() ? 1 : 0;
+    if (first == 1) {
+        // Built like every piece, so that its construction reports like the others do.
+        Svcard front{std::string()};
+    }
+    const auto pieces = std::span<const std::string_view>(pieces_).subspan(first);
     std::vector<std::unique_ptr<Svcard>> made(pieces.size());
     const std::size_t now =
         buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
@@ -122,7 +124,7 @@ void MyHomePageState::openVcfFile() {
     if (first == 0 && !cards.empty()) cards.front()->marked = false;
     if (now < pieces.size()) {
         // The rest go into their places in cards (whose storage stays where it is until
-        // finishCards), from pieces that cardTexts_ keeps.
+        // finishCards), from pieces that pieces_ keeps.
         auto pending = std::make_unique<Pending>();
         Pending* into = pending.get();
         const auto rest = pieces.subspan(now);
@@ -142,7 +144,6 @@ void MyHomePageState::openVcfFile() {
         }
     }
     selectedIndex = 0;
-    rebuild();
 }
 
 void MyHomePageState::createNewFile() {
@@ -154,31 +155,24 @@ void MyHomePageState::createNewFile() {
 
 void MyHomePageState::addCard() {
     finishCards();
-    cardTexts_.insert(cardTexts_.begin() + std::min<std::size_t>(1, cardTexts_.size()),
-                      newCardTemplate);
     cards.insert(cards.begin(), std::make_unique<Svcard>(std::string(newCardTemplate)));
     selectedIndex = 0;
-    if (onScrollToTop) onScrollToTop();
-    rebuild();
 }
 
 void MyHomePageState::uncheckAll() {
     finishCards();
     for (const auto& card : cards) card->checked = false;
-    rebuild();
 }
 
 void MyHomePageState::deleteChecked() {
     finishCards();
     std::erase_if(cards, [](const std::unique_ptr<Svcard>& card) { return card->checked; });
     selectedIndex = -1;
-    rebuild();
 }
 
 void MyHomePageState::selectCard(int index) {
     // An index that names no card is ignored like -1, so the views never see a dangling selection.
     if (index >= 0 && static_cast<std::size_t>(index) < cards.size()) selectedIndex = index;
-    rebuild();
 }
 
 std::vector<std::size_t> MyHomePageState::checkedPlaces(std::size_t atMost) const {
@@ -250,21 +244,25 @@ void MyHomePageState::openText(std::string text, std::string path) {
     setFileText(std::move(text));
     openVcfFile();
     filePath = std::move(path);
-    // openVcfFile leaves an empty text alone without asking for a rebuild; the owner must
-    // still learn that the document is no longer loaded, so that it shows its empty state.
-    if (!isLoaded()) rebuild();
 }
 
-void MyHomePageState::takeDocument(MyHomePageState&& other) {
-    finishCards();
-    other.finishCards();
-    fileText_ = std::move(other.fileText_);
-    other.fileText_ = emptyText();
-    cardTextsSource_ = std::move(other.cardTextsSource_);
-    cardTexts_ = std::move(other.cardTexts_);
-    cards = std::move(other.cards);
-    selectedIndex = other.selectedIndex;
-    rebuild();
+ImportResult MyHomePageState::openExcel(std::optional<std::string_view> bytes,
+                                        std::string_view fileName) {
+    // Nothing chosen: nothing changes.
+    if (!bytes) return {};
+    const SpreadsheetFormat format = contactsFileKind(fileName, *bytes) == ContactsFileKind::csv
+                                         ? SpreadsheetFormat::csv
+                                         : SpreadsheetFormat::workbook;
+    std::string cardText;
+    ImportResult result = importSpreadsheet(*bytes, format, cardText);
+    // Only a successful import touches the document.
+    if (result && result.cards > 0) openCardText(std::move(cardText));
+    return result;
+}
+
+void MyHomePageState::openCardText(std::string cardText) {
+    setFileText(std::move(cardText));
+    openVcfFile();
 }
 
 }  // namespace qf

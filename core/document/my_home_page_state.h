@@ -1,10 +1,10 @@
 // The open contact document: the text loaded last, the pieces it was cut into at every
 // "BEGIN:VCARD", the cards, the selection and the path of the vCard file opened last.
-// The window owns one and redraws from it whenever it asks for a rebuild.
+// The window's card document (app/document/) owns one and tells the views of its changes;
+// quillfold-convert opens one on its own.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,15 +36,12 @@ class MyHomePageState {
     MyHomePageState(const MyHomePageState&) = delete;
     MyHomePageState& operator=(const MyHomePageState&) = delete;
 
-    // The whole text loaded last; the document is loaded exactly while it is not empty.
-    const std::string& fileText() const { return *fileText_; }
+    // The whole text loaded last (fileText); the document is loaded exactly while it is not
+    // empty. The cards view into it.
     void setFileText(std::string text);
     bool isLoaded() const { return !fileText_->empty(); }
 
     const std::string cardTemplate{newCardTemplate};
-    // Pieces of fileText cut at every "BEGIN:VCARD" by the last openVcfFile, with the
-    // blank cards that addCard inserted. Views into text kept alive by the document.
-    const std::vector<std::string_view>& cardTexts() const { return cardTexts_; }
 
     // The cards in display order. The document owns them; a card keeps its address while
     // others are inserted or removed, so views may hold references to it.
@@ -60,15 +57,10 @@ class MyHomePageState {
     std::size_t readyCards() const { return pending_ ? ready_ : cards.size(); }
     // Waits until every card is built, writes what their building wrote to the debug console
     // and rethrows what it threw. Returns at once when nothing is being built.
-    void finishCards();
+    void finishCards() const;
     int selectedIndex = -1;
     std::string filePath;
     bool dragging = false;
-
-    // Called whenever an operation asks for the window to be rebuilt.
-    std::function<void()> onRebuild;
-    // Called by addCard to scroll the contact list to its top.
-    std::function<void()> onScrollToTop;
 
     void openVcfFile();
     void createNewFile();
@@ -78,7 +70,7 @@ class MyHomePageState {
     void selectCard(int index);
 
     // Opens a vCard text as a file at path: fileText, openVcfFile, then filePath. An empty
-    // text leaves the cards alone but asks for a rebuild, since the document is now empty.
+    // text leaves the cards alone, and the document is no longer loaded.
     void openText(std::string text, std::string path);
     // Steps that can be taken back and done again. A card taken out keeps its address, its text
     // and its tick, so putting it back restores it byte for byte at the place it had.
@@ -99,36 +91,25 @@ class MyHomePageState {
     bool restoreCard(std::size_t place, const Svcard& snapshot);
 
     // Imports the rows of a spreadsheet as cards: of the workbook's "Sheet1", or of its first
-    // sheet when none has that name, or of a CSV file when fileName contains ".csv" (and the
+    // sheet when none has that name, or of a CSV file when fileName ends in ".csv" (and the
     // bytes are no zip-based workbook). nullopt: no file was chosen, nothing changes. A
     // failure (also written to the debug console) leaves the document exactly as it was;
     // success says how many cards were made and how many empty rows were left out.
     ImportResult openExcel(std::optional<std::string_view> bytes, std::string_view fileName = {});
-    // The first half of openExcel, which leaves the document alone: the cards' text of the
-    // spreadsheet, for openCardText. Fails as openExcel does; nullopt gives no text. A CSV
-    // file is read in encoding when one is given (any name iconv knows) instead of the one
-    // decided; when none can be decided the result lists the likely ones.
-    static ImportResult importCards(std::optional<std::string_view> bytes,
-                                    std::string_view fileName, std::string& cardText,
-                                    std::string_view encoding = {});
-    // The second half: the imported cards' text becomes the document's (filePath stays).
+    // Imported cards' text becomes the document's (filePath stays).
     void openCardText(std::string cardText);
-    // Takes the loaded text, the cards and the selection of other, a document loaded apart
-    // (an import), so that a load that fails never touches this one; the path, the callbacks
-    // and the drag state stay. Asks for a rebuild.
-    void takeDocument(MyHomePageState&& other);
 
   private:
     struct Pending;
 
-    void rebuild();
-
     std::shared_ptr<const std::string> fileText_;
-    // Texts that cardTexts_ views into (the text of the last openVcfFile and the template).
-    std::shared_ptr<const std::string> cardTextsSource_;
-    std::vector<std::string_view> cardTexts_;
+    // The text the last openVcfFile cut into pieces, and the pieces: the cards still being
+    // built read them.
+    std::shared_ptr<const std::string> piecesSource_;
+    std::vector<std::string_view> pieces_;
     // The cards being built on other threads, and how many before them are ready.
-    std::unique_ptr<Pending> pending_;
+    // Waiting for them changes nothing a reader sees, so a const document may wait.
+    mutable std::unique_ptr<Pending> pending_;
     std::size_t ready_ = 0;
 };
 

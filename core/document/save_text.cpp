@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "parallel.h"
+#include "text_encoding/line_scan.h"
 
 namespace qf {
 namespace {

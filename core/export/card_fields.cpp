@@ -23,7 +23,7 @@ CardFields readCardFields(const Svcard& card) {
         Svcard copy = card;
         for (TelephoneEntry& entry : copy.typedTelephone()) {
             // An entry whose number holds "TEL" is a line without a number.
-            if (entry.number.find("TEL") != std::string::npos) continue;
+            if (!entry.hasNumber) continue;
             fields.phones.push_back(
                 {phoneKindOf(entry.types), std::move(entry.number), entry.lineIndex});
         }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/command_line.h"
-#include "platform/wide_text.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 

@@ -8,6 +8,7 @@
 
 #include "log.h"
 #include "platform/native_file.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {
@@ -193,58 +194,10 @@ std::string_view fileNameOf(std::string_view path) { return native::fileNameOf(p
 
 bool isSameFile(const std::string& a, const std::string& b) { return native::sameFile(a, b); }
 
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        // Skip ASCII eight bytes at a time.
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        if (p >= end) break;
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (int i = 2; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-        }
-        p += length;
-    }
-    return true;
-}
-
 LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
     const LowLevelWrite previous = lowLevelWrite;
     lowLevelWrite = write ? write : native::writeSome;
     return previous;
-}
-
-bool looksLikeSpreadsheet(std::string_view nameOrPath) {
-    return nameOrPath.find(".csv") != std::string_view::npos ||
-           nameOrPath.find(".xls") != std::string_view::npos ||
-           nameOrPath.find(".xlsx") != std::string_view::npos;
 }
 
 }  // namespace qf

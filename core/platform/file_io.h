@@ -49,16 +49,9 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
 // True when both paths name one existing file, through symbolic and hard links.
 bool isSameFile(const std::string& a, const std::string& b);
 
-// True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool isValidUtf8(std::string_view text);
-
 // The file name in a path: what follows the last folder separator ('/'; on Windows also
 // '\\' and the ':' of a drive).
 std::string_view fileNameOf(std::string_view path);
-
-// The opening operations send a file to the spreadsheet import when this holds for its
-// name (a drop) or path (the open dialog): it contains ".csv", ".xls" or ".xlsx".
-bool looksLikeSpreadsheet(std::string_view nameOrPath);
 
 // The system call every write above goes through, replaceable so that tests can make a write
 // fail part way (a full disk, an I/O error) on any file. Takes and returns what ::write does;

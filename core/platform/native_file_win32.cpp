@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "platform/native_file.h"
-#include "platform/wide_text.h"
+#include "text_encoding/utf8.h"
 
 namespace qf::native {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <stdexcept>
 
-#include "spreadsheet/excel_to_json.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {
@@ -17,70 +17,22 @@ using xlsx::SheetRow;
 
 constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
-// The text form of a title cell, as the table text names its columns.
-std::string titleText(const Cell& cell) { return ExcelToJson::titleText(cell); }
-
-// Throws the failure of a text that is no UTF-8, worded as the table text's writer words it.
+// Throws the failure of a text that is no UTF-8.
 [[noreturn]] void notUtf8(const std::string& text) {
-    (void)nlohmann::ordered_json(text).dump();
-    // The writer refuses every text that isUtf8 refuses; this is never reached.
-    throw std::runtime_error("A text of the sheet is no UTF-8");
+    throw std::runtime_error("A text of the sheet is no UTF-8: " + invalidUtf8Message(text));
 }
 
 }  // namespace
 
-bool isUtf8(std::string_view text) {
-    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = at + text.size();
-    while (at < end) {
-        // Eight ASCII bytes at a time.
-        if (end - at >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, at, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                at += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = *at;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - at) < length) return false;
-        if (at[1] < low || at[1] > high) return false;
-        for (std::size_t i = 2; i < length; ++i) {
-            if (at[i] < 0x80 || at[i] > 0xBF) return false;
-        }
-        at += length;
-    }
-    return true;
-}
-
 void SheetCards::readTitles(SheetRow cells) {
     for (const SheetCell& cell : cells) {
         if (cell.cell.kind == CellKind::empty) continue;
-        std::string title = titleText(cell.cell);
+        std::string title = xlsx::cellText(cell.cell);
         const auto [at, added] = slotOfTitle_.emplace(title, slots_.size());
         if (added) {
             Slot slot;
             slot.column = ImportCard::columnOfTitle(title);
-            slot.utf8 = isUtf8(title);
+            slot.utf8 = isValidUtf8(title);
             slot.title = std::move(title);
             slot.place = kNoPlace;
             slots_.push_back(std::move(slot));
@@ -135,7 +87,7 @@ void SheetCards::row(SheetRow cells) {
             case CellKind::text:
             case CellKind::formula:
                 value = cell.textValue();
-                if (!isUtf8(value)) notUtf8(cell.textValue());
+                if (!isValidUtf8(value)) notUtf8(cell.textValue());
                 break;
             case CellKind::integer: {
                 char digits[24];

@@ -102,8 +102,4 @@ class SheetCards : public xlsx::RowSink {
     bool tooMany_ = false;
 };
 
-// True when text is well-formed UTF-8 (no overlong forms, surrogates or values beyond
-// U+10FFFF, no sequence cut short).
-bool isUtf8(std::string_view text);
-
 }  // namespace qf

@@ -1057,4 +1057,21 @@ std::string realText(double value) {
     return text;
 }
 
+std::string cellText(const Cell& cell) {
+    switch (cell.kind) {
+        case CellKind::text:
+        case CellKind::formula:
+            return cell.textValue();
+        case CellKind::integer:
+            return std::to_string(cell.integer);
+        case CellKind::real:
+            return realText(cell.real);
+        case CellKind::boolean:
+            return cell.boolean ? "true" : "false";
+        case CellKind::empty:
+            break;
+    }
+    return {};
+}
+
 }  // namespace qf::xlsx

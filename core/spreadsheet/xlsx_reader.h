@@ -103,8 +103,11 @@ class Workbook {
     std::unique_ptr<Impl> impl_;
 };
 
-// Text forms shared by the converter and the import.
+// Text forms of values, as the import reads titles and numbers.
 // A real in its shortest form that reads back as the same number, with ".0" when whole.
 std::string realText(double value);
+// A cell's value as text: a text or formula as it is, an integer in decimal, a real by
+// realText, a boolean as "true" or "false"; empty for an empty cell.
+std::string cellText(const Cell& cell);
 
 }  // namespace qf::xlsx

@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include "generated/l10n.h"
-#include "platform/charset.h"
-#include "platform/file_io.h"
+#include "l10n/l10n.h"
+#include "text_encoding/charset.h"
 #include "text_encoding/reading_score.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {

@@ -12,18 +12,15 @@
 #include <emmintrin.h>
 #endif
 
-#include "card/line_scan.h"
-#include "card/simple_vcard_parser.h"
-#include "log.h"
 #include "parallel.h"
-#include "platform/file_io.h"
+#include "text_encoding/line_scan.h"
 #include "text_encoding/reading_score.h"
+#include "text_encoding/utf8.h"
 
 namespace qf {
 namespace {
 
 constexpr std::string_view kMarker = "BEGIN:VCARD";
-constexpr std::size_t kPreviewCardsRead = 64;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -675,30 +672,6 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
     }
     result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
     return result;
-}
-
-std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
-                                      std::size_t count) {
-    std::vector<std::string> names;
-    // Cards whose names cannot be normalised say so on the debug console; a preview is no
-    // opening, so they stay quiet here.
-    const log::Capture quiet;
-    const DecodedText decoded = decodeVcardText(std::string(bytes), encoding);
-    if (!decoded.ok) return names;
-    const std::string_view text = decoded.text;
-    std::size_t at = text.find(kMarker);
-    for (std::size_t read = 0;
-         at != std::string_view::npos && read < kPreviewCardsRead && names.size() < count; ++read) {
-        const std::size_t start = at + kMarker.size();
-        at = text.find(kMarker, start);
-        const Svcard card{std::string(text.substr(
-            start, at == std::string_view::npos ? std::string_view::npos : at - start))};
-        // The full name as the card writes it, else the name the list shows.
-        std::string name = card.formattedName();
-        if (name.empty()) name = card.name1();
-        if (!name.empty()) names.push_back(std::move(name));
-    }
-    return names;
 }
 
 }  // namespace qf

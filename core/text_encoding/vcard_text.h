@@ -23,12 +23,6 @@ namespace qf {
 // Bytes that were converted but hold no "BEGIN:VCARD" fail with DecodeProblem::wrongContent.
 DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding = {});
 
-// The full names of the first cards (at most count, those without a name left out) of the
-// vCard bytes read in the encoding, for the encoding question's preview: a card's FN, or the
-// name the list shows when it has none. Empty when the bytes are not valid in the encoding.
-std::vector<std::string> previewNames(std::string_view bytes, std::string_view encoding,
-                                      std::size_t count);
-
 // Whether text is valid UTF-8, checked in the same pass that looks for a CHARSET parameter
 // naming another character set (other tells whether one was found), so that a UTF-8 file is
 // read once. The text is cut after line feeds into at most parts shares (0: as many as the

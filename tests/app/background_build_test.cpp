@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "l10n_qt.h"
-#include "list_card_view.h"
+#include "list/list_card_view.h"
+#include "shell/l10n_qt.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -59,7 +59,7 @@ class BackgroundBuildTest : public QObject {
     }
     void init() {
         platform = std::make_unique<FakePlatform>();
-        page = std::make_unique<MyHomePage>(nullptr, *platform);
+        page = std::make_unique<MyHomePage>(*platform);
         page->resize(900, 600);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));

@@ -12,11 +12,11 @@
 #include <list>
 #include <memory>
 
-#include "card_editor.h"
-#include "editor_line_edit.h"
-#include "info_editor_cell.h"
-#include "l10n_qt.h"
-#include "phone_editor_cell.h"
+#include "editor/card_editor.h"
+#include "editor/editor_line_edit.h"
+#include "editor/info_editor_cell.h"
+#include "editor/phone_editor_cell.h"
+#include "shell/l10n_qt.h"
 
 using qf::CardEditor;
 using qf::Svcard;
@@ -42,18 +42,19 @@ class CardEditorTest : public QObject {
     std::unique_ptr<QWidget> window;
     QLineEdit* elsewhere = nullptr;
     QPointer<CardEditor> editor;
-    std::vector<bool> changes;
+    int changes = 0;  // the change reports of the panel
     // Cards outlive the window, as the document outlives its views: closing a window takes
     // the focus from its field, which writes.
     std::list<Svcard> cards;
     // Called with each change report: what the card held at that moment.
     std::function<void()> onReport;
 
-    CardEditor::ChangedCallback recorder() {
-        return [this](bool b) {
-            changes.push_back(b);
+    // Records each change report of the panel.
+    void record(CardEditor* panel) {
+        connect(panel, &CardEditor::cardWritten, this, [this] {
+            ++changes;
             if (onReport) onReport();
-        };
+        });
     }
 
     // Shows a new panel for the card, waits for the delayed name and for an active window.
@@ -63,7 +64,8 @@ class CardEditorTest : public QObject {
         elsewhere = new QLineEdit(window.get());
         elsewhere->setObjectName("elsewhere");
         layout->addWidget(elsewhere);
-        editor = new CardEditor(card, recorder(), window.get());
+        editor = new CardEditor(card, window.get());
+        record(editor);
         layout->addWidget(editor);
         window->resize(500, 500);
         window->show();
@@ -98,7 +100,7 @@ class CardEditorTest : public QObject {
   private slots:
     void init() {
         qf::installS(qf::S::load(english));
-        changes.clear();
+        changes = 0;
         onReport = nullptr;
     }
     void cleanup() {
@@ -116,12 +118,15 @@ class CardEditorTest : public QObject {
 
         typeInto(field("nameField"), "  Bob Lee ");
         QCOMPARE(card.name1(), std::string("Ann"));  // nothing is written while typing
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
 
         leave();
-        QCOMPARE(card.name1(), std::string("  Bob Lee "));  // as typed, spaces kept
-        QCOMPARE(changes, std::vector<bool>{false});
-        QCOMPARE(nameAtReport, QString("  Bob Lee "));  // written before the report
+        // FN as typed, spaces kept; the name shown is FN without its outer spaces.
+        QVERIFY2(card.rawText().find("\nFN:  Bob Lee \n") != std::string::npos,
+                 card.rawText().c_str());
+        QCOMPARE(card.name1(), std::string("Bob Lee"));
+        QCOMPARE(changes, 1);
+        QCOMPARE(nameAtReport, QString("Bob Lee"));  // written before the report
     }
 
     void emptiedNameLeavesTheCardAlone() {
@@ -130,7 +135,7 @@ class CardEditorTest : public QObject {
         typeInto(field("nameField"), "");
         leave();
         QCOMPARE(card.name1(), std::string("Ann"));
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
         QCOMPARE(field("nameField")->text(), QString());  // until the next refresh
         editor->refreshData();
         QCOMPARE(field("nameField")->text(), QString("Ann"));
@@ -140,12 +145,12 @@ class CardEditorTest : public QObject {
         Svcard& card = makeCard(cardText("TEL;CELL:555\nNOTE:hi\n"));
         show(&card);
         for (const char* name : {"nameField", "phoneField0", "noteField"}) {
-            changes.clear();
+            changes = 0;
             QTest::mouseClick(field(name), Qt::LeftButton);
             QVERIFY2(field(name)->hasFocus(), name);
             QTest::mouseClick(elsewhere, Qt::LeftButton);
             QVERIFY2(!field(name)->hasFocus(), name);
-            QCOMPARE(changes, std::vector<bool>{false});
+            QCOMPARE(changes, 1);
         }
         QCOMPARE(card.name1(), std::string("Ann"));
         QCOMPARE(card.typedTelephone().at(0).number, std::string("555"));
@@ -168,8 +173,8 @@ class CardEditorTest : public QObject {
                                            << "Empty";
         QTest::newRow("Traditional 空的") << 2 << "空的"
                                           << "";
-        QTest::newRow("English Emptyish") << 0 << "Empty "
-                                          << "Empty ";
+        QTest::newRow("English Emptier") << 0 << "Emptier"
+                                         << "Emptier";
     }
     void emptyNameRuleFollowsTheLanguage() {
         QFETCH(int, locale);
@@ -185,7 +190,7 @@ class CardEditorTest : public QObject {
         // Leaving the empty field writes nothing.
         field("nameField")->setFocus();
         leave();
-        QCOMPARE(changes.size(), shown.isEmpty() ? std::size_t{0} : std::size_t{1});
+        QCOMPARE(changes, shown.isEmpty() ? 0 : 1);
         QCOMPARE(QString::fromStdString(card.name1()), name);
     }
 
@@ -217,17 +222,18 @@ class CardEditorTest : public QObject {
 
         // A handed card shows at once.
         Svcard& other = makeCard("\nVERSION:3.0\nN:;Bea;;;\nTEL;CELL:777\nEND:VCARD\n");
-        editor->setCard(&other, recorder());
+        editor->setCard(&other);
         QCOMPARE(field("nameField")->text(), QString("Bea"));
         QCOMPARE(field("phoneField0")->text(), QString("777"));
         QCOMPARE(field("noteField")->text(), QString());
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
     }
 
     void thePendingDelayOfARemovedPanelDoesNothing() {
         Svcard& card = makeCard(cardText(""));
         int reports = 0;
-        auto* panel = new CardEditor(&card, [&](bool) { ++reports; });
+        auto* panel = new CardEditor(&card);
+        connect(panel, &CardEditor::cardWritten, this, [&] { ++reports; });
         delete panel;
         QTest::qWait(250);
         QCOMPARE(reports, 0);
@@ -273,7 +279,7 @@ class CardEditorTest : public QObject {
         leave();
         QVERIFY2(card.rawText().find("TEL;CELL:5550100") != std::string::npos,
                  card.rawText().c_str());
-        QCOMPARE(changes, std::vector<bool>{false});
+        QCOMPARE(changes, 1);
     }
 
     void aCardWithoutEndShowsNoTelephoneRow() {
@@ -401,11 +407,11 @@ class CardEditorTest : public QObject {
         QVERIFY(card.rawText().find("TEL;WORK:999\n") != std::string::npos);
 
         // An emptied field keeps the number.
-        changes.clear();
+        changes = 0;
         typeInto(field("phoneField2"), "");
         leave();
         QCOMPARE(card.typedTelephone().at(2).number, std::string("333"));
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
     }
 
     void aQuotedPrintableNoteIsShownAndWrittenReadable() {
@@ -415,12 +421,17 @@ class CardEditorTest : public QObject {
         QCOMPARE(field("noteField")->text(), QString("你好"));
         QCOMPARE(label("noteLabel"), QString("Note "));
         QCOMPARE(field("noteField")->accessibleName(), QString("Note"));
+        // Clicking in and out leaves the line as it was read.
+        const std::string read = card.rawText();
         field("noteField")->setFocus();
         leave();
-        QVERIFY2(card.rawText().find("NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:你好\n") !=
-                     std::string::npos,
+        QCOMPARE(card.rawText(), read);
+
+        // A note typed into a 3.0 card is written with its escapes, not quoted-printable.
+        typeInto(field("noteField"), "hi, you");
+        leave();
+        QVERIFY2(card.rawText().find("\nNOTE:hi\\, you\n") != std::string::npos,
                  card.rawText().c_str());
-        QCOMPARE(changes, std::vector<bool>{false});
     }
 
     // A field holds any length of text: a long note shown and left unchanged is written
@@ -444,7 +455,7 @@ class CardEditorTest : public QObject {
         // A version 3.0 card holds the ";" escaped; the editor shows it plain.
         QCOMPARE(card.note(), std::optional<std::string>("met at the fair\\; a=1"));
         QCOMPARE(card.noteText(), std::string("met at the fair; a=1"));
-        QCOMPARE(changes, std::vector<bool>{false});
+        QCOMPARE(changes, 1);
 
         // Emptied again, the note stays.
         typeInto(field("noteField"), "");
@@ -469,7 +480,7 @@ class CardEditorTest : public QObject {
         typeInto(f, "");
         f->insert("12\r\n34\nEND:VCARD\r5");
         leave();
-        QCOMPARE(changes, std::vector<bool>{false});
+        QCOMPARE(changes, 1);
         if (fieldName == "nameField") {
             QCOMPARE(f->text(), QString("1234END:VCARD5"));
             QCOMPARE(card.name1(), std::string("1234END:VCARD5"));
@@ -533,7 +544,8 @@ class CardEditorTest : public QObject {
 
         typeInto(field("nameField"), "Doe; Jr.");
         leave();
-        QVERIFY2(card.rawText().find("\nN:;Doe\\; Jr.;;;\n") != std::string::npos,
+        // A Western name: the last word is the family name, the rest the given names.
+        QVERIFY2(card.rawText().find("\nN:Jr.;Doe\\;;;;\n") != std::string::npos,
                  card.rawText().c_str());
         QCOMPARE(card.name1(), std::string("Doe; Jr."));
     }
@@ -550,12 +562,12 @@ class CardEditorTest : public QObject {
         leave();
         QCOMPARE(card.rawText(), shown);
 
-        // The N line goes before the NOTE line, which would otherwise be read as the name; the
+        // The N line goes after FN (a Western name: the last word is the family name); the
         // telephone row moves with its line.
         typeInto(field("nameField"), "Ann, Lee");
         leave();
         QCOMPARE(card.name1(), std::string("Ann, Lee"));
-        QCOMPARE(card.rawText(), std::string("\nVERSION:3.0\nFN:Ann\\, Lee\nN:;Ann\\, Lee;;;\n"
+        QCOMPARE(card.rawText(), std::string("\nVERSION:3.0\nFN:Ann\\, Lee\nN:Lee;Ann\\,;;;\n"
                                              "NOTE:seen\nTEL;CELL:\nEND:VCARD\n"));
         typeInto(field("phoneField0"), "555");
         leave();
@@ -567,7 +579,7 @@ class CardEditorTest : public QObject {
     void infoTypeAndTitle() {
         QCOMPARE(qf::toString(qf::InfoType::note), std::string("InfoType.note"));
         Svcard& card = makeCard(cardText(""));
-        qf::InfoEditorCell cell(&card, {}, qf::InfoType::note);
+        qf::InfoEditorCell cell(&card, qf::InfoType::note);
         QCOMPARE(cell.getTitle(), QString("Note"));
         qf::installS(qf::S::load(simplifiedChinese));
         QCOMPARE(cell.getTitle(), QString("备注"));
@@ -590,8 +602,8 @@ class CardEditorTest : public QObject {
         show(&first);
         auto* f = field(fieldName.toLatin1().constData());
         typeInto(f, "42");
-        editor->setCard(&second, recorder());
-        QCOMPARE(changes, std::vector<bool>{false});
+        editor->setCard(&second);
+        QCOMPARE(changes, 1);
         const bool written = first.name1() == "42" || first.note() == std::string("42") ||
                              first.typedTelephone().at(1).number == "42";
         QVERIFY2(written, first.rawText().c_str());
@@ -611,8 +623,8 @@ class CardEditorTest : public QObject {
         QCOMPARE(first->name1(), std::string("Cy"));
         // The window may drop the card it committed into before it hands the next one.
         first.reset();
-        editor->setCard(&second, recorder());
-        QCOMPARE(changes, std::vector<bool>{false});
+        editor->setCard(&second);
+        QCOMPARE(changes, 1);
         QCOMPARE(field("nameField")->text(), QString("Bea"));
         QVERIFY(field("nameField")->hasFocus());
         leave();  // writes the loaded name back into the card now shown
@@ -625,17 +637,17 @@ class CardEditorTest : public QObject {
         const std::string secondText = second.rawText();
         show(&first);
         field("phoneField1")->setFocus();
-        editor->setCard(&second, recorder());
+        editor->setCard(&second);
         QCOMPARE(editor->phoneRowCount(), 1);
         QCOMPARE(second.rawText(), secondText);
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
     }
 
     void commitFocusedField() {
         Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
         QVERIFY(!editor->commitFocusedField());  // no field has focus
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
 
         typeInto(field("phoneField0"), "");
         QVERIFY(!editor->commitFocusedField());  // an empty field writes nothing
@@ -644,7 +656,7 @@ class CardEditorTest : public QObject {
         QTest::keyClicks(field("phoneField0"), "5");
         QVERIFY(editor->commitFocusedField());
         QCOMPARE(card.typedTelephone().at(0).number, std::string("5"));
-        QCOMPARE(changes, std::vector<bool>{false});
+        QCOMPARE(changes, 1);
         QVERIFY(field("phoneField0")->hasFocus());  // the focus stays where it was
     }
 
@@ -659,7 +671,7 @@ class CardEditorTest : public QObject {
         QCOMPARE(field("noteField")->text(), QString("typed"));
         QCOMPARE(label("noteLabel"), QString("备注 "));
         QCOMPARE(label("phoneLabel0"), QString("手机  "));
-        QCOMPARE(changes, std::vector<bool>{false});
+        QCOMPARE(changes, 1);
     }
 
     void removingThePanelWhileAFieldHasFocusWritesNothing_data() {
@@ -673,7 +685,7 @@ class CardEditorTest : public QObject {
         card.reset();  // the document let go of the card
         delete editor.data();
         QVERIFY(editor.isNull());
-        QVERIFY(changes.empty());
+        QCOMPARE(changes, 0);
         QVERIFY(elsewhere->isVisible());
     }
 };

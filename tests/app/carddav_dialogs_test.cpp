@@ -17,8 +17,8 @@
 #include "carddav/address_book_problem.h"
 #include "carddav/address_book_progress.h"
 #include "carddav/card_conflict_dialog.h"
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
 
 using namespace qf;
 
@@ -173,9 +173,9 @@ class CardDavDialogsTest : public QObject {
         QCOMPARE(child<QPushButton>(dialog, "cardConflictKeepMine")->text(), keep);
         carddav::Problem problem;
         problem.kind = carddav::Failure::wrongPassword;
-        QCOMPARE(addressBookProblemText(S::of(&dialog), problem), wrongPassword);
+        QCOMPARE(addressBookProblemText(textsOf(&dialog), problem), wrongPassword);
         AddressBookLoginDialog login({}, QString(), nullptr);
-        QCOMPARE(login.windowTitle(), QString::fromStdString(S::of(&login).carddav_open()));
+        QCOMPARE(login.windowTitle(), QString::fromStdString(textsOf(&login).carddav_open()));
     }
 };
 

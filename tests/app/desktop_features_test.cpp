@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QUndoStack>
 
-#include "card_editor.h"
-#include "card_list_model.h"
-#include "delete_confirmation.h"
-#include "editor_line_edit.h"
-#include "list_card_view.h"
+#include "dialogs/delete_confirmation.h"
+#include "editor/card_editor.h"
+#include "editor/editor_line_edit.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
 #include "log.h"
 #include "window_test_support.h"
 
@@ -28,22 +28,6 @@ const QByteArray kThreeCards =
     "END:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Bob;;;\r\nFN:Bob\r\nTEL;WORK:555-0101\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Cy;;;\r\nFN:Cy\r\nTEL;HOME:555-0102\r\nEND:VCARD\r\n";
-
-std::vector<std::string> texts(const MyHomePageState& state) {
-    std::vector<std::string> out;
-    for (const auto& card : state.cards) out.push_back(card->rawText());
-    return out;
-}
-std::vector<Svcard*> addresses(const MyHomePageState& state) {
-    std::vector<Svcard*> out;
-    for (const auto& card : state.cards) out.push_back(card.get());
-    return out;
-}
-std::vector<bool> ticks(const MyHomePageState& state) {
-    std::vector<bool> out;
-    for (const auto& card : state.cards) out.push_back(card->checked);
-    return out;
-}
 
 // The document as the undo steps must give it back.
 struct Picture {
@@ -68,7 +52,7 @@ class DesktopFeaturesTest : public QObject {
     log::Capture quiet;
 
     QMainWindow* frame() const { return f.app->frame(); }
-    MyHomePageState& state() const { return f.page->state(); }
+    const MyHomePageState& state() const { return f.page->state(); }
     ListCardView* list() const { return f.page->list(); }
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = dir->filePath(name);
@@ -82,10 +66,6 @@ class DesktopFeaturesTest : public QObject {
     }
     EditorLineEdit* field(const char* name) const {
         return f.page->editor()->findChild<EditorLineEdit*>(QLatin1String(name));
-    }
-    void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame();
-        QTest::keyClick(target, static_cast<Qt::Key>(keyCode), modifiers);
     }
     // Types into the name field and leaves it by Tab, which writes it into the card.
     // The list then takes the focus, which writes the field.
@@ -134,18 +114,18 @@ class DesktopFeaturesTest : public QObject {
         QTest::keyClick(name, Qt::Key_Backspace);
         QVERIFY(!frame()->isWindowModified());
         QTest::keyClick(name, Qt::Key_X);
-        key(Qt::Key_Tab);  // written
+        f.key(Qt::Key_Tab);  // written
         QVERIFY(frame()->isWindowModified());
 
         const QString saved = dir->filePath(QStringLiteral("saved [*] copy.vcf"));
         f.platform().setNextSaveName(saved);
-        key(Qt::Key_S, Qt::ControlModifier);
+        f.key(Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!frame()->isWindowModified());
         QCOMPARE(frame()->windowTitle(), QStringLiteral("saved [*][*] copy.vcf[*] — Quillfold"));
         // Undoing away from the saved state marks it; redoing back clears the mark.
-        key(Qt::Key_Z, Qt::ControlModifier);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(frame()->isWindowModified());
-        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!frame()->isWindowModified());
         // Add and deletion mark it too.
         f.page->addCard();
@@ -177,7 +157,7 @@ class DesktopFeaturesTest : public QObject {
             f.platform().setNextSaveName(path);
         else
             f.platform().cancelNextSave();
-        key(Qt::Key_Q, Qt::ControlModifier);
+        f.key(Qt::Key_Q, Qt::ControlModifier);
 
         QCOMPARE(f.platform().questions.size(), std::size_t{1});
         const UnsavedQuestion& question = f.platform().questions[0];
@@ -221,9 +201,9 @@ class DesktopFeaturesTest : public QObject {
         const QString other =
             file(QStringLiteral("other.vcf"), "BEGIN:VCARD\nN:;Zed;;;\nEND:VCARD\n");
 
-        key(Qt::Key_N, Qt::ControlModifier);
+        f.key(Qt::Key_N, Qt::ControlModifier);
         FileDrag(f.find("dropArea"), {other}).enterAndDrop();
-        key(Qt::Key_O, Qt::ControlModifier);
+        f.key(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(f.platform().questions.size(), std::size_t{3});
         QVERIFY(f.platform().openRequests.empty());
         QVERIFY(picture(state()) == before);
@@ -244,7 +224,7 @@ class DesktopFeaturesTest : public QObject {
         QCOMPARE(state().cards.size(), std::size_t{3});
         f.platform().answerNextQuestion(UnsavedAnswer::Discard);
         f.page->addCard();
-        key(Qt::Key_N, Qt::ControlModifier);
+        f.key(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(state().cards.size(), std::size_t{1});
         QCOMPARE(frame()->windowTitle(), QStringLiteral("未命名[*] — Quillfold"));
     }
@@ -305,37 +285,37 @@ class DesktopFeaturesTest : public QObject {
         name->setFocus();
         name->end(false);
         QTest::keyClicks(name, "Q");
-        key(Qt::Key_Z, Qt::ControlModifier);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state().cards[0]->rawText(), before);
         QCOMPARE(field("nameField")->text(), QStringLiteral("Jane Doe"));
         QVERIFY(field("nameField")->hasFocus());
-        key(Qt::Key_Y, Qt::ControlModifier);
+        f.key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(field("nameField")->text(), QStringLiteral("Jane DoeQ"));
     }
 
     void listKeys() {
         openThreeCards();
         list()->setFocus();
-        key(Qt::Key_Down);
+        f.key(Qt::Key_Down);
         QCOMPARE(state().selectedIndex, 1);
         QCOMPARE(f.page->editor()->card(), state().cards[1].get());
         QCOMPARE(field("nameField")->text(), QStringLiteral("Bob"));
-        key(Qt::Key_Down);
-        key(Qt::Key_Up);
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Up);
         QCOMPARE(state().selectedIndex, 1);
-        key(Qt::Key_Space);
+        f.key(Qt::Key_Space);
         QCOMPARE(ticks(state()), (std::vector<bool>{false, true, false}));
-        key(Qt::Key_Delete);
+        f.key(Qt::Key_Delete);
         auto* confirmation = f.find<DeleteConfirmation>("deleteConfirmation");
         QVERIFY(confirmation->isOpen());
-        key(Qt::Key_Tab);  // Cancel -> Delete
-        key(Qt::Key_Return);
+        f.key(Qt::Key_Tab);  // Cancel -> Delete
+        f.key(Qt::Key_Return);
         QVERIFY(!confirmation->isOpen());
         QCOMPARE(state().cards.size(), std::size_t{2});
         // Return presses a focused button.
         auto* add = f.find<QAbstractButton>("addButton");
         add->setFocus();
-        key(Qt::Key_Return);
+        f.key(Qt::Key_Return);
         QCOMPARE(state().cards.size(), std::size_t{3});
     }
 
@@ -344,7 +324,7 @@ class DesktopFeaturesTest : public QObject {
         list()->setFocus();
         QStringList walked;
         for (int i = 0; i < 5; ++i) {
-            key(Qt::Key_Tab);
+            f.key(Qt::Key_Tab);
             walked << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(walked, (QStringList{"nameField", "phoneField0", "noteField", "saveButton",

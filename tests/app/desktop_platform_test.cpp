@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "desktop_platform.h"
-#include "toast.h"
+#include "dialogs/toast.h"
+#include "shell/desktop_platform.h"
 
 using namespace qf;
 

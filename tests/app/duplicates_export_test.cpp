@@ -7,10 +7,10 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "dialogs/duplicates_dialog.h"
 #include "document/save_text.h"
-#include "duplicates_dialog.h"
 #include "export/export_table.h"
-#include "list_card_view.h"
+#include "list/list_card_view.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -21,7 +21,7 @@ namespace {
 const QByteArray kCards =
     "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912-345-678\nNOTE:first\nEND:VCARD\n"
     "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nTEL;TYPE=CELL:0933111222\nEND:VCARD\n"
-    "BEGIN:VCARD\nVERSION:3.0\nN:;安;;;\nTEL;TYPE=WORK:+886 912 345 "
+    "BEGIN:VCARD\nVERSION:3.0\nN:;安;;;\nTEL;TYPE=CELL:+886 912 345 "
     "678\nTEL;TYPE=HOME:02-2345-6789\n"
     "NOTE:second\nEND:VCARD\n"
     "BEGIN:VCARD\nVERSION:3.0\nN:;ｂｏｂ;;;\nEND:VCARD\n";
@@ -45,12 +45,6 @@ class DuplicatesExportTest : public QObject {
         QTest::qWait(20);
     }
     std::string saved() const { return buildOutputText(f.page->state().cards); }
-    // A key pressed where the focus is, as the user presses it.
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QWidget* target =
-            QApplication::focusWidget() ? QApplication::focusWidget() : f.page->window();
-        QTest::keyClick(target, key, modifiers);
-    }
     void press(const QKeySequence& keys) {
         QTest::keySequence(f.page->window()->windowHandle(), keys);
     }
@@ -130,7 +124,8 @@ class DuplicatesExportTest : public QObject {
         const auto rows = dialog->findChildren<QLabel*>(QStringLiteral("duplicateCard"));
         QCOMPARE(rows.size(), 4);
         QVERIFY(rows[1]->text().contains(QStringLiteral("3. 安")));
-        QVERIFY(rows[1]->text().contains(QStringLiteral("+886 912 345 678 (公司)")));
+        // (A work number alone would be an office switchboard shared by colleagues: no group.)
+        QVERIFY(rows[1]->text().contains(QStringLiteral("+886 912 345 678, 02-2345-6789")));
         QVERIFY(rows[1]->text().contains(QStringLiteral("second")));
 
         QTest::mouseClick(merges[0], Qt::LeftButton);
@@ -163,13 +158,13 @@ class DuplicatesExportTest : public QObject {
         f.page->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.page->window()));
         QCOMPARE(f.page->undoStack()->index(), 1);
-        key(Qt::Key_Z, Qt::ControlModifier);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.page->undoStack()->index(), 0);
         QCOMPARE(saved(), before);
         QCOMPARE(f.page->list()->model()->rowCount(), 4);
         QVERIFY(!f.page->isModified());
         QVERIFY(!f.page->window()->isWindowModified());
-        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(cards.size(), std::size_t{3});
         QCOMPARE(f.page->list()->model()->rowCount(), 3);
     }

@@ -6,10 +6,10 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "card_editor.h"
-#include "card_list_model.h"
-#include "editor_line_edit.h"
-#include "list_card_view.h"
+#include "editor/card_editor.h"
+#include "editor/editor_line_edit.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -40,19 +40,6 @@ class EditorIntegrationTest : public QObject {
     }
     QString listName(int row) const {
         return model()->index(row).data(CardListModel::NameRole).toString();
-    }
-
-    void clickText(int row) {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->textBlockRect(row).center());
-    }
-    void clickTick(int row) {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->tickRect(row).center());
-    }
-    void click(const char* objectName) {
-        auto* widget = f.find<QWidget>(objectName);
-        QVERIFY2(widget && widget->isVisible(), objectName);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
     // Opens the two-card file by a drop and waits until the editor shows the first card.
@@ -91,7 +78,7 @@ class EditorIntegrationTest : public QObject {
         typeInto("nameField", "Zed");
         QCOMPARE(listName(0), QStringLiteral("Ann"));  // nothing written while typing
 
-        clickText(1);
+        f.clickText(1);
         QCOMPARE(card(0).name1(), std::string("Zed"));
         QCOMPARE(card(1).name1(), std::string("Bob"));
         QCOMPARE(f.page->editor()->card(), &card(1));
@@ -102,7 +89,7 @@ class EditorIntegrationTest : public QObject {
         QVERIFY(model()->index(1).data(CardListModel::SelectedRole).toBool());
 
         // Leaving the field now writes the name shown, into the card shown.
-        click("addButton");
+        f.click("addButton");
         QCOMPARE(card(1).name1(), std::string("Zed"));
         QCOMPARE(card(2).name1(), std::string("Bob"));
     }
@@ -127,23 +114,23 @@ class EditorIntegrationTest : public QObject {
         Svcard* john = &card(1);
         const std::string before = john->rawText();
         typeInto(fieldName.constData(), "7");
-        clickText(1);
+        f.clickText(1);
         QCOMPARE(f.page->editor()->card(), john);
         QVERIFY(!field(fieldName.constData())->hasFocus());
-        click("addButton");
+        f.click("addButton");
         QCOMPARE(john->rawText(), before);
     }
 
     void phoneAndNoteTypedThenAnotherCardClicked() {
         openTwoCards();
         typeInto("phoneField0", "+886 912");
-        clickText(1);
+        f.clickText(1);
         QCOMPARE(card(0).typedTelephone().at(0).number, std::string("+886912"));
         QCOMPARE(model()->index(0).data(CardListModel::PhoneRole).toString(),
                  QStringLiteral("+886912"));
 
         typeInto("noteField", "new note");
-        clickText(0);
+        f.clickText(0);
         QCOMPARE(card(1).note(), std::optional<std::string>("new note"));
         QCOMPARE(field("noteField")->text(), QString());
     }
@@ -162,17 +149,17 @@ class EditorIntegrationTest : public QObject {
         if (byShortcut)
             QTest::keyClick(field("nameField"), Qt::Key_S, Qt::ControlModifier);
         else
-            click("saveButton");
+            f.click("saveButton");
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         const QByteArray saved = readAll(out);
-        QVERIFY2(saved.contains("\nN:;Zed Lee;;;\n"), saved.constData());
+        QVERIFY2(saved.contains("\nN:Lee;Zed;;;\r\n"), saved.constData());
         QCOMPARE(field("nameField")->text(), QStringLiteral("Zed Lee"));
     }
 
     void tickingABoxKeepsTypedText() {
         openTwoCards();
         typeInto("phoneField0", "123");
-        clickTick(1);
+        f.clickTick(1);
         QVERIFY(card(1).checked);
         QCOMPARE(card(0).typedTelephone().at(0).number, std::string("123"));
         QCOMPARE(f.page->editor()->card(), &card(0));
@@ -182,7 +169,7 @@ class EditorIntegrationTest : public QObject {
     void tappingTheLanguageLabelKeepsTypedText() {
         openTwoCards();
         typeInto("noteField", "typed note");
-        click("languageLabel");  // Traditional Chinese to English
+        f.click("languageLabel");  // Traditional Chinese to English
         QCOMPARE(f.find<QLabel>("languageLabel")->text(), QStringLiteral("English"));
         QCOMPARE(card(0).note(), std::optional<std::string>("typed note"));
         QCOMPARE(field("noteField")->text(), QStringLiteral("typed note"));
@@ -196,7 +183,7 @@ class EditorIntegrationTest : public QObject {
     // shows the name that the "empty" rule hid in Chinese, and must not write it later.
     void theLanguageLabelTakesTheFocusFromTheField() {
         const QString path = dir->filePath(QStringLiteral("empty.vcf"));
-        QVERIFY(writeAll(path, "BEGIN:VCARD\nVERSION:2.1\nN:Doe;空的;;\nFN:x\nEND:VCARD\n"));
+        QVERIFY(writeAll(path, "BEGIN:VCARD\nVERSION:2.1\nN:;空的;;;\nEND:VCARD\n"));
         FileDrag(f.find("dropArea"), {path}).enterAndDrop();
         QVERIFY(f.page->editor());
         QTest::qWait(200);
@@ -204,10 +191,10 @@ class EditorIntegrationTest : public QObject {
         QTest::mouseClick(field("nameField"), Qt::LeftButton);
         QVERIFY(field("nameField")->hasFocus());
         QCOMPARE(field("nameField")->text(), QString());
-        click("languageLabel");  // Traditional Chinese to English
+        f.click("languageLabel");  // Traditional Chinese to English
         QCOMPARE(field("nameField")->text(), QStringLiteral("空的"));
         QVERIFY(!field("nameField")->hasFocus());
-        click("addButton");
+        f.click("addButton");
         QCOMPARE(card(1).rawText(), before);
     }
 
@@ -215,7 +202,7 @@ class EditorIntegrationTest : public QObject {
         openTwoCards();
         Svcard* ann = &card(0);
         typeInto("nameField", "Zed");
-        click("addButton");
+        f.click("addButton");
         QCOMPARE(&card(1), ann);
         QCOMPARE(ann->name1(), std::string("Zed"));
         QCOMPARE(listName(1), QStringLiteral("Zed"));

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "encoding_question.h"
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "dialogs/encoding_question.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
 
 using namespace qf;
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform.h"
+#include "shell/platform.h"
 
 namespace qf {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "list_card_view.h"
+#include "list/list_card_view.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -85,10 +85,10 @@ class ImportNoticeTest : public QObject {
         const MyHomePageState& state = f.page->state();
         QCOMPARE(state.cards.size(), std::size_t{1});
         const Svcard* before = state.cards.front().get();
-        const std::string text = state.fileText();
+        const std::string text = before->rawText();
 
         drop(file(name, bytes));
-        QCOMPARE(state.fileText(), text);
+        QCOMPARE(before->rawText(), text);
         QCOMPARE(state.cards.size(), std::size_t{1});
         QCOMPARE(state.cards.front().get(), before);
         QCOMPARE(state.filePath, vcf.toStdString());

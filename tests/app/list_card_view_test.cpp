@@ -6,9 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "card_list_model.h"
-#include "l10n_qt.h"
-#include "list_card_view.h"
+#include "editor/card_editor.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
+#include "shell/l10n_qt.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -47,7 +48,7 @@ class ListCardViewTest : public QObject {
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         platform = std::make_unique<FakePlatform>();
-        page = std::make_unique<MyHomePage>(nullptr, *platform);
+        page = std::make_unique<MyHomePage>(*platform);
         page->resize(900, 600);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -109,7 +110,7 @@ class ListCardViewTest : public QObject {
         QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
         // The editor reports an edit of the selected card.
-        page->cardChanged(false);
+        emit page->editor()->cardWritten();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
         QCOMPARE(changed[0][1].value<QModelIndex>().row(), 1);

@@ -17,14 +17,14 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "card_editor.h"
-#include "card_list_model.h"
-#include "delete_confirmation.h"
+#include "dialogs/delete_confirmation.h"
 #include "document/save_text.h"
-#include "list_card_view.h"
+#include "editor/card_editor.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
 #include "log.h"
 #include "platform/file_io.h"
-#include "side_panel.h"
+#include "widgets/side_panel.h"
 #include "window_test_support.h"
 
 using namespace qf;
@@ -44,18 +44,6 @@ const QByteArray kTwoOtherCards =
     "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:555-0200\nEND:VCARD\n"
     "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nEND:VCARD\n";
 
-std::vector<Svcard*> addresses(const MyHomePageState& state) {
-    std::vector<Svcard*> out;
-    for (const auto& card : state.cards) out.push_back(card.get());
-    return out;
-}
-
-std::vector<bool> ticks(const MyHomePageState& state) {
-    std::vector<bool> out;
-    for (const auto& card : state.cards) out.push_back(card->checked);
-    return out;
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -73,19 +61,6 @@ class MainWindowTest : public QObject {
     }
     ListCardView* list() const { return f.page->list(); }
     CardListModel* model() const { return list()->cardModel(); }
-    void clickText(int row) {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->textBlockRect(row).center());
-    }
-    void clickTick(int row) {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->tickRect(row).center());
-    }
-    void click(const char* objectName) {
-        auto* button = f.find<QAbstractButton>(objectName);
-        QVERIFY2(button, objectName);
-        QVERIFY2(button->isVisible(), objectName);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
     // Opens the three-card fixture by a drop onto the window.
     QString openThreeCards() {
         const QString path = file(QStringLiteral("three.vcf"), kThreeCards);
@@ -131,9 +106,9 @@ class MainWindowTest : public QObject {
 
     void languageLabelCyclesAndKeepsDocument() {
         openThreeCards();
-        clickText(1);
-        clickTick(0);
-        clickTick(2);
+        f.clickText(1);
+        f.clickTick(0);
+        f.clickTick(2);
         const auto cards = addresses(f.page->state());
         const auto ticked = ticks(f.page->state());
         QCOMPARE(ticked, (std::vector<bool>{true, false, true}));
@@ -185,7 +160,7 @@ class MainWindowTest : public QObject {
     }
 
     void newStartsOneBlankCard() {
-        click("newButton");
+        f.click("newButton");
         const MyHomePageState& state = f.page->state();
         QCOMPARE(state.cards.size(), std::size_t{1});
         QCOMPARE(state.selectedIndex, 0);
@@ -259,8 +234,8 @@ class MainWindowTest : public QObject {
 
     void dropOntoLoadedWindowReplacesDocument() {
         openThreeCards();
-        clickText(2);
-        clickTick(1);
+        f.clickText(2);
+        f.clickTick(1);
         const QString other = file(QStringLiteral("other.vcf"), kTwoOtherCards);
         // Dropped onto the list, inside the body.
         QVERIFY(FileDrag(list()->viewport(), {other}).enterAndDrop());
@@ -296,7 +271,7 @@ class MainWindowTest : public QObject {
 
     void tickOpensSidePanelAndCancelUnticks() {
         openThreeCards();
-        clickText(2);
+        f.clickText(2);
         auto* panel = f.find<SidePanel>("sidePanel");
         QCOMPARE(panel->width(), 0);
 
@@ -305,7 +280,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.page->state().selectedIndex, 2);
         QVERIFY(!f.page->state().cards[0]->checked);
 
-        clickTick(0);
+        f.clickTick(0);
         QVERIFY(f.page->state().cards[0]->checked);
         QCOMPARE(f.page->state().selectedIndex, 2);
         QVERIFY(panel->isOpen());
@@ -317,15 +292,15 @@ class MainWindowTest : public QObject {
         QCOMPARE(remove->text(), QStringLiteral("刪除"));
         QCOMPARE(cancel->text(), QStringLiteral("取消"));
 
-        clickTick(0);
+        f.clickTick(0);
         QVERIFY(!f.page->state().cards[0]->checked);
         QVERIFY(!panel->isOpen());
         QTRY_COMPARE(panel->width(), 0);
 
-        clickTick(0);
-        clickTick(1);
+        f.clickTick(0);
+        f.clickTick(1);
         QTRY_COMPARE(panel->width(), SidePanel::kOpenWidth);
-        click("cancelButton");
+        f.click("cancelButton");
         QCOMPARE(ticks(f.page->state()), (std::vector<bool>{false, false, false}));
         QCOMPARE(f.page->state().selectedIndex, 2);
         QVERIFY(!panel->isOpen());
@@ -334,14 +309,14 @@ class MainWindowTest : public QObject {
 
     void deleteConfirmationCanBeLeftWithoutDeleting() {
         openThreeCards();
-        clickText(1);
-        clickTick(0);
-        clickTick(2);
+        f.clickText(1);
+        f.clickTick(0);
+        f.clickTick(2);
         const auto cards = addresses(f.page->state());
         auto* dialog = f.find<DeleteConfirmation>("deleteConfirmation");
         QTRY_COMPARE(f.find<SidePanel>("sidePanel")->width(), SidePanel::kOpenWidth);
 
-        click("deleteButton");
+        f.click("deleteButton");
         QVERIFY(dialog->isVisible());
         QCOMPARE(f.find<QLabel>("deleteConfirmationTitle")->text(), QStringLiteral("刪除聯絡人"));
         QCOMPARE(f.find<QLabel>("deleteConfirmationHint")->text(),
@@ -351,18 +326,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(cancel->text(), QStringLiteral("取消"));
         QCOMPARE(remove->text(), QStringLiteral("刪除"));
         QVERIFY(cancel->mapTo(dialog, QPoint()).x() < remove->mapTo(dialog, QPoint()).x());
-        click("dialogCancelButton");
+        f.click("dialogCancelButton");
         QVERIFY(!dialog->isVisible());
 
         // A click inside the dialog keeps it; a click outside closes it.
-        click("deleteButton");
+        f.click("deleteButton");
         QTest::mouseClick(f.find("deleteConfirmationTitle"), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(!dialog->isVisible());
 
         // Escape closes it too.
-        click("deleteButton");
+        f.click("deleteButton");
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
 
@@ -373,12 +348,12 @@ class MainWindowTest : public QObject {
 
     void deleteConfirmationDeletesTickedCards() {
         openThreeCards();
-        clickText(0);
-        clickTick(0);
-        clickTick(2);
+        f.clickText(0);
+        f.clickTick(0);
+        f.clickTick(2);
         Svcard* kept = f.page->state().cards[1].get();
-        click("deleteButton");
-        click("dialogDeleteButton");
+        f.click("deleteButton");
+        f.click("dialogDeleteButton");
         QVERIFY(!f.find("deleteConfirmation")->isVisible());
         const MyHomePageState& state = f.page->state();
         QCOMPARE(addresses(state), std::vector<Svcard*>{kept});
@@ -391,12 +366,12 @@ class MainWindowTest : public QObject {
         QVERIFY(f.find("saveButton")->isVisible());
 
         // Deleting the last card keeps the loaded window, where Add still works.
-        clickTick(0);
-        click("deleteButton");
-        click("dialogDeleteButton");
+        f.clickTick(0);
+        f.click("deleteButton");
+        f.click("dialogDeleteButton");
         QVERIFY(state.cards.empty());
         QVERIFY(f.find("loadedLayout")->isVisible());
-        click("addButton");
+        f.click("addButton");
         QCOMPARE(state.cards.size(), std::size_t{1});
         QCOMPARE(state.selectedIndex, 0);
         QVERIFY(f.page->editor());
@@ -407,13 +382,13 @@ class MainWindowTest : public QObject {
         QVERIFY(FileDrag(f.find("dropArea"), {path}).enterAndDrop());
         const std::size_t before = f.page->state().cards.size();
         QVERIFY(before > 10);
-        clickText(3);
+        f.clickText(3);
         QScrollBar* bar = list()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QVERIFY(bar->value() > 0);
         CardEditor* editor = f.page->editor();
 
-        click("addButton");
+        f.click("addButton");
         const MyHomePageState& state = f.page->state();
         QCOMPARE(state.cards.size(), before + 1);
         QCOMPARE(state.cards[0]->rawText(),
@@ -434,11 +409,11 @@ class MainWindowTest : public QObject {
 
     void saveWritesExactBytesAndShowsNotice() {
         const QString opened = openThreeCards();
-        clickTick(1);  // ticks are not saved
+        f.clickTick(1);  // ticks are not saved
         const QString out = dir->filePath(QStringLiteral("out.vcf"));
         f.platform().setNow(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1)));
         f.platform().setNextSaveName(out);
-        click("saveButton");
+        f.click("saveButton");
 
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         const FakePlatform::SaveRequest request = f.platform().saveRequests[0];
@@ -448,11 +423,11 @@ class MainWindowTest : public QObject {
 
         const QByteArray written = readAll(out);
         QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
-        QCOMPARE(written.count("BEGIN:VCARD\n"), 3);
-        QVERIFY(written.startsWith("BEGIN:VCARD\nVERSION:2.1\n"));
-        QVERIFY(!written.contains('\r'));
-        QVERIFY(!written.contains("\n\n"));
-        QVERIFY(written.endsWith("END:VCARD"));
+        // Written as read, line ends and blank lines kept; the card without a telephone shows
+        // an empty telephone row, whose line ends as the card's other lines do.
+        QByteArray expected = kThreeCards;
+        expected.insert(expected.lastIndexOf("END:VCARD"), "TEL;CELL:\r\n");
+        QCOMPARE(written, expected);
 
         QCOMPARE(f.platform().dismissals, 1);
         QCOMPARE(f.platform().notices.size(), std::size_t{1});
@@ -462,7 +437,7 @@ class MainWindowTest : public QObject {
         // A second save within the same second proposes the same name and replaces the
         // first notice.
         f.platform().setNextSaveName(out);
-        click("saveButton");
+        f.click("saveButton");
         QCOMPARE(f.platform().saveRequests[1].proposedName, request.proposedName);
         QCOMPARE(f.platform().dismissals, 2);
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
@@ -470,7 +445,7 @@ class MainWindowTest : public QObject {
     }
 
     void saveByShortcutAndFromNewFile() {
-        click("newButton");
+        f.click("newButton");
         f.platform().setNow(QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)));
         const QString out = dir->filePath(QStringLiteral("new.vcf"));
         f.platform().setNextSaveName(out);
@@ -480,18 +455,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.platform().saveRequests[0].start, QString());
         QCOMPARE(f.platform().saveRequests[0].proposedName,
                  QStringLiteral("contacts-2025-01-01-00-00-00.vcf"));
-        // The blank card, written without a final line break.
+        // The blank card.
         const QByteArray written = readAll(out);
         QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
         QVERIFY(written.startsWith(
             "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"));
-        QVERIFY(written.endsWith("\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD"));
+        QVERIFY(written.contains("\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD\n"));
     }
 
     void cancelledSaveWritesNothing() {
         openThreeCards();
         f.platform().cancelNextSave();
-        click("saveButton");
+        f.click("saveButton");
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"three.vcf"});
         QVERIFY(f.platform().notices.empty());
@@ -501,13 +476,13 @@ class MainWindowTest : public QObject {
     // Every card deleted: saving over an existing file leaves it empty.
     void saveWithoutCardsWritesAnEmptyFile() {
         openThreeCards();
-        for (int i = 0; i < 3; ++i) clickTick(i);
-        click("deleteButton");
-        click("dialogDeleteButton");
+        for (int i = 0; i < 3; ++i) f.clickTick(i);
+        f.click("deleteButton");
+        f.click("dialogDeleteButton");
         QVERIFY(f.page->state().cards.empty());
         const QString out = file(QStringLiteral("old.vcf"), "BEGIN:VCARD\nEND:VCARD");
         f.platform().setNextSaveName(out);
-        click("saveButton");
+        f.click("saveButton");
         QCOMPARE(readAll(out), QByteArray());
         QCOMPARE(f.platform().notices.size(), std::size_t{1});
     }
@@ -532,7 +507,7 @@ class MainWindowTest : public QObject {
             const QString& target = targets[i];
             log::Capture capture;
             f.platform().setNextSaveName(target);
-            click("saveButton");
+            f.click("saveButton");
             QVERIFY2(!capture.lines().empty(), qPrintable(target));
             QCOMPARE(f.platform().showing.size(), std::size_t{1});
             QCOMPARE(f.platform().showing[0].text,
@@ -571,7 +546,7 @@ class MainWindowTest : public QObject {
         {
             log::Capture capture;
             f.platform().setNextSaveName(target);
-            click("saveButton");
+            f.click("saveButton");
             setLowLevelWriteForTesting(normal);
             QCOMPARE(capture.lines().size(), std::size_t{1});
             QVERIFY2(QString::fromStdString(capture.lines()[0]).contains(target),
@@ -592,12 +567,17 @@ class MainWindowTest : public QObject {
         QTest::addColumn<bool>("byDialog");
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<bool>("imported");
-        QTest::newRow("dialog .xlsx") << true << "list.xlsx" << true;
+        // A name ending in .csv is a CSV table; other names holding vCard text open as vCard,
+        // whatever their ending, middle or folders say.
         QTest::newRow("dialog .csv") << true << "people.csv" << true;
-        QTest::newRow("dialog .xls") << true << "people.xls" << true;
-        QTest::newRow("dialog folder .xls") << true << "a.xls.d/people.vcf" << true;
+        QTest::newRow("dialog upper case .CSV") << true << "PEOPLE.CSV" << true;
+        QTest::newRow("dialog .xlsx") << true << "list.xlsx" << false;
+        QTest::newRow("dialog .xls") << true << "people.xls" << false;
+        QTest::newRow("dialog folder .xls") << true << "a.xls.d/people.vcf" << false;
         QTest::newRow("dialog upper case") << true << "list.XLSX" << false;
-        QTest::newRow("drop .csv inside name") << false << "people.csv.vcf" << true;
+        QTest::newRow("drop .csv inside name") << false << "people.csv.vcf" << false;
+        QTest::newRow("drop .csv-backup") << false << "old.csv-backup.vcf" << false;
+        QTest::newRow("drop .csv") << false << "people.csv" << true;
         QTest::newRow("drop folder .xls") << false << "a.xls.d/people.vcf" << false;
         QTest::newRow("drop upper case") << false << "list.XLSX" << false;
     }
@@ -606,12 +586,12 @@ class MainWindowTest : public QObject {
         QFETCH(bool, byDialog);
         QFETCH(QString, relativePath);
         QFETCH(bool, imported);
-        // vCard text under every name: read as text it opens; imported it is no workbook.
+        // vCard text under every name: read as text it opens; imported it is no table.
         const QString path = file(relativePath, kThreeCards);
         log::Capture capture;
         if (byDialog) {
             f.platform().setNextFileName(path);
-            click("openButton");
+            f.click("openButton");
         } else {
             QVERIFY(FileDrag(f.find("dropArea"), {path}).enterAndDrop());
         }
@@ -643,7 +623,7 @@ class MainWindowTest : public QObject {
 
     void openDialogOffersContactsAndAllFiles() {
         f.platform().cancelNextOpen();
-        click("openButton");
+        f.click("openButton");
         QCOMPARE(f.platform().openRequests.size(), std::size_t{1});
         QCOMPARE(f.platform().openRequests[0],
                  (QStringList{QStringLiteral("聯絡人 (*.vcf *.xlsx *.csv)"),
@@ -653,8 +633,10 @@ class MainWindowTest : public QObject {
 
         const QString path = file(QStringLiteral("bom.vcf"), "\xEF\xBB\xBF" + kTwoOtherCards);
         f.platform().setNextFileName(path);
-        click("openButton");
-        QCOMPARE(f.page->state().fileText(), kTwoOtherCards.toStdString());
+        f.click("openButton");
+        // The byte-order mark is no card of its own.
+        QCOMPARE(f.page->state().cards.size(), std::size_t{2});
+        QCOMPARE(f.page->state().cards[0]->name1(), std::string("Ann"));
         QCOMPARE(f.page->state().filePath, path.toStdString());
     }
 
@@ -677,7 +659,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, name);
         if (byDialog) {
             f.platform().setNextFileName(path);
-            click("openButton");
+            f.click("openButton");
         } else {
             openThreeCards();
             FileDrag(f.find("dropArea"), {path}).enterAndDrop();
@@ -764,7 +746,7 @@ class MainWindowTest : public QObject {
             // The Open button lives in the empty window.
             log::Capture capture;
             f.platform().setNextFileName(path);
-            click("openButton");
+            f.click("openButton");
             QVERIFY(!f.page->state().isLoaded());
             QVERIFY(f.find("emptyLayout")->isVisible());
             QVERIFY(!capture.lines().empty());
@@ -772,22 +754,60 @@ class MainWindowTest : public QObject {
             return;
         }
         const QString opened = openThreeCards();
-        clickText(2);
-        clickTick(1);
-        const std::string text = f.page->state().fileText();
+        f.clickText(2);
+        f.clickTick(1);
         const auto cards = addresses(f.page->state());
+        const std::string firstText = f.page->state().cards[0]->rawText();
         log::Capture capture;
         FileDrag(f.find("dropArea"), {path}).enterAndDrop();
         const MyHomePageState& state = f.page->state();
         QVERIFY(!capture.lines().empty());
-        QCOMPARE(state.fileText(), text);
         QCOMPARE(addresses(state), cards);
+        QCOMPARE(state.cards[0]->rawText(), firstText);
         QCOMPARE(state.filePath, opened.toStdString());
         QCOMPARE(state.selectedIndex, 2);
         QCOMPARE(ticks(state), (std::vector<bool>{false, true, false}));
         QVERIFY(!state.dragging);
         QVERIFY(f.find("loadedLayout")->isVisible());
         expectNotice();
+    }
+
+    // An empty file, or text without any card, is no contact file: a notice says so, and the
+    // document (or the empty window) stays as it was.
+    void filesWithoutCardsAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("byDialog");
+        QTest::newRow("empty drop") << "empty.vcf" << QByteArray() << false;
+        QTest::newRow("empty dialog") << "empty.vcf" << QByteArray() << true;
+        QTest::newRow("notes drop") << "notes.txt" << QByteArray("hello world\n") << false;
+        QTest::newRow("card lines without BEGIN or END")
+            << "half.vcf" << QByteArray("VERSION:3.0\nN:;Ann;;;\n") << false;
+    }
+
+    void filesWithoutCardsAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, byDialog);
+        const QString path = file(name, bytes);
+        const QString notice = QStringLiteral("無法打開「%1」:檔案中沒有任何聯絡人。").arg(name);
+        if (byDialog) {
+            f.platform().setNextFileName(path);
+            f.click("openButton");
+            QVERIFY(!f.page->state().isLoaded());
+            QVERIFY(f.find("emptyLayout")->isVisible());
+        } else {
+            const QString opened = openThreeCards();
+            const auto cards = addresses(f.page->state());
+            FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+            QCOMPARE(addresses(f.page->state()), cards);
+            QCOMPARE(f.page->state().filePath, opened.toStdString());
+            QVERIFY(f.find("loadedLayout")->isVisible());
+            QVERIFY(f.page->window()->windowTitle().startsWith(QStringLiteral("three.vcf")));
+        }
+        QCOMPARE(f.platform().showing.size(), std::size_t{1});
+        QCOMPARE(f.platform().showing[0].text, notice);
+        QCOMPARE(f.platform().showing[0].ms, 0);
     }
 
     void controlsCarryAccessibleNames() {

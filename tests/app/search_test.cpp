@@ -12,12 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "card_filter_model.h"
-#include "card_list_model.h"
 #include "document/card_search.h"
-#include "list_card_view.h"
+#include "list/card_filter_model.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
+#include "list/search_bar.h"
 #include "log.h"
-#include "search_bar.h"
 #include "window_test_support.h"
 
 using namespace qf;

@@ -11,10 +11,10 @@
 
 #include "../support/http_fetch.h"
 #include "../support/zbar_decode.h"
-#include "generated/l10n.h"
-#include "l10n_qt.h"
+#include "l10n/l10n.h"
 #include "send/qr_code_view.h"
 #include "send/send_to_phone_dialog.h"
+#include "shell/l10n_qt.h"
 
 using namespace qf;
 using namespace qf::testing;

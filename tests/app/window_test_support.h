@@ -1,21 +1,28 @@
 // Helpers shared by the widget tests: a fresh application around a fake platform, files in a
-// temporary folder, and synthetic drags and drops of files.
+// temporary folder, synthetic drags and drops of files, clicks and keys as the user gives
+// them, and what the document's cards are (addresses, texts, ticks).
 #pragma once
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fake_platform.h"
-#include "my_app.h"
-#include "my_home_page.h"
+#include "list/list_card_view.h"
+#include "shell/my_app.h"
+#include "shell/my_home_page.h"
 
 namespace qf::testing {
 
@@ -33,6 +40,23 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 
 inline QString corpus(const char* name) {
     return QStringLiteral(QUILLFOLD_CORPUS_DIR "/vcf/") + QLatin1String(name);
+}
+
+// The document's cards: their addresses, texts and ticks, in list order.
+inline std::vector<Svcard*> addresses(const MyHomePageState& state) {
+    std::vector<Svcard*> out;
+    for (const auto& card : state.cards) out.push_back(card.get());
+    return out;
+}
+inline std::vector<std::string> texts(const MyHomePageState& state) {
+    std::vector<std::string> out;
+    for (const auto& card : state.cards) out.push_back(card->rawText());
+    return out;
+}
+inline std::vector<bool> ticks(const MyHomePageState& state) {
+    std::vector<bool> out;
+    for (const auto& card : state.cards) out.push_back(card->checked);
+    return out;
 }
 
 // Drags files into target, optionally out again, or drops them, as the desktop would.
@@ -89,6 +113,30 @@ struct AppFixture {
     template <typename T = QWidget>
     T* find(const char* objectName) const {
         return page->window()->findChild<T*>(QLatin1String(objectName));
+    }
+
+    // A tap on the text block or the tick box of a row of the contact list.
+    void clickText(int row) const {
+        ListCardView* list = page->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->textBlockRect(row).center());
+    }
+    void clickTick(int row) const {
+        ListCardView* list = page->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->tickRect(row).center());
+    }
+    // A click on the visible widget of that name.
+    void click(const char* objectName) const {
+        auto* widget = find<QWidget>(objectName);
+        QVERIFY2(widget, objectName);
+        QVERIFY2(widget->isVisible(), objectName);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    // A key pressed where the focus is (on the window when nothing has it), as the user
+    // presses it.
+    void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QWidget* target =
+            QApplication::focusWidget() ? QApplication::focusWidget() : page->window();
+        QTest::keyClick(target, static_cast<Qt::Key>(keyCode), modifiers);
     }
 };
 

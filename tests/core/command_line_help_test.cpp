@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "generated/l10n.h"
-#include "generated/l10n_testing.h"
+#include "l10n/l10n.h"
+#include "l10n/l10n_testing.h"
 
 namespace qf {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/run_process.h"
+#include "../support/run_converter.h"
 #include "../support/temp_folder.h"
 #include "document/my_home_page_state.h"
 #include "export/export_table.h"
@@ -20,35 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string get(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void put(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ConvertOutcome;
+using testing::readWholeFile;
+using testing::writeWholeFile;
 
 class ConvertExport : public ::testing::Test {
   protected:
     Outcome convert(const std::vector<std::string>& args) const {
-        const std::string outPath = (dir_ / ".stdout").string();
-        const std::string errPath = (dir_ / ".stderr").string();
-        Outcome run;
-        const testing::ProcessResult process =
-            testing::runProcess(QUILLFOLD_CONVERT_EXE, args, outPath, errPath);
-        EXPECT_TRUE(process.started) << "cannot start " << QUILLFOLD_CONVERT_EXE;
-        if (!process.started) return run;
-        run.exitCode = process.exitCode;
-        run.out = get(outPath);
-        run.err = get(errPath);
-        return run;
+        return testing::runConverter(args, dir_);
     }
 
     testing::TempFolder folder_{"quillfold-dupexp"};
@@ -67,7 +46,7 @@ TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
     // Numbers of both countries: the region given decides how the national ones read.
     std::string cards = kCards;
     cards.replace(cards.find("TYPE=WORK:+886"), 9, "TYPE=CELL");
-    put(dir_ / "in.vcf", cards);
+    writeWholeFile(dir_ / "in.vcf", cards);
     const std::string in = (dir_ / "in.vcf").string();
     struct Case {
         std::vector<std::string> args;
@@ -87,7 +66,7 @@ TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
 }
 
 TEST_F(ConvertExport, DuplicatesFailuresAreOneLine) {
-    put(dir_ / "in.vcf", kCards);
+    writeWholeFile(dir_ / "in.vcf", kCards);
     const std::string in = (dir_ / "in.vcf").string();
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--duplicates"},
@@ -106,7 +85,7 @@ TEST_F(ConvertExport, DuplicatesFailuresAreOneLine) {
 // nothing.
 TEST_F(ConvertExport, DuplicatesMissingFromTheBuildIsAFailure) {
     if (QUILLFOLD_WITH_DUPLICATES) GTEST_SKIP() << "this build finds duplicates";
-    put(dir_ / "in.vcf", kCards);
+    writeWholeFile(dir_ / "in.vcf", kCards);
     const std::string in = (dir_ / "in.vcf").string();
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--duplicates", in},
@@ -125,10 +104,10 @@ TEST_F(ConvertExport, DuplicatesMissingFromTheBuildIsAFailure) {
 }
 
 TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
-    put(dir_ / "in.vcf", kCards);
+    writeWholeFile(dir_ / "in.vcf", kCards);
     const std::string in = (dir_ / "in.vcf").string();
     ASSERT_EQ(convert({in, (dir_ / "out.csv").string()}).exitCode, 0);
-    EXPECT_EQ(get(dir_ / "out.csv"),
+    EXPECT_EQ(readWholeFile(dir_ / "out.csv"),
               "\xEF\xBB\xBF名字,手機,公司,住家,備註\r\n"
               "Ann,0912-345-678,,,\r\n"
               "Bob,(650) 253-0000,,,\r\n"
@@ -136,23 +115,23 @@ TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
               "ＢＯＢ,,,'+1 650 253 0000,\r\n"
               "Dee,,,,\r\n");
     ASSERT_EQ(convert({in, (dir_ / "OUT.CSV").string()}).exitCode, 0);
-    EXPECT_EQ(get(dir_ / "OUT.CSV"), get(dir_ / "out.csv"));
+    EXPECT_EQ(readWholeFile(dir_ / "OUT.CSV"), readWholeFile(dir_ / "out.csv"));
     ASSERT_EQ(convert({in, (dir_ / "out.xlsx").string()}).exitCode, 0);
     // The workbook converts back to the cards' table.
     ASSERT_EQ(convert({(dir_ / "out.xlsx").string(), (dir_ / "back.csv").string()}).exitCode, 0);
-    EXPECT_EQ(get(dir_ / "back.csv"), get(dir_ / "out.csv"));
+    EXPECT_EQ(readWholeFile(dir_ / "back.csv"), readWholeFile(dir_ / "out.csv"));
     ASSERT_EQ(convert({in, (dir_ / "out.vcf").string()}).exitCode, 0);
-    EXPECT_TRUE(get(dir_ / "out.vcf").starts_with("BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;"));
+    EXPECT_TRUE(readWholeFile(dir_ / "out.vcf").starts_with("BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;"));
 }
 
 TEST_F(ConvertExport, ATableIsNeverWrittenOverItsOwnInput) {
     // The table keeps a name, telephones and a note: written over its own input it would
     // lose every other column (or, over a vCard file, every other line).
     const std::string csv = "名字,手機,生日\r\nAnn,0912,2000-01-01\r\n";
-    put(dir_ / "e.csv", csv);
-    put(dir_ / "in.vcf", kCards);
+    writeWholeFile(dir_ / "e.csv", csv);
+    writeWholeFile(dir_ / "in.vcf", kCards);
     ASSERT_EQ(convert({(dir_ / "e.csv").string(), (dir_ / "x.xlsx").string()}).exitCode, 0);
-    const std::string xlsx = get(dir_ / "x.xlsx");
+    const std::string xlsx = readWholeFile(dir_ / "x.xlsx");
     fs::create_hard_link(dir_ / "e.csv", dir_ / "hard.csv");
     fs::create_hard_link(dir_ / "in.vcf", dir_ / "in-table.csv");
     struct Case {
@@ -178,18 +157,18 @@ TEST_F(ConvertExport, ATableIsNeverWrittenOverItsOwnInput) {
         EXPECT_NE(run.err.find("is INPUT itself"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
-    EXPECT_EQ(get(dir_ / "e.csv"), csv);
-    EXPECT_EQ(get(dir_ / "x.xlsx"), xlsx);
-    EXPECT_EQ(get(dir_ / "in.vcf"), kCards);
+    EXPECT_EQ(readWholeFile(dir_ / "e.csv"), csv);
+    EXPECT_EQ(readWholeFile(dir_ / "x.xlsx"), xlsx);
+    EXPECT_EQ(readWholeFile(dir_ / "in.vcf"), kCards);
     // Saving a vCard file onto itself stays what it was: open, then save.
     ASSERT_EQ(convert({(dir_ / "in.vcf").string(), (dir_ / "in.vcf").string()}).exitCode, 0);
 }
 
 TEST_F(ConvertExport, FailedExportLeavesTheOldOutput) {
-    put(dir_ / "in.vcf", kCards);
-    put(dir_ / "old.csv", "old");
+    writeWholeFile(dir_ / "in.vcf", kCards);
+    writeWholeFile(dir_ / "old.csv", "old");
     fs::create_directory(dir_ / "ro");
-    put(dir_ / "ro" / "old.xlsx", "old");
+    writeWholeFile(dir_ / "ro" / "old.xlsx", "old");
     fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     // A folder without write permission stops writes on POSIX, except for root; on Windows
     // its read-only attribute does not: the part runs where a trial write fails.
@@ -199,12 +178,12 @@ TEST_F(ConvertExport, FailedExportLeavesTheOldOutput) {
         const Outcome run =
             convert({(dir_ / "in.vcf").string(), (dir_ / "ro" / "old.xlsx").string()});
         EXPECT_GT(run.exitCode, 0);
-        EXPECT_EQ(get(dir_ / "ro" / "old.xlsx"), "old");
+        EXPECT_EQ(readWholeFile(dir_ / "ro" / "old.xlsx"), "old");
     }
     fs::permissions(dir_ / "ro", fs::perms::owner_all);
     const Outcome run = convert({(dir_ / "missing.vcf").string(), (dir_ / "old.csv").string()});
     EXPECT_GT(run.exitCode, 0);
-    EXPECT_EQ(get(dir_ / "old.csv"), "old");
+    EXPECT_EQ(readWholeFile(dir_ / "old.csv"), "old");
 }
 
 }  // namespace

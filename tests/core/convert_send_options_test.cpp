@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/run_process.h"
+#include "../support/run_converter.h"
 #include "../support/temp_folder.h"
 
 namespace qf {
@@ -18,16 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string get(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ConvertOutcome;
+using testing::readWholeFile;
+using testing::writeWholeFile;
 
 class ConvertSend : public ::testing::Test {
   protected:
@@ -37,17 +30,7 @@ class ConvertSend : public ::testing::Test {
     }
 
     Outcome convert(const std::vector<std::string>& args) const {
-        const std::string outPath = (dir_ / ".stdout").string();
-        const std::string errPath = (dir_ / ".stderr").string();
-        Outcome run;
-        const testing::ProcessResult process =
-            testing::runProcess(QUILLFOLD_CONVERT_EXE, args, outPath, errPath);
-        EXPECT_TRUE(process.started) << "cannot start " << QUILLFOLD_CONVERT_EXE;
-        if (!process.started) return run;
-        run.exitCode = process.exitCode;
-        run.out = get(outPath);
-        run.err = get(errPath);
-        return run;
+        return testing::runConverter(args, dir_);
     }
 
     testing::TempFolder folder_{"quillfold-send"};

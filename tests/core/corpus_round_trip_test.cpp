@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "card/card_pieces.h"
 #include "card/card_properties.h"
 #include "card/name_script.h"
 #include "document/my_home_page_state.h"
@@ -58,12 +59,20 @@ TEST(CorpusRoundTrip, SavedWithoutEditsEveryFileComesBackAsRead) {
         if (saved == decoded.text) continue;
         changed.insert(file.stem().string());
 
-        // Only N, FN and ADR lines of cards in CJK letters differ.
-        ASSERT_EQ(document.cards.size(),
-                  document.cardTexts().size() - (document.cardTexts().front().empty() ? 1 : 0));
-        const std::size_t first = document.cardTexts().front().empty() ? 1 : 0;
+        // Only N, FN and ADR lines of cards in CJK letters differ. The pieces as read: the text
+        // cut at every card marker, the empty piece in front of a leading marker dropped.
+        const std::string_view text = decoded.text;
+        std::vector<std::string_view> pieces;
+        std::size_t start = 0;
+        for (const std::size_t at : markerPlaces(text)) {
+            pieces.push_back(text.substr(start, at - start));
+            start = at + kCardMarker.size();
+        }
+        pieces.push_back(text.substr(start));
+        const std::size_t first = pieces.front().empty() ? 1 : 0;
+        ASSERT_EQ(document.cards.size(), pieces.size() - first);
         for (std::size_t i = 0; i < document.cards.size(); ++i) {
-            const std::string_view read = document.cardTexts()[i + first];
+            const std::string_view read = pieces[i + first];
             const std::string& kept = document.cards[i]->rawText();
             if (kept == read) continue;
             const std::vector<CardProperty> before = parseProperties(read);

@@ -327,7 +327,7 @@ bool hasOnlyRoundTripKinds(const Svcard& card) {
     Svcard copy = card;
     if (!copy.getLineIndexOfPrefix("TEL")) return true;
     for (const TelephoneEntry& entry : copy.typedTelephone()) {
-        if (entry.number.find("TEL") != std::string::npos) continue;
+        if (!entry.hasNumber) continue;
         int kinds = 0;
         for (const std::string& type : entry.types) {
             if (type == "CELL" || type == "WORK" || type == "HOME")

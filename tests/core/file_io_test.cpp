@@ -29,6 +29,7 @@
 
 #include "../support/run_process.h"
 #include "../support/temp_folder.h"
+#include "../support/whole_file.h"
 #include "platform/native_file.h"
 
 namespace qf {
@@ -43,10 +44,6 @@ class FileIoTest : public ::testing::Test {
 
     static void put(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     // Every entry of the folder, to see that no temporary file is left behind.
     std::vector<std::string> entries() const { return entriesOf(dir_); }
@@ -116,62 +113,19 @@ TEST_F(FileIoTest, ReadFailuresNameTheFile) {
     }
 }
 
-TEST(Utf8Validation, AcceptsWellFormedText) {
-    for (const char* text :
-         {"", "plain ASCII text longer than eight bytes", "caf\xC3\xA9",
-          "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "\xF0\x9F\x98\x80", "\xC2\x80", "\xDF\xBF",
-          "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
-          "12345678\xC3\xA9"
-          "12345678"}) {
-        EXPECT_TRUE(isValidUtf8(text)) << ::testing::PrintToString(std::string(text));
-    }
-    EXPECT_TRUE(isValidUtf8(std::string("a\0b", 3)));
-}
-
-TEST(Utf8Validation, RejectsMalformedSequences) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const std::vector<Case> cases = {
-        {"lone continuation byte", "\x80"},
-        {"overlong two-byte slash", "\xC0\xAF"},
-        {"overlong two-byte C1", "\xC1\xBF"},
-        {"overlong three-byte", "\xE0\x80\xAF"},
-        {"overlong three-byte top", "\xE0\x9F\xBF"},
-        {"overlong four-byte", "\xF0\x80\x80\xAF"},
-        {"overlong four-byte top", "\xF0\x8F\xBF\xBF"},
-        {"high surrogate", "\xED\xA0\x80"},
-        {"low surrogate", "\xED\xBF\xBF"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80"},
-        {"F5 lead byte", "\xF5\x80\x80\x80"},
-        {"FF byte", "\xFF"},
-        {"truncated two-byte at end", "ab\xC3"},
-        {"truncated three-byte at end", "\xE7\x8E"},
-        {"truncated four-byte at end", "\xF0\x9F\x98"},
-        {"truncated sequence before ASCII",
-         "\xE7\x8E"
-         "abcdefgh"},
-        {"second continuation missing", "\xE7\x8E\x41"},
-        {"bad byte after a run of ASCII", "abcdefghijklmnop\x80"},
-        {"Latin-1", "caf\xE9"},
-    };
-    for (const Case& c : cases) EXPECT_FALSE(isValidUtf8(c.bytes)) << c.what;
-}
-
 TEST_F(FileIoTest, AtomicWriteCreatesAndReplacesAFile) {
     const std::string target = path("out.vcf");
     FileResult result = writeFileAtomically(target, "first");
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "first");
+    EXPECT_EQ(testing::readWholeFile(target), "first");
 
     result = writeFileAtomically(target, "second, longer than the first");
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "second, longer than the first");
+    EXPECT_EQ(testing::readWholeFile(target), "second, longer than the first");
 
     result = writeFileAtomically(target, "");
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "");
+    EXPECT_EQ(testing::readWholeFile(target), "");
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
 }
 
@@ -182,14 +136,14 @@ TEST_F(FileIoTest, AtomicWriteFromPieces) {
         return write("BEGIN:VCARD\n") && write("") && write("TEL:1");
     });
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(get(target), "BEGIN:VCARD\nTEL:1");
+    EXPECT_EQ(testing::readWholeFile(target), "BEGIN:VCARD\nTEL:1");
 
     // Content that cannot be made whole leaves the file as it was, and no temporary file.
     result = writeFileAtomicallyFrom(target,
                                      [](const auto& write) { return write("partial") && false; });
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
-    EXPECT_EQ(get(target), "BEGIN:VCARD\nTEL:1");
+    EXPECT_EQ(testing::readWholeFile(target), "BEGIN:VCARD\nTEL:1");
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
 }
 
@@ -208,7 +162,7 @@ TEST_F(FileIoTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
         put(target, "old");
         fs::permissions(target, static_cast<fs::perms>(mode));
         ASSERT_TRUE(writeFileAtomically(target, "new").ok);
-        EXPECT_EQ(get(target), "new");
+        EXPECT_EQ(testing::readWholeFile(target), "new");
         EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::mask), mode);
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
@@ -256,7 +210,7 @@ TEST_F(FileIoTest, SavingOntoASymbolicLinkWritesTheFileItPointsToAndKeepsTheLink
         const FileResult result = writeFileAtomically((root / c.links[0].first).string(), "new");
 
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(get((root / c.real).string()), "new");
+        EXPECT_EQ(testing::readWholeFile((root / c.real).string()), "new");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.real)));
         if (c.realExists) {
             EXPECT_EQ(fs::status(root / c.real).permissions() & fs::perms::mask,
@@ -341,8 +295,8 @@ TEST_F(FileIoTest, FailedWriteLeavesEverythingAsItWas) {
         EXPECT_NE(result.error.find(target), std::string::npos) << result.error;
         EXPECT_EQ(result.error.find('\n'), std::string::npos);
     }
-    EXPECT_EQ(get(path("plain-file")), "not a folder");
-    EXPECT_EQ(get(path("folder/inside.vcf")), "kept");
+    EXPECT_EQ(testing::readWholeFile(path("plain-file")), "not a folder");
+    EXPECT_EQ(testing::readWholeFile(path("folder/inside.vcf")), "kept");
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(entries(), before);
 }
@@ -405,13 +359,13 @@ TEST_F(FileIoTest, WriteThatFailsPartWayLeavesThePreviousFileByteForByte) {
         EXPECT_NE(replaced.error.find(path("out.vcf")), std::string::npos) << replaced.error;
         EXPECT_NE(replaced.error.find(c.reason), std::string::npos) << replaced.error;
         EXPECT_FALSE(created.ok);
-        EXPECT_EQ(get(path("out.vcf")), old);
+        EXPECT_EQ(testing::readWholeFile(path("out.vcf")), old);
         // Neither a temporary file nor a half-written new one is left behind.
         EXPECT_EQ(entries(), std::vector<std::string>{"out.vcf"});
     }
     // The writer is back: the next save succeeds.
     ASSERT_TRUE(writeFileAtomically(path("out.vcf"), "new").ok);
-    EXPECT_EQ(get(path("out.vcf")), "new");
+    EXPECT_EQ(testing::readWholeFile(path("out.vcf")), "new");
 }
 
 TEST_F(FileIoTest, WriteToAFullDeviceFails) {
@@ -518,7 +472,7 @@ TEST_F(FileIoTest, TheUserMayOnlyReplaceFilesTheUserMayWrite) {
         });
 
         EXPECT_EQ(outcome, c.replaced ? 0 : 1);
-        EXPECT_EQ(get(target), c.replaced ? "new" : "old");
+        EXPECT_EQ(testing::readWholeFile(target), c.replaced ? "new" : "old");
         EXPECT_EQ(ownerOf(target), ownerBefore);
         EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::mask),
                   c.fileMode);
@@ -575,7 +529,7 @@ TEST_F(FileIoTest, SavedFileKeepsTheAclAndExtendedAttributesOfTheFileItReplaces)
 
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(result.warnings.empty());
-    EXPECT_EQ(get(target), "new");
+    EXPECT_EQ(testing::readWholeFile(target), "new");
     EXPECT_EQ(attributeOf(target, "system.posix_acl_access"), acl);
     if (userAttributes) {
         EXPECT_EQ(attributeOf(target, "user.origin"), "phone");
@@ -608,7 +562,7 @@ TEST_F(FileIoTest, TemporaryFilesLeftByAStoppedSaveGoAtTheNextSaveOfTheSameFile)
 #ifndef _WIN32
     ::close(claim);
 #endif
-    EXPECT_EQ(get(target), "new");
+    EXPECT_EQ(testing::readWholeFile(target), "new");
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(otherFiles));
     EXPECT_TRUE(fs::exists(running));
@@ -671,25 +625,6 @@ TEST(PrivateFolder, IsNewAndOnlyTheUsersOwn) {
     native::removeFolderTree(second);
     EXPECT_FALSE(fs::exists(testing::pathFromUtf8(first)));
     EXPECT_FALSE(fs::exists(testing::pathFromUtf8(second)));
-}
-
-TEST(SpreadsheetNames, ContainingAnExtensionAnywhereCaseSensitive) {
-    struct Case {
-        const char* name;
-        bool spreadsheet;
-    };
-    for (const Case& c : std::vector<Case>{{"people.xlsx", true},
-                                           {"people.xls", true},
-                                           {"people.csv", true},
-                                           {"people.csv.vcf", true},
-                                           {"C:\\data.xls\\people.vcf", true},
-                                           {"people.XLSX", false},
-                                           {"people.vcf", false},
-                                           {"xlsx", false},
-                                           {"people_csv.vcf", false},
-                                           {"", false}}) {
-        EXPECT_EQ(looksLikeSpreadsheet(c.name), c.spreadsheet) << c.name;
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "generated/l10n.h"
+#include "l10n/l10n.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "generated/intl/messages_all.h"
-#include "generated/intl/messages_en.h"
-#include "generated/intl/messages_zh_CN.h"
-#include "generated/intl/messages_zh_TW.h"
-#include "generated/l10n_testing.h"
+#include "l10n/intl/messages_all.h"
+#include "l10n/intl/messages_en.h"
+#include "l10n/intl/messages_zh_CN.h"
+#include "l10n/intl/messages_zh_TW.h"
+#include "l10n/l10n_testing.h"
 
 namespace qf {
 namespace {
@@ -129,6 +129,7 @@ const std::vector<Texts> kCatalogue = {
     {"error_folder_missing", "the folder does not exist", "文件夹不存在", "資料夾不存在"},
     {"error_io", "a read or write error occurred", "读写时发生错误", "讀寫時發生錯誤"},
     {"error_is_folder", "it is a folder", "这是一个文件夹", "這是一個資料夾"},
+    {"error_no_contacts", "it holds no contacts", "文件中没有任何联系人", "檔案中沒有任何聯絡人"},
     {"error_no_permission", "permission denied", "没有权限", "沒有權限"},
     {"error_not_found", "the file does not exist", "文件不存在", "檔案不存在"},
     {"error_not_vcard", "it is not a vCard file, or it is damaged",
@@ -295,6 +296,7 @@ const std::map<std::string, Accessor> kAccessors = {
     {"error_folder_missing", &S::error_folder_missing},
     {"error_io", &S::error_io},
     {"error_is_folder", &S::error_is_folder},
+    {"error_no_contacts", &S::error_no_contacts},
     {"error_no_permission", &S::error_no_permission},
     {"error_not_found", &S::error_not_found},
     {"error_not_vcard", &S::error_not_vcard},

@@ -18,10 +18,6 @@ const std::string kTemplate(MyHomePageState::newCardTemplate);
 // The rawText a card made from the text has, whatever the record's normalisation does.
 std::string cardMadeFrom(const std::string& text) { return Svcard(text).rawText(); }
 
-std::vector<std::string> pieces(const MyHomePageState& doc) {
-    return {doc.cardTexts().begin(), doc.cardTexts().end()};
-}
-
 std::vector<std::string> rawTexts(const MyHomePageState& doc) {
     std::vector<std::string> texts;
     for (const auto& card : doc.cards) texts.push_back(card->rawText());
@@ -40,25 +36,13 @@ const std::string kCard3 = "\nVERSION:3.0\nN:Three;Cy;;;\nTEL:3\nEND:VCARD\n";
 const std::string kThreeCards =
     "BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2 + "BEGIN:VCARD" + kCard3;
 
-// A document whose owner records every rebuild and scroll request, in order.
+// A document opened from a file.
 class DocumentTest : public ::testing::Test {
   protected:
-    DocumentTest() {
-        doc.onRebuild = [this] { events.push_back("rebuild"); };
-        doc.onScrollToTop = [this] { events.push_back("scroll"); };
-    }
-
-    void open(const std::string& text) {
-        doc.openText(text, "/home/user/contacts.vcf");
-        events.clear();
-    }
-    int count(const std::string& event) const {
-        return static_cast<int>(std::count(events.begin(), events.end(), event));
-    }
+    void open(const std::string& text) { doc.openText(text, "/home/user/contacts.vcf"); }
 
     log::Capture quiet;  // cards without a name are reported to the debug console
     MyHomePageState doc;
-    std::vector<std::string> events;
 };
 
 TEST(NewCardTemplate, IsABlankVersion21CardWithoutItsMarker) {
@@ -71,10 +55,8 @@ TEST(NewCardTemplate, IsABlankVersion21CardWithoutItsMarker) {
 
 TEST(Document, StartsEmpty) {
     MyHomePageState doc;
-    EXPECT_EQ(doc.fileText(), "");
     EXPECT_FALSE(doc.isLoaded());
     EXPECT_EQ(doc.cardTemplate, kTemplate);
-    EXPECT_TRUE(doc.cardTexts().empty());
     EXPECT_TRUE(doc.cards.empty());
     EXPECT_EQ(doc.selectedIndex, -1);
     EXPECT_EQ(doc.filePath, "");
@@ -85,55 +67,39 @@ TEST_F(DocumentTest, OpeningCutsTheTextAtEveryMarker) {
     struct Case {
         const char* what;
         std::string text;
-        std::vector<std::string> pieces;
         // The pieces that became cards, in order.
         std::vector<std::string> cards;
     };
     const std::vector<Case> cases = {
-        {"three cards after a marker",
-         kThreeCards,
-         {"", kCard1, kCard2, kCard3},
-         {kCard1, kCard2, kCard3}},
+        {"three cards after a marker", kThreeCards, {kCard1, kCard2, kCard3}},
         {"an empty line before the first marker is a card of its own",
          "\nBEGIN:VCARD" + kCard1,
-         {"\n", kCard1},
          {"\n", kCard1}},
         {"text without marker is one card",
          "VERSION:3.0\r\nTEL:1\r\n",
-         {"VERSION:3.0\r\nTEL:1\r\n"},
          {"VERSION:3.0\r\nTEL:1\r\n"}},
         {"a marker inside a note splits the card",
          "BEGIN:VCARD\nNOTE:see BEGIN:VCARD here\nEND:VCARD\n",
-         {"", "\nNOTE:see ", " here\nEND:VCARD\n"},
          {"\nNOTE:see ", " here\nEND:VCARD\n"}},
         {"a lower-case marker does not split",
          "BEGIN:VCARD\nNOTE:begin:vcard\nEND:VCARD\n",
-         {"", "\nNOTE:begin:vcard\nEND:VCARD\n"},
          {"\nNOTE:begin:vcard\nEND:VCARD\n"}},
-        {"empty pieces after the first are cards",
-         "BEGIN:VCARDBEGIN:VCARD",
-         {"", "", ""},
-         {"", ""}},
+        {"empty pieces after the first are cards", "BEGIN:VCARDBEGIN:VCARD", {"", ""}},
         {"CR LF text",
          "BEGIN:VCARD\r\nTEL:1\r\nEND:VCARD\r\nBEGIN:VCARD\r\nTEL:2\r\n",
-         {"", "\r\nTEL:1\r\nEND:VCARD\r\n", "\r\nTEL:2\r\n"},
          {"\r\nTEL:1\r\nEND:VCARD\r\n", "\r\nTEL:2\r\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MyHomePageState fresh;
-        int rebuilds = 0;
-        fresh.onRebuild = [&rebuilds] { ++rebuilds; };
         fresh.setFileText(c.text);
         fresh.openVcfFile();
 
-        EXPECT_EQ(pieces(fresh), c.pieces);
         std::vector<std::string> expected;
         for (const std::string& piece : c.cards) expected.push_back(cardMadeFrom(piece));
         EXPECT_EQ(rawTexts(fresh), expected);
         EXPECT_EQ(fresh.selectedIndex, 0);
-        EXPECT_EQ(fresh.fileText(), c.text);
-        EXPECT_EQ(rebuilds, 1);
+        EXPECT_TRUE(fresh.isLoaded());
     }
 }
 
@@ -144,36 +110,30 @@ TEST_F(DocumentTest, OpeningReplacesTheWholeDocument) {
     const std::string second = "BEGIN:VCARD" + kCard2;
     doc.openText(second, "/tmp/second.vcf");
 
-    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kCard2}));
     EXPECT_EQ(rawTexts(doc), std::vector<std::string>{cardMadeFrom(kCard2)});
     EXPECT_FALSE(doc.cards[0]->checked);
     EXPECT_EQ(doc.selectedIndex, 0);
     EXPECT_EQ(doc.filePath, "/tmp/second.vcf");
-    EXPECT_EQ(doc.fileText(), second);
 }
 
-TEST_F(DocumentTest, AnEmptyFileTextChangesNothingAndAsksForNoRebuild) {
+TEST_F(DocumentTest, AnEmptyFileTextChangesNothing) {
     open(kThreeCards);
     doc.selectCard(2);
-    events.clear();
     const std::vector<const Svcard*> before = addresses(doc);
 
     doc.setFileText("");
     doc.openVcfFile();
 
-    EXPECT_TRUE(events.empty());
     EXPECT_EQ(addresses(doc), before);
-    EXPECT_EQ(pieces(doc).size(), 4u);
     EXPECT_EQ(doc.selectedIndex, 2);
     EXPECT_FALSE(doc.isLoaded());
 }
 
-TEST_F(DocumentTest, OpeningAnEmptyTextTellsTheOwnerAtOnce) {
+TEST_F(DocumentTest, OpeningAnEmptyTextLeavesTheDocumentUnloaded) {
     open(kThreeCards);
     doc.openText("", "/tmp/empty.vcf");
 
-    // The owner must redraw to show the empty state; the old cards stay behind unseen.
-    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
+    // The old cards stay behind unseen.
     EXPECT_FALSE(doc.isLoaded());
     EXPECT_EQ(doc.cards.size(), 3u);
     EXPECT_EQ(doc.filePath, "/tmp/empty.vcf");
@@ -183,12 +143,10 @@ TEST_F(DocumentTest, CreateNewFileGivesOneBlankSelectedCardAndKeepsThePath) {
     open(kThreeCards);
     doc.createNewFile();
 
-    EXPECT_EQ(doc.fileText(), "BEGIN:VCARD" + kTemplate);
-    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kTemplate}));
+    EXPECT_TRUE(doc.isLoaded());
     EXPECT_EQ(rawTexts(doc), std::vector<std::string>{cardMadeFrom(kTemplate)});
     EXPECT_EQ(doc.selectedIndex, 0);
     EXPECT_EQ(doc.filePath, "/home/user/contacts.vcf");
-    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
 }
 
 TEST(Document, WorksWithoutAnOwner) {
@@ -208,7 +166,6 @@ TEST_F(DocumentTest, AddCardTwicePutsTwoBlankCardsOnTop) {
     open(kThreeCards);
     const std::vector<const Svcard*> before = addresses(doc);
     doc.selectCard(2);
-    events.clear();
 
     doc.addCard();
     doc.addCard();
@@ -217,14 +174,10 @@ TEST_F(DocumentTest, AddCardTwicePutsTwoBlankCardsOnTop) {
     EXPECT_EQ(rawTexts(doc),
               (std::vector<std::string>{blank, blank, cardMadeFrom(kCard1), cardMadeFrom(kCard2),
                                         cardMadeFrom(kCard3)}));
-    EXPECT_EQ(pieces(doc),
-              (std::vector<std::string>{"", kTemplate, kTemplate, kCard1, kCard2, kCard3}));
     EXPECT_NE(doc.cards[0].get(), doc.cards[1].get());
     const std::vector<const Svcard*> after = addresses(doc);
     EXPECT_EQ(std::vector<const Svcard*>(after.begin() + 2, after.end()), before);
     EXPECT_EQ(doc.selectedIndex, 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"scroll", "rebuild", "scroll", "rebuild"}));
-    EXPECT_EQ(doc.fileText(), kThreeCards);
 }
 
 TEST_F(DocumentTest, DeleteCheckedRemovesTickedCardsOnly) {
@@ -237,10 +190,7 @@ TEST_F(DocumentTest, DeleteCheckedRemovesTickedCardsOnly) {
 
     EXPECT_EQ(addresses(doc), std::vector<const Svcard*>{before[1]});
     EXPECT_EQ(doc.selectedIndex, -1);
-    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kCard1, kCard2, kCard3}));
-    EXPECT_EQ(doc.fileText(), kThreeCards);
     EXPECT_EQ(doc.filePath, "/home/user/contacts.vcf");
-    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
 
     const std::string saved = buildOutputText(doc.cards);
     EXPECT_EQ(saved.find("TEL:1"), std::string::npos);
@@ -259,7 +209,6 @@ TEST_F(DocumentTest, AfterDeletingEveryCardTheDocumentStaysLoadedAndAddWorks) {
     doc.addCard();
     EXPECT_EQ(rawTexts(doc), std::vector<std::string>{cardMadeFrom(kTemplate)});
     EXPECT_EQ(doc.selectedIndex, 0);
-    EXPECT_EQ(pieces(doc), (std::vector<std::string>{"", kTemplate, kCard1, kCard2, kCard3}));
 }
 
 TEST_F(DocumentTest, UncheckAllClearsEveryTickAndKeepsTheSelection) {
@@ -267,14 +216,12 @@ TEST_F(DocumentTest, UncheckAllClearsEveryTickAndKeepsTheSelection) {
     doc.selectCard(1);
     doc.cards[0]->checked = true;
     doc.cards[2]->checked = true;
-    events.clear();
 
     doc.uncheckAll();
 
     for (const auto& card : doc.cards) EXPECT_FALSE(card->checked);
     EXPECT_EQ(doc.selectedIndex, 1);
     EXPECT_EQ(doc.cards.size(), 3u);
-    EXPECT_EQ(events, std::vector<std::string>{"rebuild"});
 }
 
 TEST_F(DocumentTest, EachOperationLeavesTheSelectionAsItsTableSays) {
@@ -282,23 +229,22 @@ TEST_F(DocumentTest, EachOperationLeavesTheSelectionAsItsTableSays) {
         const char* what;
         std::function<void(MyHomePageState&)> run;
         int selected;
-        int rebuilds;
     };
     const std::vector<Case> cases = {
-        {"openVcfFile", [](MyHomePageState& d) { d.openVcfFile(); }, 0, 1},
+        {"openVcfFile", [](MyHomePageState& d) { d.openVcfFile(); }, 0},
         {"openVcfFile of an empty text",
          [](MyHomePageState& d) {
              d.setFileText("");
              d.openVcfFile();
          },
-         2, 0},
-        {"createNewFile", [](MyHomePageState& d) { d.createNewFile(); }, 0, 1},
-        {"addCard", [](MyHomePageState& d) { d.addCard(); }, 0, 1},
-        {"deleteChecked without ticks", [](MyHomePageState& d) { d.deleteChecked(); }, -1, 1},
-        {"selectCard(1)", [](MyHomePageState& d) { d.selectCard(1); }, 1, 1},
-        {"selectCard(0)", [](MyHomePageState& d) { d.selectCard(0); }, 0, 1},
-        {"selectCard(-1)", [](MyHomePageState& d) { d.selectCard(-1); }, 2, 1},
-        {"uncheckAll", [](MyHomePageState& d) { d.uncheckAll(); }, 2, 1},
+         2},
+        {"createNewFile", [](MyHomePageState& d) { d.createNewFile(); }, 0},
+        {"addCard", [](MyHomePageState& d) { d.addCard(); }, 0},
+        {"deleteChecked without ticks", [](MyHomePageState& d) { d.deleteChecked(); }, -1},
+        {"selectCard(1)", [](MyHomePageState& d) { d.selectCard(1); }, 1},
+        {"selectCard(0)", [](MyHomePageState& d) { d.selectCard(0); }, 0},
+        {"selectCard(-1)", [](MyHomePageState& d) { d.selectCard(-1); }, 2},
+        {"uncheckAll", [](MyHomePageState& d) { d.uncheckAll(); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,13 +252,10 @@ TEST_F(DocumentTest, EachOperationLeavesTheSelectionAsItsTableSays) {
         fresh.openText(kThreeCards, "");
         fresh.selectCard(2);
         ASSERT_EQ(fresh.selectedIndex, 2);
-        int rebuilds = 0;
-        fresh.onRebuild = [&rebuilds] { ++rebuilds; };
 
         c.run(fresh);
 
         EXPECT_EQ(fresh.selectedIndex, c.selected);
-        EXPECT_EQ(rebuilds, c.rebuilds);
     }
 }
 
@@ -432,11 +375,6 @@ TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
         [](MyHomePageState& doc) { doc.uncheckAll(); },
         [](MyHomePageState& doc) { doc.takeCards({kCount - 1}); },
         [](MyHomePageState& doc) { doc.restoreCard(kCount - 1, *doc.cards[0]); },
-        [](MyHomePageState& doc) {
-            MyHomePageState other;
-            other.takeDocument(std::move(doc));
-            doc.takeDocument(std::move(other));
-        },
     };
     for (const auto& operation : waitingOperations) {
         MyHomePageState doc;

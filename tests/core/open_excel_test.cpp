@@ -58,15 +58,13 @@ std::string nameLine(const std::string& name) {
 
 TEST(OpenExcel, FullRowFillsEveryLine) {
     MyHomePageState document;
-    int rebuilds = 0;
-    document.onRebuild = [&] { ++rebuilds; };
     const std::string bytes = xlsxSheet1({
         {S("名字"), S("手機"), S("公司"), S("住家"), S("備註")},
         {S("王小明"), S("0912345678"), S("02-1234"), N(33334444), S("朋友")},
         {S("B")},
     });
     ASSERT_TRUE(document.openExcel(bytes).ok);
-    EXPECT_EQ(document.fileText(), card({{kN, nameLine("王小明")},
+    EXPECT_EQ(importedText(bytes), card({{kN, nameLine("王小明")},
                                          {kFN, "FN:王小明"},
                                          {kCell, "TEL;CELL:0912345678"},
                                          {kWork, "TEL;WORK:02-1234"},
@@ -75,7 +73,6 @@ TEST(OpenExcel, FullRowFillsEveryLine) {
                                        card({{kN, nameLine("B")}, {kFN, "FN:B"}}));
     ASSERT_EQ(document.cards.size(), 2u);
     EXPECT_EQ(document.selectedIndex, 0);
-    EXPECT_EQ(rebuilds, 1);
 }
 
 TEST(OpenExcel, KeywordRules) {
@@ -123,9 +120,7 @@ TEST(OpenExcel, KeywordRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MyHomePageState document;
-        ASSERT_TRUE(document.openExcel(xlsxSheet1(c.rows)).ok);
-        EXPECT_EQ(document.fileText(), c.expected);
+        EXPECT_EQ(importedText(xlsxSheet1(c.rows)), c.expected);
     }
 }
 
@@ -149,9 +144,8 @@ TEST(OpenExcel, TextFormsOfValues) {
         book.sheetData = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>手機</t></is></c></row>)"
                          "<row r=\"2\">" +
                          c.cell + "</row>";
-        MyHomePageState document;
-        ASSERT_TRUE(document.openExcel(book.bytes()).ok);
-        EXPECT_EQ(document.fileText(), card({{kCell, std::string("TEL;CELL:") + c.expected}}));
+        EXPECT_EQ(importedText(book.bytes()),
+                  card({{kCell, std::string("TEL;CELL:") + c.expected}}));
     }
 }
 
@@ -160,9 +154,7 @@ TEST(OpenExcel, OnlySheet1IsImported) {
         {"Other", {{S("名字")}, {S("X")}}},
         {"Sheet1", {{S("名字")}, {S("A")}}},
     });
-    MyHomePageState document;
-    ASSERT_TRUE(document.openExcel(bytes).ok);
-    EXPECT_EQ(document.fileText(), card({{kN, nameLine("A")}, {kFN, "FN:A"}}));
+    EXPECT_EQ(importedText(bytes), card({{kN, nameLine("A")}, {kFN, "FN:A"}}));
 }
 
 // A document holding one card before the import, to see what the import leaves.
@@ -253,10 +245,8 @@ TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
         SCOPED_TRACE(c.what);
         MyHomePageState document;
         loadOneCard(document);
-        const std::string textBefore = document.fileText();
         const Svcard* before = document.cards.front().get();
-        int rebuilds = 0;
-        document.onRebuild = [&] { ++rebuilds; };
+        const std::string textBefore = before->rawText();
         log::Capture capture;
         const ImportResult result = c.bytes
                                         ? document.openExcel(std::string_view(*c.bytes), c.fileName)
@@ -264,11 +254,11 @@ TEST(OpenExcel, FailureLeavesTheDocumentAlone) {
         EXPECT_EQ(result.ok, c.ok) << result.message;
         EXPECT_EQ(result.problem, c.problem) << result.message;
         EXPECT_EQ(result.cards, 0u);
-        EXPECT_EQ(document.fileText(), textBefore);
         ASSERT_EQ(document.cards.size(), 1u);
         EXPECT_EQ(document.cards.front().get(), before);
+        EXPECT_EQ(before->rawText(), textBefore);
+        EXPECT_TRUE(document.isLoaded());
         EXPECT_EQ(document.filePath, "old.vcf");
-        EXPECT_EQ(rebuilds, 0);
         // A library's own wording never stands in for the reason.
         EXPECT_EQ(result.message.find("json"), std::string::npos) << result.message;
         if (c.logged) {
@@ -319,7 +309,7 @@ TEST(OpenExcel, PatternsInsideValuesAreNotMultiplied) {
                      R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)";
     const ImportResult result = document.openExcel(book.bytes());
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(document.fileText(),
+    EXPECT_EQ(importedText(book.bytes()),
               card({{kN, nameLine(name)}, {kFN, "FN:" + name + ""}, {kHome, "TEL;HOME:" + home}}));
 }
 

@@ -12,13 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../support/run_process.h"
+#include "../support/run_converter.h"
 #include "../support/saved_text_lines.h"
 #include "../support/temp_folder.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/utf8.h"
 #include "text_encoding/vcard_text.h"
 
 namespace qf {
@@ -30,15 +31,6 @@ using testing::linesOf;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 const std::string kUntouched = "an OUTPUT that must survive a failed run\n";
-
-std::string get(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void put(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // Saving the output of a first round again may only change what decodes once more: a line
 // that still holds "=" and two hex digits. Lines are never added or lost.
@@ -66,11 +58,9 @@ std::string savedTextOf(const std::string& path) {
     return buildOutputText(doc.cards);
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ConvertOutcome;
+using testing::readWholeFile;
+using testing::writeWholeFile;
 
 class ConvertTest : public ::testing::Test {
   protected:
@@ -80,22 +70,7 @@ class ConvertTest : public ::testing::Test {
     // Standard output goes to stdoutDevice instead when one is named (and is not collected).
     Outcome convert(const std::vector<std::string>& args,
                     const std::string& stdoutDevice = {}) const {
-        const std::string outPath =
-            stdoutDevice.empty() ? (dir_ / ".stdout").string() : stdoutDevice;
-        const std::string errPath = (dir_ / ".stderr").string();
-        Outcome run;
-        const testing::ProcessResult process =
-            testing::runProcess(QUILLFOLD_CONVERT_EXE, args, outPath, errPath);
-        EXPECT_TRUE(process.started) << "cannot start " << QUILLFOLD_CONVERT_EXE;
-        if (!process.started) return run;
-        run.exitCode = process.exitCode;
-        if (stdoutDevice.empty()) {
-            run.out = get(outPath);
-            fs::remove(outPath);
-        }
-        run.err = get(errPath);
-        fs::remove(errPath);
-        return run;
+        return testing::runConverter(args, dir_, stdoutDevice);
     }
 
     // A failed run: non-zero exit, one line on standard error, nothing on standard output.
@@ -138,16 +113,16 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
     std::size_t legacySeen = 0;
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
-        put(first, kUntouched);
+        writeWholeFile(first, kUntouched);
         const Outcome run = convert({input.string(), first.string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        const std::string output = get(first);
+        const std::string output = readWholeFile(first);
         EXPECT_EQ(output, savedTextOf(input.string()));
         EXPECT_FALSE(output.starts_with(kBom));
         EXPECT_TRUE(isValidUtf8(output));
 
-        std::string bytes = get(input);
+        std::string bytes = readWholeFile(input);
         if (bytes.starts_with(kBom)) bytes.erase(0, kBom.size());
         if (const auto legacy = legacyNames.find(input.filename().string());
             legacy != legacyNames.end()) {
@@ -160,7 +135,7 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
 
         const Outcome again = convert({first.string(), second.string()});
         ASSERT_EQ(again.exitCode, 0) << again.err;
-        expectSecondRoundOnlyDecodes(output, get(second));
+        expectSecondRoundOnlyDecodes(output, readWholeFile(second));
     }
     EXPECT_EQ(legacySeen, legacyNames.size());
 }
@@ -168,12 +143,12 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
 TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
     const std::string shortBig5 =
         std::string(QUILLFOLD_TEST_DATA_DIR) + "/encoding/big5_short_undeclared.vcf";
-    put(path("out.vcf"), kUntouched);
+    writeWholeFile(path("out.vcf"), kUntouched);
     const Outcome undecided = convert({shortBig5, path("out.vcf").string()});
     expectCleanFailure(undecided);
     EXPECT_NE(undecided.err.find("--encoding NAME"), std::string::npos) << undecided.err;
     EXPECT_NE(undecided.err.find("BIG5"), std::string::npos) << undecided.err;
-    EXPECT_EQ(get(path("out.vcf")), kUntouched);
+    EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--encoding", "big5", shortBig5, "-"},
@@ -184,9 +159,9 @@ TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
     }
 
     // A forced encoding also reads files that would be recognised otherwise.
-    put(path("latin1.vcf"),
-        "BEGIN:VCARD\nN:;Ren\xE9"
-        "e;;;\nEND:VCARD\n");
+    writeWholeFile(path("latin1.vcf"),
+                   "BEGIN:VCARD\nN:;Ren\xE9"
+                   "e;;;\nEND:VCARD\n");
     const Outcome latin = convert({"--encoding", "ISO-8859-15", path("latin1.vcf").string(), "-"});
     ASSERT_EQ(latin.exitCode, 0) << latin.err;
     EXPECT_NE(latin.out.find("Renée"), std::string::npos) << latin.out;
@@ -206,13 +181,13 @@ TEST_F(ConvertTest, EncodingOptionDecidesWhatCannotBeRecognised) {
 TEST_F(ConvertTest, EncodingOptionReadsCsvToo) {
     // "名字\r\n王小明\r\n" in Big5: too short for the detector.
     const std::string big5 = "\xA6\x57\xA6\x72\r\n\xA4\xFD\xA4\x70\xA9\xFA\r\n";
-    put(path("short.csv"), big5);
-    put(path("out.vcf"), kUntouched);
+    writeWholeFile(path("short.csv"), big5);
+    writeWholeFile(path("out.vcf"), kUntouched);
     const Outcome undecided = convert({path("short.csv").string(), path("out.vcf").string()});
     expectCleanFailure(undecided);
     EXPECT_NE(undecided.err.find("--encoding NAME"), std::string::npos) << undecided.err;
     EXPECT_NE(undecided.err.find("likely BIG5"), std::string::npos) << undecided.err;
-    EXPECT_EQ(get(path("out.vcf")), kUntouched);
+    EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
     const Outcome forced = convert({"--encoding", "BIG5", path("short.csv").string(), "-"});
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_NE(forced.out.find("王小明"), std::string::npos) << forced.out;
@@ -232,7 +207,7 @@ TEST_F(ConvertTest, FailuresNameTheOptionAndTheFile) {
             << unknown.err;
         EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1);
     }
-    put(path("titles.csv"), "名字\n");
+    writeWholeFile(path("titles.csv"), "名字\n");
     const Outcome sheet = convert({path("titles.csv").string(), "-"});
     expectCleanFailure(sheet);
     EXPECT_NE(sheet.err.find("titles.csv"), std::string::npos) << sheet.err;
@@ -240,44 +215,53 @@ TEST_F(ConvertTest, FailuresNameTheOptionAndTheFile) {
 
 TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
     const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n";
-    put(path("bom.vcf"), std::string(kBom) + card);
-    put(path("plain.vcf"), card);
+    writeWholeFile(path("bom.vcf"), std::string(kBom) + card);
+    writeWholeFile(path("plain.vcf"), card);
 
     const Outcome withBom = convert({path("bom.vcf").string(), path("a.vcf").string()});
     const Outcome without = convert({path("plain.vcf").string(), path("b.vcf").string()});
     ASSERT_EQ(withBom.exitCode, 0) << withBom.err;
     ASSERT_EQ(without.exitCode, 0) << without.err;
-    EXPECT_EQ(get(path("a.vcf")), card);
-    EXPECT_EQ(get(path("a.vcf")), get(path("b.vcf")));
+    EXPECT_EQ(readWholeFile(path("a.vcf")), card);
+    EXPECT_EQ(readWholeFile(path("a.vcf")), readWholeFile(path("b.vcf")));
 }
 
 TEST_F(ConvertTest, DashWritesToStandardOutput) {
-    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
+    writeWholeFile(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
     const Outcome run = convert({path("in.vcf").string(), "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(ConvertTest, EmptyInputGivesAnEmptyOutput) {
-    put(path("empty.vcf"), "");
-    put(path("out.vcf"), kUntouched);
-    const Outcome run = convert({path("empty.vcf").string(), path("out.vcf").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(get(path("out.vcf")), "");
+TEST_F(ConvertTest, InputWithoutCardsHoldsNoContacts) {
+    // Neither an empty file nor text without a card's first or last line becomes a blank card.
+    // (A card that lost its BEGIN line still opens: see the corpus.)
+    for (const auto& [name, text] :
+         {std::pair{"empty.vcf", ""}, std::pair{"notes.txt", "hello world\n"},
+          std::pair{"notes.vcf", "VERSION:3.0\nFN:Ann\n"}}) {
+        SCOPED_TRACE(name);
+        writeWholeFile(path(name), text);
+        writeWholeFile(path("out.vcf"), kUntouched);
+        const Outcome run = convert({path(name).string(), path("out.vcf").string()});
+        expectCleanFailure(run);
+        EXPECT_EQ(run.err, "quillfold-convert: " + path(name).string() + " holds no contacts\n");
+        EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
+        expectCleanFailure(convert({path(name).string(), "-"}));
+    }
 }
 
 TEST_F(ConvertTest, BadInputFailsCleanlyAndLeavesOutputAlone) {
     // Bytes that hold no card in any encoding.
-    put(path("binary.vcf"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xD8", 18));
+    writeWholeFile(path("binary.vcf"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xD8", 18));
     fs::create_directory(path("folder.vcf"));
     for (const fs::path& input : {path("missing.vcf"), path("binary.vcf"), path("folder.vcf")}) {
         SCOPED_TRACE(input.filename().string());
-        put(path("out.vcf"), kUntouched);
+        writeWholeFile(path("out.vcf"), kUntouched);
         const Outcome run = convert({input.string(), path("out.vcf").string()});
         expectCleanFailure(run);
         EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
-        EXPECT_EQ(get(path("out.vcf")), kUntouched);
+        EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
     }
     const Outcome missing = convert({path("missing.vcf").string(), path("new.vcf").string()});
     expectCleanFailure(missing);
@@ -285,10 +269,10 @@ TEST_F(ConvertTest, BadInputFailsCleanlyAndLeavesOutputAlone) {
 }
 
 TEST_F(ConvertTest, UnwritableOutputFailsCleanly) {
-    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
+    writeWholeFile(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
     fs::create_directory(path("folder"));
-    put(path("folder/kept.vcf"), kUntouched);
-    put(path("plain-file"), kUntouched);
+    writeWholeFile(path("folder/kept.vcf"), kUntouched);
+    writeWholeFile(path("plain-file"), kUntouched);
     std::vector<fs::path> outputs = {path("folder"), path("plain-file/out.vcf"),
                                      path("no-such-folder/out.vcf")};
     // A full disk: the device is written in place, and the failure must be noticed.
@@ -305,8 +289,8 @@ TEST_F(ConvertTest, UnwritableOutputFailsCleanly) {
         EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(fs::is_directory(path("folder")));
-    EXPECT_EQ(get(path("folder/kept.vcf")), kUntouched);
-    EXPECT_EQ(get(path("plain-file")), kUntouched);
+    EXPECT_EQ(readWholeFile(path("folder/kept.vcf")), kUntouched);
+    EXPECT_EQ(readWholeFile(path("plain-file")), kUntouched);
 }
 
 TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
@@ -317,32 +301,55 @@ TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
     }
 }
 
-TEST_F(ConvertTest, SpreadsheetNamesGoToTheImport) {
-    // vCard text under a spreadsheet name is handed to the import, which cannot read it (as
-    // CSV text its one title, "BEGIN:VCARD", names no field).
+TEST_F(ConvertTest, TheFileNamesEndingAndTheContentDecideTheKind) {
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
-    for (const char* name : {"people.csv", "people.xls", "people.xlsx", "people.csv.vcf"}) {
-        SCOPED_TRACE(name);
-        put(path(name), vcard);
-        put(path("out.vcf"), kUntouched);
-        const Outcome run = convert({path(name).string(), path("out.vcf").string()});
-        expectCleanFailure(run);
-        EXPECT_EQ(get(path("out.vcf")), kUntouched);
+    fs::create_directory(path("exports.xls.d"));
+    struct Case {
+        std::string name;
+        bool opens;  // as the vCard it holds; else handed to the import, which cannot read it
+    };
+    std::vector<Case> cases = {
+        // As CSV text its one title, "BEGIN:VCARD", names no field.
+        {"people.csv", false},
+        {"PEOPLE.CSV", false},
+        // A workbook's name on text that holds cards: the text is what it is.
+        {"people.xls", true},
+        {"people.xlsx", true},
+        {"list.XLSX", true},
+        // Only the ending counts, not a name's middle or the folders above it.
+        {"old.csv-backup.vcf", true},
+        {"people.csv.vcf", true},
+        {"exports.xls.d/people.vcf", true},
+    };
+    // Windows separates folders with '\\' too, and a drive from the rest with ':'.
+    if (testing::kWindows) cases.push_back({"exports.xls.d\\people.vcf", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWholeFile(path(c.name), vcard);
+        writeWholeFile(path("out.vcf"), kUntouched);
+        const Outcome run = convert({path(c.name).string(), path("out.vcf").string()});
+        if (c.opens) {
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(readWholeFile(path("out.vcf")), vcard);  // saved as read
+        } else {
+            expectCleanFailure(run);
+            EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
+        }
     }
 }
 
-TEST_F(ConvertTest, OnlyTheFileNameDecidesAndTheTestIsCaseSensitive) {
-    const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
-    fs::create_directory(path("exports.xls.d"));
-    std::vector<std::string> names = {"list.XLSX", "exports.xls.d/people.vcf"};
-    // Windows separates folders with '\\' too, and a drive from the rest with ':'.
-    if (testing::kWindows) names.push_back("exports.xls.d\\people.vcf");
-    for (const std::string& name : names) {
+TEST_F(ConvertTest, AWorkbookIsAWorkbookWhateverItsName) {
+    // A zip container is read as a workbook (this one is no valid workbook), even named .vcf
+    // or .csv; so is the old binary workbook format, which the import names.
+    const std::string zip("PK\x03\x04\x14\x00\x00\x00", 8);
+    const std::string oldWorkbook("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10);
+    for (const auto& [name, bytes] : {std::pair{"zipped.vcf", zip}, std::pair{"zipped.csv", zip},
+                                      std::pair{"old.vcf", oldWorkbook}}) {
         SCOPED_TRACE(name);
-        put(path(name), vcard);
+        writeWholeFile(path(name), bytes);
         const Outcome run = convert({path(name).string(), "-"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, vcard);
+        expectCleanFailure(run);
+        EXPECT_EQ(run.err.find("vCard"), std::string::npos) << run.err;
     }
 }
 
@@ -353,15 +360,16 @@ TEST_F(ConvertTest, NamesInAnyScriptReachTheFiles) {
     // Kept as UTF-8 text all along: a std::string in a path is ANSI on Windows.
     const std::string in = dir_.string() + "/" + input;
     const std::string out = dir_.string() + "/" + output;
-    put(testing::pathFromUtf8(in), "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
+    writeWholeFile(testing::pathFromUtf8(in),
+                   "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
     const Outcome run = convert({in, out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(get(testing::pathFromUtf8(out)),
+    EXPECT_EQ(readWholeFile(testing::pathFromUtf8(out)),
               "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
 }
 
 TEST_F(ConvertTest, TheNullDeviceTakesTheOutputAndStays) {
-    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
+    writeWholeFile(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n");
     const Outcome run = convert({path("in.vcf").string(), testing::kNullDevice});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -384,7 +392,8 @@ const std::string kNoMoreFields =
     R"("urls": [], "categories": [], "photo": null})";
 
 TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
-    put(path("in.vcf"),
+    writeWholeFile(
+        path("in.vcf"),
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Binary JPEG\r\nNOTE:line one\\nline two\\, more\r\n"
         "END:VCARD\r\n"
         "BEGIN:VCARD\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0100\n"
@@ -419,7 +428,7 @@ TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
 }
 
 TEST_F(ConvertTest, ListFailsCleanlyOnBadArgumentsAndInput) {
-    put(path("in.vcf"), "BEGIN:VCARD\nTEL:1\nEND:VCARD\n");
+    writeWholeFile(path("in.vcf"), "BEGIN:VCARD\nTEL:1\nEND:VCARD\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--list"},
           std::vector<std::string>{"--list", path("in.vcf").string(), "out.vcf"},
@@ -436,10 +445,11 @@ TEST_F(ConvertTest, ListFailsCleanlyOnBadArgumentsAndInput) {
     const Outcome named = convert({"--list", "--encoding", "BIG5", shortBig5});
     ASSERT_EQ(named.exitCode, 0) << named.err;
     EXPECT_TRUE(named.out.starts_with(R"({"name": "王小明", )")) << named.out;
-    put(path("empty.vcf"), "");
+    // A file without cards is refused, as the conversion refuses it.
+    writeWholeFile(path("empty.vcf"), "");
     const Outcome empty = convert({"--list", path("empty.vcf").string()});
-    EXPECT_EQ(empty.exitCode, 0) << empty.err;
-    EXPECT_EQ(empty.out, "");
+    expectCleanFailure(empty);
+    EXPECT_NE(empty.err.find("holds no contacts"), std::string::npos) << empty.err;
 }
 
 // Every readable corpus file lists one JSON object per card of the window's list, with the

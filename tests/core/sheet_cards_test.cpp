@@ -122,7 +122,7 @@ TEST(SheetCards, RowRules) {
         MyHomePageState document;
         const ImportResult result = document.openExcel(book.bytes());
         ASSERT_TRUE(result.ok) << result.message;
-        EXPECT_EQ(summary(document.fileText()), c.expected);
+        EXPECT_EQ(summary(importedText(book.bytes())), c.expected);
         EXPECT_EQ(result.cards, c.cards);
         EXPECT_EQ(result.skippedEmptyRows, c.skipped);
         EXPECT_EQ(document.cards.size(), c.cards);
@@ -155,7 +155,7 @@ TEST(SheetCards, SheetLargerThanOnePiece) {
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.cards, std::size_t{kRows});
     EXPECT_EQ(result.skippedEmptyRows, 4u);
-    EXPECT_EQ(summary(document.fileText()), expected);
+    EXPECT_EQ(summary(importedText(book.bytes())), expected);
 }
 
 // Adds a second sheet "Other" with the given XML inside its <sheetData>.
@@ -230,7 +230,7 @@ TEST(SheetCards, Failures) {
         EXPECT_EQ(result.problem, c.problem);
         EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
         if (c.ok) {
-            EXPECT_EQ(summary(document.fileText()), "A");
+            EXPECT_EQ(summary(importedText(zipEntries(c.parts))), "A");
         } else {
             EXPECT_TRUE(document.cards.empty());
         }
@@ -322,28 +322,6 @@ TEST(SheetCards, EmptyRowsPastALimitMakeNoBlankCardAtAll) {
         EXPECT_EQ(cards.full(), c.tooLarge || c.tooMany);
         EXPECT_EQ(cards.cardCount(), c.cards);
     }
-}
-
-TEST(SheetCards, IsUtf8) {
-    struct Case {
-        std::string text;
-        bool utf8;
-    } cases[] = {
-        {"", true},
-        {"plain ASCII text longer than eight bytes", true},
-        {"名字 é 𝄞", true},
-        {"\xC0\x80", false},                     // overlong
-        {"\xE0\x80\x80", false},                 // overlong
-        {"\xED\xA0\x80", false},                 // a surrogate
-        {"\xF4\x90\x80\x80", false},             // beyond U+10FFFF
-        {"\xF5\x80\x80\x80", false},             // no lead byte
-        {"\x80", false},                         // a continuation alone
-        {"ab\xE5\x90", false},                   // cut short at the end
-        {"abcdefghij\xFFklmnopqr", false},       // after a run of ASCII
-        {"\xEF\xBF\xBF\xF0\x90\x80\x80", true},  // U+FFFF, U+10000
-        {"\xE5\x90\x8D\xE5\xAD\x97\xE5\x90", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(isUtf8(c.text), c.utf8) << c.text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/whole_file.h"
 #include "card/card_listing.h"
 #include "card/simple_vcard_parser.h"
 #include "log.h"
@@ -28,11 +29,6 @@ std::vector<fs::path> corpusFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The pieces of a file text cut at every "BEGIN:VCARD", the one in front included.
@@ -57,7 +53,7 @@ TEST(SvcardCorpus, BuildsAndReadsEveryCard) {
     std::size_t telephones = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
-        for (const std::string& text : cardTexts(readBytes(file))) {
+        for (const std::string& text : cardTexts(testing::readWholeFile(file))) {
             Svcard card(text);
             ++cards;
             (void)card.name1();
@@ -98,7 +94,7 @@ TEST(SvcardCorpus, NormalisedCardsAreStable) {
     log::Capture capture;
     std::size_t checked = 0;
     for (const fs::path& file : files) {
-        for (const std::string& text : cardTexts(readBytes(file))) {
+        for (const std::string& text : cardTexts(testing::readWholeFile(file))) {
             const Svcard once(text);
             if (once.rawText().find('=') != std::string::npos) continue;
             ++checked;
@@ -120,7 +116,7 @@ TEST(SvcardCorpus, ReadingAndUnchangedFieldsKeepEveryCard) {
     std::size_t namedByFormattedName = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
-        for (const std::string& text : cardTexts(readBytes(file))) {
+        for (const std::string& text : cardTexts(testing::readWholeFile(file))) {
             Svcard card(text);
             const std::string built = card.rawText();
             (void)cardListLine(card);
@@ -150,7 +146,7 @@ TEST(SvcardCorpus, ReadingAndUnchangedFieldsKeepEveryCard) {
                     const std::string& line =
                         card.lines()[static_cast<std::size_t>(entry.lineIndex)];
                     if (!line.ends_with(':')) {
-                        EXPECT_EQ(entry.number.find("TEL"), std::string::npos) << line;
+                        EXPECT_TRUE(entry.hasNumber) << line;
                     }
                 }
             }

@@ -147,7 +147,7 @@ TEST(Svcard, TypedTelephoneAddsACellLineOnce) {
     } cases[] = {
         {"\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n",
          "\nVERSION:3.0\nN:;Ann;;;\nTEL;CELL:\nEND:VCARD\n", "[[3, TEL;CELL:, [CELL]]]"},
-        {"\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "\r\nN:;Ann;;;\r\nTEL;CELL:\nEND:VCARD\r\n",
+        {"\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "\r\nN:;Ann;;;\r\nTEL;CELL:\r\nEND:VCARD\r\n",
          "[[2, TEL;CELL:, [CELL]]]"},
         {"\nN:;Ann;;;\nEND:VCARD\nEND:VCARD\n",
          "\nN:;Ann;;;\nTEL;CELL:\nEND:VCARD\nTEL;CELL:\nEND:VCARD\n",

@@ -9,10 +9,11 @@
 
 #include "../support/encode_text.h"
 #include "document/my_home_page_state.h"
-#include "generated/l10n.h"
-#include "generated/l10n_testing.h"
+#include "l10n/l10n.h"
+#include "l10n/l10n_testing.h"
 #include "spreadsheet/import_card.h"
 #include "spreadsheet/import_notice.h"
+#include "spreadsheet/spreadsheet_import.h"
 #include "workbook_fixtures.h"
 
 namespace qf {
@@ -30,7 +31,7 @@ std::string imported(const std::string& bytes, const std::string& fileName = "li
     MyHomePageState document;
     const ImportResult result = document.openExcel(bytes, fileName);
     EXPECT_TRUE(result.ok) << fileName << ": " << result.message;
-    return document.fileText();
+    return testing_fixtures::importedText(bytes, fileName);
 }
 
 using Table = std::vector<std::vector<std::string>>;
@@ -259,15 +260,15 @@ TEST(SpreadsheetImport, CsvInAnEncodingNamedByTheCaller) {
     // encoding the user names reads it.
     const std::string big5 = encode("名字\r\n王小明\r\n", "CP950");
     std::string text;
-    ImportResult result = MyHomePageState::importCards(std::string_view(big5), "a.csv", text);
+    ImportResult result = importSpreadsheet(std::string_view(big5), SpreadsheetFormat::csv, text);
     ASSERT_FALSE(result.ok);
     EXPECT_EQ(result.problem, ImportProblem::unknownEncoding);
     EXPECT_NE(std::find(result.encodingCandidates.begin(), result.encodingCandidates.end(), "BIG5"),
               result.encodingCandidates.end());
-    result = MyHomePageState::importCards(std::string_view(big5), "a.csv", text, "big5");
+    result = importSpreadsheet(std::string_view(big5), SpreadsheetFormat::csv, text, "big5");
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_NE(text.find("王小明"), std::string::npos);
-    result = MyHomePageState::importCards(std::string_view(big5), "a.csv", text, "UTF-8");
+    result = importSpreadsheet(std::string_view(big5), SpreadsheetFormat::csv, text, "UTF-8");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find("not valid UTF-8"), std::string::npos) << result.message;
 }
@@ -348,7 +349,7 @@ TEST(SpreadsheetImport, Utf16PartsAreRead) {
 // The cards' text an import makes, before any card reads it; the result beside it.
 std::string importedText(const Table& table, ImportResult& result) {
     std::string text;
-    result = MyHomePageState::importCards(csvOf(table, ',', "\r\n"), "contacts.csv", text);
+    result = importSpreadsheet(csvOf(table, ',', "\r\n"), SpreadsheetFormat::csv, text);
     EXPECT_TRUE(result.ok) << result.message;
     return text;
 }
@@ -565,8 +566,9 @@ TEST(SpreadsheetImport, ColumnsOfAddressBookLayouts) {
 // success names the columns whose values no card took.
 TEST(SpreadsheetImport, NoticesNameTheTitles) {
     std::string text;
-    const ImportResult failed = MyHomePageState::importCards(
-        csvOf({{"名字", "Gender", "Hobby"}, {"", "f", "chess"}}, ',', "\n"), "a.csv", text);
+    const ImportResult failed =
+        importSpreadsheet(csvOf({{"名字", "Gender", "Hobby"}, {"", "f", "chess"}}, ',', "\n"),
+                          SpreadsheetFormat::csv, text);
     ASSERT_FALSE(failed.ok);
     EXPECT_EQ(failed.problem, ImportProblem::noKnownTitles);
     EXPECT_EQ(failed.titles, (std::vector<std::string>{"名字", "Gender", "Hobby"}));

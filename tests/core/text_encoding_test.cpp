@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "../support/encode_text.h"
+#include "../support/whole_file.h"
+#include "document/contacts_file.h"
+#include "document/encoding_choice.h"
 #include "document/my_home_page_state.h"
 #include "document/save_text.h"
-#include "generated/l10n.h"
-#include "generated/l10n_testing.h"
+#include "l10n/l10n.h"
+#include "l10n/l10n_testing.h"
 #include "log.h"
 #include "platform/file_io.h"
-#include "text_encoding/encoding_choice.h"
 #include "text_encoding/text_decoding.h"
+#include "text_encoding/utf8.h"
 #include "text_encoding/vcard_text.h"
 
 namespace qf {
@@ -25,15 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string get(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::string fixture(std::string_view name) {
     const fs::path path = fs::path(QUILLFOLD_TEST_DATA_DIR) / "encoding" / name;
     EXPECT_TRUE(fs::exists(path)) << path;
-    return get(path);
+    return testing::readWholeFile(path);
 }
 
 // The text the save button writes after the window opened these decoded bytes.
@@ -112,12 +110,12 @@ TEST(VcardTextTest, Utf8CorpusFilesComeBackUnchanged) {
     const fs::path corpus = fs::path(QUILLFOLD_CORPUS_DIR) / "vcf";
     int utf8Files = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
-        std::string bytes = get(entry.path());
+        std::string bytes = testing::readWholeFile(entry.path());
         if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
         if (!isValidUtf8(bytes) || bytes.substr(0, 64).find('\0') != std::string::npos) continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++utf8Files;
-        const DecodedText decoded = decodeVcardText(get(entry.path()));
+        const DecodedText decoded = decodeVcardText(testing::readWholeFile(entry.path()));
         ASSERT_TRUE(decoded.ok);
         EXPECT_EQ(decoded.encoding, "UTF-8");
         EXPECT_EQ(decoded.text, bytes);
@@ -455,6 +453,9 @@ TEST(RankEncodings, TheTextThatReadsAsNamesRanksFirst) {
 // A GB18030 text with a four-byte sequence (an emoji) converts whole in GB18030 alone of the
 // encodings whose text reads as words: it opens without a question.
 TEST(RankEncodings, TheOneReadableEncodingOfTheWholeTextIsTaken) {
+    if (!testing_support::hasWholeGb18030()) {
+        GTEST_SKIP() << "this system converts only the GBK part of GB18030";
+    }
     const std::string bytes =
         testing_support::encodeFromUtf8("名字,手機\r\n王小明😀,0912345678\r\n", "GB18030");
     const DecodedText decoded = decodeToUtf8(bytes);

@@ -18,12 +18,24 @@
 #include <variant>
 #include <vector>
 
+#include "../support/whole_file.h"
+#include "document/contacts_file.h"
+#include "spreadsheet/spreadsheet_import.h"
+
 namespace qf::testing_fixtures {
 
-inline std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The cards' text an import of bytes makes (of a CSV table when fileName ends in ".csv"): the
+// text the document then opens. Empty when the import fails.
+inline std::string importedText(std::string_view bytes, std::string_view fileName = {}) {
+    std::string text;
+    const bool csv = contactsFileKind(fileName, bytes) == ContactsFileKind::csv;
+    const ImportResult result =
+        importSpreadsheet(bytes, csv ? SpreadsheetFormat::csv : SpreadsheetFormat::workbook, text);
+    EXPECT_TRUE(result.ok) << result.message;
+    return text;
 }
+
+using qf::testing::readWholeFile;
 
 inline std::filesystem::path uniqueTempPath(const std::string& extension) {
     static int counter = 0;

@@ -46,9 +46,20 @@ inline UINT codePageOf(std::string_view name) {
     // A system without the GB18030 tables (Wine, for one) writes its GBK part with 936.
     if (name == "GB18030") return ::IsValidCodePage(54936) ? 54936 : 936;
     if (name == "ISO-8859-1") return 28591;
+    if (name == "KOI8-R") return 20866;
     return 0;
 }
 #endif
+
+// False where the system converts only the GBK part of GB18030 (Wine has no tables for its
+// four-byte sequences): texts beyond GBK, such as emoji, cannot be written or read there.
+inline bool hasWholeGb18030() {
+#ifdef _WIN32
+    return ::IsValidCodePage(54936) != 0;
+#else
+    return true;
+#endif
+}
 
 // The text in the named encoding: "UTF-16LE", "UTF-16BE", "GB18030", "ISO-8859-1" or a code
 // page such as "CP936" (GBK) or "CP950" (Big5).

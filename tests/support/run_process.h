@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/wide_text.h"
+#include "text_encoding/utf8.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,0 +1,51 @@
+#include "editor/editor_area.h"
+
+#include <QVBoxLayout>
+
+#include "editor/card_editor.h"
+
+namespace qf {
+namespace {
+
+constexpr int kInset = 28;
+
+}  // namespace
+
+EditorArea::EditorArea(int bottomRoom, QWidget* parent) : QScrollArea(parent), area_(new QWidget) {
+    setObjectName(QStringLiteral("editorScroll"));
+    area_->setObjectName(QStringLiteral("editorArea"));
+    auto* layout = new QVBoxLayout(area_);
+    layout->setContentsMargins(kInset, kInset, kInset, kInset + bottomRoom);
+    layout->addStretch();
+    setWidget(area_);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    area_->setAutoFillBackground(false);
+}
+
+EditorArea::~EditorArea() { dropEditor(); }
+
+void EditorArea::showCard(Svcard* card) {
+    if (editor_) {
+        editor_->setCard(card);
+        return;
+    }
+    editor_ = new CardEditor(card, area_);
+    connect(editor_, &CardEditor::typed, this, &EditorArea::typed);
+    connect(editor_, &CardEditor::cardWritten, this, &EditorArea::cardWritten);
+    static_cast<QVBoxLayout*>(area_->layout())->insertWidget(0, editor_);
+    editor_->show();
+    emit editorMade();
+}
+
+void EditorArea::dropEditor() {
+    if (!editor_) return;
+    CardEditor* editor = editor_;
+    editor_ = nullptr;
+    area_->layout()->removeWidget(editor);
+    delete editor;
+}
+
+}  // namespace qf

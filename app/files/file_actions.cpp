@@ -1,0 +1,265 @@
+#include "files/file_actions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "document/card_document.h"
+#include "document/contacts_file.h"
+#include "document/save_text.h"
+#include "export/export_table.h"
+#include "log.h"
+#include "platform/file_io.h"
+#include "shell/l10n_qt.h"
+#include "shell/platform.h"
+
+namespace qf {
+namespace {
+
+constexpr int kNoticeMs = 2000;
+// An import's notice holds more to read.
+constexpr int kImportNoticeMs = 4000;
+// The first names of each card shown for an encoding in the encoding question.
+constexpr std::size_t kPreviewNames = 3;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The reason a read or write of path failed, from its errno, in the current language.
+std::string fileErrorReason(const S& s, int errorNumber, const QString& path, bool saving) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR:
+            // Saving creates the file, so only its folder can be missing.
+            if (saving || !QFileInfo(path).dir().exists()) return s.error_folder_missing();
+            return s.error_not_found();
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return s.error_no_permission();
+        case ENOSPC:
+        case EDQUOT:
+            return s.error_disk_full();
+        case EISDIR:
+            return s.error_is_folder();
+        default:
+            return s.error_io();
+    }
+}
+
+// The clock's time as the core's proposed file names read it.
+LocalDateTime localTime(const QDateTime& now) {
+    return {now.date().year(), now.date().month(),  now.date().day(),
+            now.time().hour(), now.time().minute(), now.time().second()};
+}
+
+}  // namespace
+
+FileActions::FileActions(CardDocument& document, Platform& platform, QWidget* window)
+    : QObject(window), document_(document), platform_(platform), window_(window) {}
+
+QString FileActions::documentName() const {
+    if (document_.currentFile().isEmpty()) return qs(textsOf(window_).untitled());
+    return QFileInfo(document_.currentFile()).fileName();
+}
+
+bool FileActions::mayDropChanges(bool modified) {
+    if (!modified) return true;
+    const S& s = textsOf(window_);
+    const UnsavedQuestion question{
+        qs(s.unsaved_changes_title()),
+        qs(s.unsaved_changes_hint()).replace(QStringLiteral("{file}"), documentName()),
+        qs(s.save()), qs(s.discard()), qs(s.cancel())};
+    switch (platform_.askUnsavedChanges(window_->window(), question)) {
+        case UnsavedAnswer::Save:
+            return _write();
+        case UnsavedAnswer::Discard:
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void FileActions::createNew() { document_.createNew(); }
+
+void FileActions::openFromDialog() {
+    const S& s = textsOf(window_);
+    const std::optional<QString> chosen =
+        platform_.openFileName(window_, {qs(s.open_filter_contacts()), qs(s.open_filter_all())});
+    if (chosen) open(*chosen);
+}
+
+void FileActions::openDropped(const QStringList& files) {
+    if (!files.isEmpty()) open(files.front());
+}
+
+void FileActions::open(const QString& path) {
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    const QString fileName = QFileInfo(path).fileName();
+    OpenedContacts opened = openContactsFile(localPath);
+    if (opened.problem == OpenProblem::undecidedEncoding && !opened.candidates.empty()) {
+        // Ask, showing the first names read in each likely encoding; Cancel opens nothing.
+        std::vector<EncodingOption> options;
+        for (const std::string& encoding : opened.candidates) {
+            QStringList names;
+            for (const std::string& name : previewNames(opened.text, encoding, kPreviewNames)) {
+                names << qs(name);
+            }
+            options.push_back({qs(encoding), names});
+        }
+        const std::optional<QString> chosen = platform_.askEncoding(window_, fileName, options);
+        if (!chosen) return;
+        chooseEncoding(opened, chosen->toStdString());
+    }
+    if (opened.kind != ContactsFileKind::vcard && opened.problem != OpenProblem::unreadable) {
+        // The import writes its own failures to the debug console; the notice says how it went.
+        if (opened) document_.openImported(std::move(opened.text), path);
+        showImportNotice(opened, fileName);
+        return;
+    }
+    if (!opened) {
+        showOpenFailure(opened, path);
+        return;
+    }
+    document_.openText(std::move(opened.text), path);
+}
+
+void FileActions::showOpenFailure(const OpenedContacts& opened, const QString& path) {
+    const S& s = textsOf(window_);
+    std::string reason;
+    switch (opened.problem) {
+        case OpenProblem::unreadable:
+            log::write(opened.message);
+            reason = fileErrorReason(s, opened.errorNumber, path, false);
+            break;
+        case OpenProblem::notVcard:
+            log::write(opened.message + ": " + QFile::encodeName(path).toStdString());
+            reason = s.error_not_vcard();
+            break;
+        case OpenProblem::noContacts:
+            log::write(opened.message + ": " + QFile::encodeName(path).toStdString());
+            reason = s.error_no_contacts();
+            break;
+        case OpenProblem::undecidedEncoding:
+        case OpenProblem::unknownEncoding:
+        case OpenProblem::importFailed:
+        case OpenProblem::none:
+            log::write(opened.message + ": " + QFile::encodeName(path).toStdString());
+            reason = s.error_encoding_unknown();
+            break;
+    }
+    showError(qs(s.open_failed(QFileInfo(path).fileName().toStdString(), reason)));
+}
+
+void FileActions::showImportNotice(const OpenedContacts& opened, const QString& name) {
+    const S& s = textsOf(window_);
+    const std::string file = name.toStdString();
+    const ImportResult& result = opened.imported;
+    platform_.dismissNotices();
+    if (result) {
+        const std::string text =
+            result.skippedEmptyRows > 0
+                ? s.import_done_skipped(file, result.cards, result.skippedEmptyRows)
+                : s.import_done(file, result.cards);
+        platform_.showNotice(window_, qs(text), kImportNoticeMs);
+        return;
+    }
+    std::string reason;
+    switch (result.problem) {
+        case ImportProblem::oldXls:
+            reason = s.import_old_xls();
+            break;
+        case ImportProblem::encrypted:
+            reason = s.import_encrypted();
+            break;
+        case ImportProblem::notWorkbook:
+            reason = s.import_not_workbook();
+            break;
+        case ImportProblem::noSheet:
+            reason = s.import_no_sheet();
+            break;
+        case ImportProblem::noRows:
+            reason = s.import_no_rows();
+            break;
+        case ImportProblem::noKnownTitles:
+            reason = s.import_no_titles();
+            break;
+        case ImportProblem::unknownEncoding:
+            reason = s.error_encoding_unknown();
+            break;
+        case ImportProblem::tooLarge:
+            reason = s.import_too_large();
+            break;
+        case ImportProblem::damaged:
+        case ImportProblem::none:
+            reason = s.import_damaged();
+            break;
+    }
+    showError(qs(s.import_failed(file, reason)));
+}
+
+void FileActions::showError(const QString& text) {
+    platform_.dismissNotices();
+    platform_.showNotice(window_, text, 0);
+}
+
+bool FileActions::_write() {
+    const S& s = textsOf(window_);
+    const std::optional<QString> path = platform_.saveFileName(
+        window_->window(), qs(s.out_file_hint()), qs(proposedFileName(localTime(platform_.now()))),
+        qs(document_.state().filePath));
+    if (!path) return false;
+    // The save dialog locks the window, so the cards are the ones the dialog was opened for;
+    // the text goes to the file in pieces instead of being held whole beside the cards.
+    const MyHomePageState& state = document_.state();
+    const FileResult written =
+        writeFileAtomicallyFrom(QFile::encodeName(*path).toStdString(),
+                                [&state](const std::function<bool(std::string_view)>& write) {
+                                    return writeOutputText(state.cards, write);
+                                });
+    if (!written.ok) {
+        log::write(written.error);
+        showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
+                                   fileErrorReason(s, written.errorNumber, *path, true))));
+        return false;
+    }
+    document_.setCurrentFile(*path);
+    platform_.dismissNotices();
+    platform_.showNotice(window_, qs(s.save_Success()), kNoticeMs);
+    return true;
+}
+
+void FileActions::exportContacts() {
+    const S& s = textsOf(window_);
+    // The proposed name is the save button's with the first filter's ending.
+    QString proposed = qs(proposedFileName(localTime(platform_.now())));
+    proposed.chop(3);
+    proposed += QStringLiteral("xlsx");
+    const QStringList filters = {qs(s.export_xlsx()) + QStringLiteral(" (*.xlsx)"),
+                                 qs(s.export_csv()) + QStringLiteral(" (*.csv)"),
+                                 qs(s.export_vcf()) + QStringLiteral(" (*.vcf)")};
+    const std::optional<QString> path = platform_.exportFileName(
+        window_->window(), qs(s.export_title()), proposed, qs(document_.state().filePath), filters);
+    if (!path) return;
+    const Status exported =
+        exportCards(document_.state().cards, QFile::encodeName(*path).toStdString(),
+                    exportFormatOf(path->toStdString()));
+    platform_.dismissNotices();
+    if (!exported) {
+        log::write(exported.message);
+        platform_.showNotice(window_,
+                             qs(s.export_failed()) + QLatin1Char(' ') +
+                                 QFileInfo(*path).fileName() + QStringLiteral(" (") +
+                                 qs(exported.message) + QLatin1Char(')'),
+                             kNoticeMs * 3);
+        return;
+    }
+    platform_.showNotice(window_, qs(s.export_success()), kNoticeMs);
+}
+
+}  // namespace qf

@@ -1,0 +1,62 @@
+// What the window does with files: opening one (from the open dialog, a drop or the command
+// line) through the core's opening pipeline, asking for the text encoding where the file does
+// not show it, saving and exporting through their dialogs, the question asked before unsaved
+// changes are lost, and the notices that say how each went, failures worded in the current
+// language. The document changes only when a file was opened or saved; a failure leaves it
+// as it was.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace qf {
+
+class CardDocument;
+class Platform;
+struct OpenedContacts;
+
+class FileActions : public QObject {
+    Q_OBJECT
+
+  public:
+    // Dialogs and notices show over window.
+    FileActions(CardDocument& document, Platform& platform, QWidget* window);
+
+    // The file name the title shows: the file opened or saved last, or "Untitled".
+    QString documentName() const;
+
+    // Asks before a changed document (modified: its cards or typed text differ from the file)
+    // is closed or replaced: true when the caller may go on (nothing to lose, saved, or
+    // discarded), false when the user kept the document.
+    bool mayDropChanges(bool modified);
+
+    // A new document of one blank card.
+    void createNew();
+    // The open dialog, then the file chosen.
+    void openFromDialog();
+    // The first of the files dropped (the others are left alone).
+    void openDropped(const QStringList& files);
+    // Opens the file at path as the document: a vCard file, a workbook or a CSV table.
+    void open(const QString& path);
+
+    // Saves through the save dialog; true when the file was written.
+    bool _write();
+    // The export dialog, then the cards written as a workbook, a CSV table or a vCard file by
+    // the chosen name's ending.
+    void exportContacts();
+
+  private:
+    // Says why opened, the file at path, did not open.
+    void showOpenFailure(const OpenedContacts& opened, const QString& path);
+    // Says how an import of the named file went: the cards it made, or why it failed.
+    void showImportNotice(const OpenedContacts& opened, const QString& name);
+    // Shows an error notice that stays until dismissed, in place of any notice showing.
+    void showError(const QString& text);
+
+    CardDocument& document_;
+    Platform& platform_;
+    QWidget* window_;
+};
+
+}  // namespace qf

@@ -1,0 +1,62 @@
+// What the page shows while a document is loaded: the side panel with Delete and Cancel for
+// ticked cards, Add, Export, Open and Find duplicates over the search and the contact list,
+// a thin line, and the editor area. It lays the controls out and says which was pressed; the
+// page acts.
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QPushButton;
+
+namespace qf {
+
+class CardListModel;
+class EditorArea;
+class ListCardView;
+class SidePanel;
+
+class LoadedLayout : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The list shows model; the editor area keeps editorBottomRoom free below the editor.
+    LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* parent = nullptr);
+
+    ListCardView* list() const { return list_; }
+    EditorArea* editorArea() const { return editorArea_; }
+    SidePanel* sidePanel() const { return sidePanel_; }
+    // The controls the Tab key walks before the editor's fields, and after them (once the
+    // page's save button has had its turn).
+    std::vector<QWidget*> tabOrderBeforeEditor() const;
+    std::vector<QWidget*> tabOrderAfterSave() const;
+
+    // Reads the buttons' texts in the current language.
+    void retranslate();
+
+  signals:
+    void addRequested();
+    void exportRequested();
+    void openRequested();
+    void duplicatesRequested();
+    void deleteRequested();
+    void cancelRequested();
+
+  private:
+    QWidget* buildSidePanel();
+    QPushButton* makeButton(const char* objectName, void (LoadedLayout::*pressed)());
+
+    SidePanel* sidePanel_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* duplicatesButton_ = nullptr;
+    QWidget* searchField_ = nullptr;
+    ListCardView* list_ = nullptr;
+    EditorArea* editorArea_ = nullptr;
+};
+
+}  // namespace qf

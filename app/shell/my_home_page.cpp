@@ -1,0 +1,414 @@
+#include "shell/my_home_page.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "dialogs/delete_confirmation.h"
+#include "dialogs/duplicates_dialog.h"
+#include "duplicates/number_key.h"
+#include "editor/card_editor.h"
+#include "editor/editor_area.h"
+#include "editor/editor_line_edit.h"
+#include "files/drop_filter.h"
+#include "files/file_actions.h"
+#include "l10n/intl/messages_all.h"
+#include "list/card_filter_model.h"
+#include "list/card_list_model.h"
+#include "list/list_card_view.h"
+#include "shell/empty_layout.h"
+#include "shell/l10n_qt.h"
+#include "shell/loaded_layout.h"
+#include "shell/theme.h"
+#include "shell/title_bar.h"
+#include "widgets/save_button.h"
+#include "widgets/side_panel.h"
+#include "widgets/tap_label.h"
+
+namespace qf {
+namespace {
+
+constexpr int kSaveButtonMargin = 16;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The region telephone numbers are read in: the current language's.
+std::string currentRegion() { return regionForLanguage(currentLocaleName().value_or("zh_TW")); }
+
+}  // namespace
+
+MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
+    setObjectName(QStringLiteral("myHomePage"));
+    setStyleSheet(theme::pageStyle());
+
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("dropArea"));
+    layouts_ = new QStackedWidget(body_);
+    emptyLayout_ = new EmptyLayout(document_.state());
+    connect(emptyLayout_, &EmptyLayout::newRequested, this, &MyHomePage::createNewFile);
+    connect(emptyLayout_, &EmptyLayout::openRequested, this, &MyHomePage::openFromDialog);
+    loadedLayout_ = new LoadedLayout(document_.model(), SaveButton::kDiameter + kSaveButtonMargin);
+    list_ = loadedLayout_->list();
+    editorArea_ = loadedLayout_->editorArea();
+    connect(loadedLayout_, &LoadedLayout::addRequested, this, &MyHomePage::addCard);
+    connect(loadedLayout_, &LoadedLayout::exportRequested, this, &MyHomePage::exportContacts);
+    connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
+    connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
+    connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
+    connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
+    connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
+    connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
+    connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
+    connect(editorArea_, &EditorArea::typed, this, &MyHomePage::updateTitle);
+    connect(editorArea_, &EditorArea::cardWritten, this, &MyHomePage::cardWritten);
+    layouts_->addWidget(emptyLayout_);
+    layouts_->addWidget(loadedLayout_);
+    auto* bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(layouts_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    titleBar_ = new TitleBar;
+    connect(titleBar_, &TitleBar::languageTapped, this, &MyHomePage::tapLanguage);
+    layout->addWidget(titleBar_);
+    layout->addWidget(body_, 1);
+
+    saveButton_ = new SaveButton(this);
+    connect(saveButton_, &SaveButton::clicked, this, &MyHomePage::save);
+    deleteConfirmation_ = new DeleteConfirmation(this);
+    connect(deleteConfirmation_, &DeleteConfirmation::deleteConfirmed, this,
+            &MyHomePage::deleteChecked);
+
+    files_ = new FileActions(document_, platform_, this);
+    drops_ = new DropFilter(body_, this);
+    connect(drops_, &DropFilter::draggingChanged, this, [this](bool dragging) {
+        beforeAction();
+        document_.setDragging(dragging);
+    });
+    connect(drops_, &DropFilter::filesDropped, this, &MyHomePage::openDropped);
+
+    // The page draws itself from the document whenever it changes.
+    connect(&document_, &CardDocument::changed, this, &MyHomePage::rebuild);
+    connect(&document_, &CardDocument::cardAdded, list_, &ListCardView::scrollToTopAnimated);
+    connect(&document_, &CardDocument::aboutToReplaceCards, this, &MyHomePage::dropEditor);
+    connect(&document_, &CardDocument::stepApplied, this, &MyHomePage::showStep);
+    connect(&document_, &CardDocument::currentFileChanged, this, &MyHomePage::updateTitle);
+    connect(document_.undoStack(), &QUndoStack::indexChanged, this, &MyHomePage::updateTitle);
+
+    addShortcuts();
+    rebuild();
+}
+
+MyHomePage::~MyHomePage() {
+    delete drops_;
+    drops_ = nullptr;
+    document_.undoStack()->disconnect(this);
+    document_.disconnect(this);
+    // The editor goes while the cards it points to are still there, and so do the list and
+    // its models, which read the cards.
+    beforeAction(true);
+    dropEditor();
+    delete body_;
+    body_ = nullptr;
+    editorArea_ = nullptr;
+}
+
+void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                         const std::function<void()>& action) {
+    auto* keyAction = new QAction(this);
+    keyAction->setShortcuts(keys);
+    keyAction->setShortcutContext(Qt::WindowShortcut);
+    connect(keyAction, &QAction::triggered, this, [this, action, needsDocument] {
+        if (dialogIsOpen() || (needsDocument && !document_.isLoaded())) return;
+        action();
+    });
+    addAction(keyAction);
+}
+
+CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
+
+bool MyHomePage::dialogIsOpen() const { return deleteConfirmation_->isOpen(); }
+
+void MyHomePage::addShortcuts() {
+    // The keys act while no dialog covers the page. Undo and redo also reach here from a
+    // focused field of the editor, which leaves them to the document.
+    addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, false, [this] { openFromDialog(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, false, [this] { createNewFile(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, false, [this] { undo(); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            false, [this] { redo(); });
+    // A text field keeps Delete for its own text.
+    addKeys({QKeySequence(Qt::Key_Delete)}, true, [this] {
+        if (document_.model()->checkedCount() > 0) askToDeleteChecked();
+    });
+}
+
+void MyHomePage::retranslate() {
+    const S& s = textsOf(this);
+    titleBar_->retranslate();
+    emptyLayout_->retranslate();
+    loadedLayout_->retranslate();
+    // The icon-only save button is named by the catalogue's "save" text, which has no
+    // accessor of its own because nothing shows it.
+    saveButton_->setAccessibleName(qs(s.save()));
+    updateTitle();
+}
+
+void MyHomePage::rebuild() {
+    retranslate();
+    const bool loaded = document_.isLoaded();
+    layouts_->setCurrentWidget(loaded ? static_cast<QWidget*>(loadedLayout_) : emptyLayout_);
+    emptyLayout_->update();
+    saveButton_->setVisible(loaded);
+    if (loaded) {
+        placeSaveButton();
+        saveButton_->raise();
+        loadedLayout_->sidePanel()->setOpen(document_.model()->checkedCount() > 0);
+        // The list's current row (where its keys act) follows the selection, without
+        // scrolling: a tap selects a row in view, and the actions scroll as they need.
+        const CardFilterModel* rows = list_->filterModel();
+        const QModelIndex selected = rows->index(rows->rowOfSource(document_.selectedIndex()), 0);
+        if (selected.isValid() && list_->currentIndex() != selected) {
+            const bool autoScroll = list_->hasAutoScroll();
+            list_->setAutoScroll(false);
+            list_->setCurrentIndex(selected);
+            list_->setAutoScroll(autoScroll);
+        }
+        list_->redrawRowsInView();
+    }
+    deleteConfirmation_->raise();
+    updateEditor();
+}
+
+void MyHomePage::updateEditor() {
+    const int index = document_.selectedIndex();
+    const MyHomePageState& state = document_.state();
+    if (!state.isLoaded() || index < 0 || static_cast<std::size_t>(index) >= state.cards.size()) {
+        dropEditor();
+        return;
+    }
+    if (static_cast<std::size_t>(index) >= state.readyCards()) document_.finishCards();
+    Svcard* card = state.cards[static_cast<std::size_t>(index)].get();
+    editorArea_->showCard(card);
+    // The copy the next written field is compared with; the editor has read the card (which
+    // may add an empty telephone line to it) by now.
+    editBaseCard_ = card;
+    editBase_ = *card;
+    updateTitle();
+}
+
+void MyHomePage::setTabOrder() {
+    // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
+    // then the save button (which floats above the editor and was made before it).
+    std::vector<QWidget*> order{titleBar_->languageLabel()};
+    for (QWidget* widget : loadedLayout_->tabOrderBeforeEditor()) order.push_back(widget);
+    if (editor())
+        for (EditorLineEdit* field : editor()->fields()) order.push_back(field);
+    order.push_back(saveButton_);
+    for (QWidget* widget : loadedLayout_->tabOrderAfterSave()) order.push_back(widget);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MyHomePage::dropEditor() {
+    editBaseCard_ = nullptr;
+    editBase_.reset();
+    editorArea_->dropEditor();
+}
+
+void MyHomePage::cardWritten() {
+    Svcard* card = editBaseCard_;
+    if (card && editBase_ && card->rawText() != editBase_->rawText()) {
+        Svcard before = std::exchange(*editBase_, *card);
+        // A field left with the text it had still writes, which may only tidy the card's text
+        // (line ends, the form of its lines): the user changed nothing, so there is no step.
+        if (!CardEditor::showsTheSame(before, *card)) document_.recordEdit(card, std::move(before));
+    }
+    if (document_.isLoaded()) {
+        // The editor writes into the selected card only.
+        document_.cardEdited(document_.selectedIndex());
+        list_->redrawRowsInView();
+    }
+}
+
+void MyHomePage::beforeAction(bool leaveEditor) {
+    // Every action may read any card: the cards of a large file still being built are waited for.
+    document_.finishCards();
+    if (!editor()) return;
+    editor()->commitFocusedField();
+    if (leaveEditor) editor()->leaveFocusedField();
+}
+
+void MyHomePage::createNewFile() {
+    beforeAction(true);
+    if (mayDropChanges()) files_->createNew();
+}
+
+void MyHomePage::openFromDialog() {
+    beforeAction(true);
+    if (mayDropChanges()) files_->openFromDialog();
+}
+
+void MyHomePage::openDropped(const QStringList& files) {
+    if (files.isEmpty()) return;
+    beforeAction(true);
+    if (mayDropChanges()) files_->openDropped(files);
+}
+
+void MyHomePage::openFile(const QString& path) { openDropped({path}); }
+
+bool MyHomePage::save() {
+    beforeAction();
+    return files_->_write();
+}
+
+void MyHomePage::exportContacts() {
+    beforeAction();
+    files_->exportContacts();
+}
+
+void MyHomePage::addCard() {
+    beforeAction();
+    document_.addCard();
+}
+
+void MyHomePage::uncheckAll() {
+    beforeAction();
+    document_.uncheckAll();
+}
+
+void MyHomePage::askToDeleteChecked() {
+    beforeAction();
+    deleteConfirmation_->open();
+}
+
+void MyHomePage::deleteChecked() {
+    beforeAction(true);
+    document_.deleteChecked();
+}
+
+void MyHomePage::selectCard(int index) {
+    // A tap on a row takes the focus from the field being edited, as any click outside it
+    // does: the field of the card left must not stay focused over the card chosen, where a
+    // later action would write the loaded text into a card nobody edited. (A tick has left
+    // the editor already.)
+    beforeAction(index >= 0);
+    document_.selectCard(index);
+}
+
+void MyHomePage::tapLanguage() {
+    // The fields reload in the new language, where the "empty" rule may show another text.
+    beforeAction(true);
+    emit languageChangeRequested();
+}
+
+void MyHomePage::undo() { step(true); }
+void MyHomePage::redo() { step(false); }
+
+void MyHomePage::step(bool back) {
+    if (!document_.isLoaded() || dialogIsOpen()) return;
+    const QUndoStack* stack = document_.undoStack();
+    if (back ? !stack->canUndo() && !(editor() && editor()->hasUnwrittenChange())
+             : !stack->canRedo())
+        return;
+    // Typed text becomes a step first, which an undo then takes back. A focused field gets
+    // the focus back once the editor shows the card again.
+    const QString focusedName = editor() ? editor()->focusedFieldName() : QString();
+    beforeAction(true);
+    if (back)
+        document_.undo();
+    else
+        document_.redo();
+    if (editor()) editor()->focusField(focusedName);
+}
+
+void MyHomePage::showStep() {
+    const CardFilterModel* rows = list_->filterModel();
+    const QModelIndex selected = rows->index(rows->rowOfSource(document_.selectedIndex()), 0);
+    if (selected.isValid()) list_->scrollTo(selected);
+    // An open duplicates list shows the groups of the document as it is now.
+    if (duplicatesDialog_ && duplicatesDialog_->isVisible())
+        duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
+}
+
+bool MyHomePage::isModified() const {
+    return document_.isModified() ||
+           (document_.isLoaded() && editor() && editor()->hasUnwrittenChange());
+}
+
+bool MyHomePage::mayDropChanges() {
+    beforeAction();
+    return files_->mayDropChanges(isModified());
+}
+
+void MyHomePage::updateTitle() {
+    QWidget* frame = window();
+    const QString program = qs(textsOf(this).title());
+    if (!document_.isLoaded()) {
+        frame->setWindowTitle(program);
+        frame->setWindowModified(false);
+        return;
+    }
+    // "[*]" marks where the modified mark goes; one in the file's own name stays as it is.
+    QString name = files_ ? files_->documentName() : QString();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    frame->setWindowTitle(name + QStringLiteral("[*] \u2014 ") + program);
+    frame->setWindowModified(isModified());
+}
+
+void MyHomePage::findDuplicates() {
+    beforeAction(true);
+    if (!duplicatesDialog_) {
+        duplicatesDialog_ = new DuplicatesDialog(this);
+        connect(duplicatesDialog_, &DuplicatesDialog::mergeRequested, this,
+                &MyHomePage::mergeDuplicates);
+    }
+    duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
+    duplicatesDialog_->open();
+}
+
+bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
+    beforeAction(true);
+    return document_.merge(group, currentRegion());
+}
+
+bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
+    // The window's close button, Ctrl+Q and the session's logout all close the window; a
+    // changed document is asked about first.
+    if (event->type() == QEvent::Close && watched == window() && watched != this &&
+        !mayDropChanges()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MyHomePage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) {
+        // Rows of cards without name or number show the "empty" text of the new language.
+        document_.model()->refreshAll();
+        rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MyHomePage::placeSaveButton() {
+    saveButton_->move(width() - saveButton_->width() - kSaveButtonMargin,
+                      height() - saveButton_->height() - kSaveButtonMargin);
+}
+
+void MyHomePage::resizeEvent(QResizeEvent* event) {
+    placeSaveButton();
+    QWidget::resizeEvent(event);
+}
+
+}  // namespace qf

@@ -1,0 +1,144 @@
+// The application's one page: a title bar with the title and the language label over a body
+// that shows the empty layout (New, Open, the drop hint) while no document is loaded, and the
+// loaded layout otherwise: the side panel for ticked cards, Add and Open over the contact
+// list, the card editor of the selected card and the floating save button. The page builds
+// and wires: the document (CardDocument) owns the cards and their history, the file actions
+// (FileActions) open, save and export, the drop filter watches drags over the body, and the
+// page redraws itself whenever the document changes.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "document/card_document.h"
+
+class QStackedWidget;
+class QUndoStack;
+class QVBoxLayout;
+
+namespace qf {
+
+class CardEditor;
+class DeleteConfirmation;
+class DropFilter;
+class DuplicatesDialog;
+class EditorArea;
+class EmptyLayout;
+class LoadedLayout;
+class FileActions;
+class ListCardView;
+class Platform;
+class SaveButton;
+class TitleBar;
+
+class MyHomePage : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MyHomePage(Platform& platform, QWidget* parent = nullptr);
+    ~MyHomePage() override;
+
+    CardDocument& document() { return document_; }
+    const MyHomePageState& state() const { return document_.state(); }
+    QUndoStack* undoStack() const { return document_.undoStack(); }
+    ListCardView* list() const { return list_; }
+    CardEditor* editor() const;
+    DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
+
+    // The actions of the page's controls and keys, also reachable for tests and benchmarks.
+    // Each first writes the text of the editor's focused field into its card.
+    void createNewFile();
+    void openFromDialog();
+    void openDropped(const QStringList& files);
+    // Opens a file named on the command line as a drop of it would.
+    void openFile(const QString& path);
+    bool save();
+    void exportContacts();
+    void addCard();
+    void uncheckAll();
+    void askToDeleteChecked();
+    void deleteChecked();
+    void selectCard(int index);
+    void tapLanguage();
+    void undo();
+    void redo();
+    // Find duplicates: the groups of cards that share a number or a name, in a dialog whose
+    // Merge buttons call mergeDuplicates.
+    void findDuplicates();
+    // Merges the group (card positions, ascending) into its first card as one undo step.
+    // Numbers are compared in the region of the current language. False when it did not fit.
+    bool mergeDuplicates(const std::vector<std::size_t>& group);
+
+    // True when the document differs from the one opened or saved last, typed text not yet
+    // written into a card included.
+    bool isModified() const;
+    // Asks before a changed document is closed or replaced: true when the caller may go on.
+    // The page asks so too when its window is about to close, once it watches the window's
+    // events (MyApp installs it as the frame's event filter).
+    bool mayDropChanges();
+    // Writes the title of the window: the document's name, the modified mark, the program.
+    void updateTitle();
+
+  signals:
+    // The language label was tapped.
+    void languageChangeRequested();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void addShortcuts();
+    // A key of the window: runs action while no dialog covers the page (and, with
+    // needsDocument, while a document is loaded).
+    void addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                 const std::function<void()>& action);
+    bool dialogIsOpen() const;
+    void retranslate();
+    void placeSaveButton();
+    void setTabOrder();
+
+    // Draws the page again from the document.
+    void rebuild();
+    void updateEditor();
+    void dropEditor();
+    // The editor wrote a field into its card: a step from the card's copy taken before, and
+    // the card's row drawn again.
+    void cardWritten();
+    // After an undo step: the selected card in view, an open duplicates list up to date.
+    void showStep();
+    // Runs before every action: writes the text of the editor's focused field into its card.
+    // With leaveEditor the focus also leaves the editor, as at a click outside the field:
+    // for actions that may replace or remove cards, choose another one or reload the fields,
+    // so that no later loss of focus writes into a card that is gone or a text nobody typed.
+    void beforeAction(bool leaveEditor = false);
+    void step(bool back);
+
+    Platform& platform_;
+    CardDocument document_;
+    FileActions* files_ = nullptr;
+    DropFilter* drops_ = nullptr;
+
+    TitleBar* titleBar_ = nullptr;
+    QWidget* body_ = nullptr;
+    QStackedWidget* layouts_ = nullptr;
+    EmptyLayout* emptyLayout_ = nullptr;
+    LoadedLayout* loadedLayout_ = nullptr;
+    ListCardView* list_ = nullptr;
+    EditorArea* editorArea_ = nullptr;
+    SaveButton* saveButton_ = nullptr;
+    DeleteConfirmation* deleteConfirmation_ = nullptr;
+    DuplicatesDialog* duplicatesDialog_ = nullptr;
+
+    // The card the editor shows and a copy of it as it was before the field written last.
+    Svcard* editBaseCard_ = nullptr;
+    std::optional<Svcard> editBase_;
+};
+
+}  // namespace qf

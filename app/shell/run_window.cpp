@@ -1,0 +1,77 @@
+#include "shell/run_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QSettings>
+
+#include <cstring>
+#include <memory>
+
+#include "shell/desktop_platform.h"
+#include "shell/l10n_qt.h"
+#include "shell/my_app.h"
+#include "shell/my_home_page.h"
+
+namespace qf {
+namespace {
+
+void setUpApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillfold"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillfold"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLFOLD_VERSION));
+}
+
+// The options, described in the language the window would start in.
+void describe(QCommandLineParser& parser, QSettings& settings) {
+    const Locale& locale =
+        supportedLocales().at(static_cast<std::size_t>(MyApp::rememberedLocaleIndex(&settings)));
+    const S s = S::load(locale);
+    parser.setApplicationDescription(QString::fromStdString(s.cli_description()));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QString::fromStdString(s.cli_file()),
+                                 QStringLiteral("[FILE]"));
+}
+
+bool printsAndExits(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) return false;
+        for (const char* option : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+            if (std::strcmp(argv[i], option) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int runWindow(int argc, char** argv, const std::function<void(MyApp&)>& started) {
+    if (printsAndExits(argc, argv)) {
+        // No window: the options are answered without a display.
+        QCoreApplication app(argc, argv);
+        setUpApplication();
+        QSettings settings;
+        QCommandLineParser parser;
+        describe(parser, settings);
+        parser.process(app);  // prints and exits
+        return 0;
+    }
+    QApplication app(argc, argv);
+    setUpApplication();
+    QSettings settings;
+    QCommandLineParser parser;
+    describe(parser, settings);
+    parser.process(app);
+    // The installed desktop entry and icon carry this id (packaging/linux/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quillfold.Quillfold"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.quillfold.Quillfold")));
+    DesktopPlatform platform;
+    MyApp myApp(platform, &settings);
+    myApp.show();
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty()) myApp.homePage()->openFile(files.front());
+    if (started) started(myApp);
+    return app.exec();
+}
+
+}  // namespace qf

@@ -1,0 +1,183 @@
+// The accessor S through which every view reads its texts, the supported locales and the
+// localisation delegate. Texts are looked up by key at every read, so an S obtained before
+// a language change returns the new language's texts once the new locale is loaded.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf {
+
+struct Locale {
+    std::string languageCode;
+    std::optional<std::string> scriptCode;
+    std::optional<std::string> countryCode;
+};
+
+// English "en", Simplified Chinese "zh_CN", Traditional Chinese "zh_TW", in this order.
+const std::vector<Locale>& supportedLocales();
+
+class S {
+  public:
+    // Loads the locale's table (synchronously) and makes it current.
+    static S load(const Locale& locale);
+
+    std::string add() const;
+    std::string address() const;
+    std::string cancel() const;
+    std::string carddav_bad_answer() const;
+    std::string carddav_choose() const;
+    std::string carddav_conflict_hint() const;
+    std::string carddav_conflict_title() const;
+    std::string carddav_deleted() const;
+    std::string carddav_keep_mine() const;
+    // "{book}" in the text stands for the book.
+    std::string carddav_loading(std::string_view book) const;
+    std::string carddav_merge() const;
+    std::string carddav_not_address_book() const;
+    std::string carddav_open() const;
+    std::string carddav_open_hint() const;
+    std::string carddav_password() const;
+    std::string carddav_plain_http() const;
+    // "{done}" and "{total}" in the text stand for the contacts loaded and to load.
+    std::string carddav_progress(std::size_t done, std::size_t total) const;
+    // "{address}" in the text stands for the address.
+    std::string carddav_redirected(std::string_view address) const;
+    std::string carddav_remember() const;
+    std::string carddav_server() const;
+    std::string carddav_take_theirs() const;
+    std::string carddav_theirs() const;
+    std::string carddav_timeout() const;
+    std::string carddav_unreachable() const;
+    // "{fingerprint}" in the text stands for the fingerprint.
+    std::string carddav_untrusted(std::string_view fingerprint) const;
+    std::string carddav_user() const;
+    std::string carddav_wrong_password() const;
+    std::string carddav_yours() const;
+    std::string cli_arguments() const;
+    std::string cli_description() const;
+    std::string cli_file() const;
+    std::string cli_help_option() const;
+    std::string cli_options() const;
+    // "{program}" in the text stands for the value given.
+    std::string cli_usage(std::string_view program) const;
+    std::string cli_version_option() const;
+    std::string close() const;
+    std::string company() const;
+    std::string delete_() const;
+    std::string delete_contacts_hint() const;
+    std::string delete_contacts_title() const;
+    std::string discard() const;
+    std::string dragHint() const;
+    std::string duplicates_count() const;
+    std::string duplicates_merge() const;
+    std::string duplicates_none() const;
+    std::string duplicates_title() const;
+    std::string empty() const;
+    std::string encoding_arabic() const;
+    std::string encoding_baltic() const;
+    std::string encoding_central_european() const;
+    std::string encoding_chinese_simplified() const;
+    std::string encoding_chinese_traditional() const;
+    std::string encoding_cyrillic() const;
+    std::string encoding_greek() const;
+    std::string encoding_hebrew() const;
+    std::string encoding_japanese() const;
+    std::string encoding_korean() const;
+    // "{language}", "{encoding}" in the text stand for the values given.
+    std::string encoding_label(std::string_view language, std::string_view encoding) const;
+    std::string encoding_no_names() const;
+    // "{file}" in the text stands for the file's name.
+    std::string encoding_question_hint(std::string_view file) const;
+    std::string encoding_question_title() const;
+    std::string encoding_thai() const;
+    std::string encoding_turkish() const;
+    std::string encoding_unicode() const;
+    std::string encoding_vietnamese() const;
+    std::string encoding_western() const;
+    // Reasons, ending the sentences of open_failed and save_failed.
+    std::string error_disk_full() const;
+    std::string error_encoding_unknown() const;
+    std::string error_folder_missing() const;
+    std::string error_io() const;
+    std::string error_is_folder() const;
+    std::string error_no_contacts() const;
+    std::string error_no_permission() const;
+    std::string error_not_found() const;
+    std::string error_not_vcard() const;
+    std::string export_() const;
+    std::string export_csv() const;
+    std::string export_failed() const;
+    std::string export_success() const;
+    std::string export_title() const;
+    std::string export_vcf() const;
+    std::string export_xlsx() const;
+    std::string first_name() const;
+    std::string import_damaged() const;
+    // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
+    std::string import_done(std::string_view file, std::size_t cards) const;
+    // "{done}", "{columns}" in the text stand for the values given.
+    std::string import_done_not_imported(std::string_view done, std::string_view columns) const;
+    std::string import_done_skipped(std::string_view file, std::size_t cards,
+                                    std::size_t skipped) const;
+    std::string import_encrypted() const;
+    std::string import_failed(std::string_view file, std::string_view reason) const;
+    std::string import_no_rows() const;
+    std::string import_no_sheet() const;
+    std::string import_no_titles() const;
+    // "{titles}", "{unknown}" in the text stand for the values given.
+    std::string import_no_titles_found(std::string_view titles, std::string_view unknown) const;
+    std::string import_not_workbook() const;
+    std::string import_old_xls() const;
+    std::string import_too_large() const;
+    std::string language() const;
+    std::string list_separator() const;
+    std::string new_file() const;
+    std::string note() const;
+    std::string open() const;
+    std::string open_failed(std::string_view file, std::string_view reason) const;
+    std::string open_filter_all() const;
+    std::string open_filter_contacts() const;
+    std::string out_file_hint() const;
+    std::string phone() const;
+    std::string phone_home() const;
+    std::string phone_work() const;
+    std::string save() const;
+    std::string save_Success() const;
+    std::string save_failed(std::string_view file, std::string_view reason) const;
+    std::string search() const;
+    std::string search_clear() const;
+    // "N of M" for a search that shows `shown` of `total` cards, both already written out.
+    std::string search_count(std::string_view shown, std::string_view total) const;
+    std::string send_address() const;
+    // "{n}" in the text stands for the number of cards.
+    std::string send_count(std::size_t cards) const;
+    // "{address}" in the text stands for the address of the phone that downloaded.
+    std::string send_downloaded(std::string_view address) const;
+    std::string send_expired() const;
+    std::string send_failed(std::string_view reason) const;
+    std::string send_hint() const;
+    std::string send_no_network() const;
+    std::string send_to_phone() const;
+    // "{time}" in the text stands for the time of day the link stops working.
+    std::string send_until(std::string_view time) const;
+    std::string title() const;
+    std::string unsaved_changes_hint() const;
+    std::string unsaved_changes_title() const;
+    std::string untitled() const;
+};
+
+class AppLocalizationDelegate {
+  public:
+    bool isSupported(const Locale& locale) const;
+    S load(const Locale& locale) const;
+    bool shouldReload(const AppLocalizationDelegate& old) const;
+};
+
+// The locale name set by the last S::load, or none before the first load.
+std::optional<std::string> currentLocaleName();
+
+}  // namespace qf
