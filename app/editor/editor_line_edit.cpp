@@ -48,7 +48,7 @@ void EditorLineEdit::load(const QString& text) {
 }
 
 bool EditorLineEdit::hasUnwrittenChange() const {
-    return edited_ && attached_ && !text().isEmpty() && text() != written_;
+    return edited_ && attached_ && (onlyChanges_ || !text().isEmpty()) && text() != written_;
 }
 
 bool EditorLineEdit::event(QEvent* event) {
@@ -66,7 +66,11 @@ bool EditorLineEdit::event(QEvent* event) {
 
 bool EditorLineEdit::write() {
     const QString value = text();
-    if (value.isEmpty() || !attached_) return false;
+    if (!attached_) return false;
+    if (onlyChanges_ ? value == written_ : value.isEmpty()) {
+        edited_ = false;
+        return false;
+    }
     edited_ = false;
     written_ = value;
     emit written(value.toStdString());

@@ -13,7 +13,6 @@
 #include "duplicates/number_key.h"
 #include "editor/card_editor.h"
 #include "editor/editor_area.h"
-#include "editor/editor_line_edit.h"
 #include "files/drop_filter.h"
 #include "files/file_actions.h"
 #include "l10n/intl/messages_all.h"
@@ -23,6 +22,7 @@
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
+#include "shell/platform.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
 #include "widgets/save_button.h"
@@ -63,6 +63,11 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
     connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
     connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
+    editorArea_->setPhotoChooser([this]() -> std::optional<QString> {
+        return platform_.openFileName(this,
+                                      {qs(textsOf(this).field_photo_files()) +
+                                       QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.bmp *.webp)")});
+    });
     connect(editorArea_, &EditorArea::typed, this, &MyHomePage::updateTitle);
     connect(editorArea_, &EditorArea::cardWritten, this, &MyHomePage::cardWritten);
     layouts_->addWidget(emptyLayout_);
@@ -213,7 +218,7 @@ void MyHomePage::setTabOrder() {
     std::vector<QWidget*> order{titleBar_->languageLabel()};
     for (QWidget* widget : loadedLayout_->tabOrderBeforeEditor()) order.push_back(widget);
     if (editor())
-        for (EditorLineEdit* field : editor()->fields()) order.push_back(field);
+        for (QWidget* field : editor()->tabChain()) order.push_back(field);
     order.push_back(saveButton_);
     for (QWidget* widget : loadedLayout_->tabOrderAfterSave()) order.push_back(widget);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
