@@ -205,8 +205,7 @@ void MyHomePage::updateEditor() {
     if (static_cast<std::size_t>(index) >= state.readyCards()) document_.finishCards();
     Svcard* card = state.cards[static_cast<std::size_t>(index)].get();
     editorArea_->showCard(card);
-    // The copy the next written field is compared with; the editor has read the card (which
-    // may add an empty telephone line to it) by now.
+    // The copy the next written field is compared with.
     editBaseCard_ = card;
     editBase_ = *card;
     updateTitle();
