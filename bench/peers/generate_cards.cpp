@@ -156,7 +156,6 @@ void appendCard30(std::string& out, qf::bench::Random& random, std::uint64_t ind
     out += "END:VCARD\n";
 }
 
-
 // The long notes of the outside shape: a sentence or two of mixed Chinese and Latin text.
 constexpr std::string_view kLongNotes[] = {
     "2019 年在台北的研討會認識，偏好用電子郵件聯絡，住在車站附近，週末不接電話。",

@@ -37,10 +37,17 @@ std::string digits(qf::bench::Random& random, int count) {
 void appendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -115,11 +122,12 @@ int main(int argc, char** argv) {
         } else {
             values[0] = std::string(kFamily[random.below(16)]) +
                         std::string(kGiven[random.below(12)]) + std::to_string(r);
-            values[1] = "09" + digits(random, 2) + "-" + digits(random, 3) + "-" + digits(random, 3);
+            values[1] =
+                "09" + digits(random, 2) + "-" + digits(random, 3) + "-" + digits(random, 3);
             values[2] = "02-2" + digits(random, 3) + "-" + digits(random, 1) + "000";
             values[3] = "02-2" + digits(random, 3) + "-" + digits(random, 2) + "00";
-            values[4] = std::string(kNotes[random.below(5)]) + "，" +
-                        std::string(kNotes[random.below(5)]);
+            values[4] =
+                std::string(kNotes[random.below(5)]) + "，" + std::string(kNotes[random.below(5)]);
         }
         const std::string row = std::to_string(r + 1);
         sheet += "<row r=\"" + row + "\">";
@@ -142,7 +150,8 @@ int main(int argc, char** argv) {
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
         "ContentType=\"application/"
         "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
