@@ -533,6 +533,33 @@ TEST_F(L10nTest, AddressBookTextsFillTheirValuesInEveryLanguage) {
     }
 }
 
+// The window's address book notices fill every count and name in every language.
+TEST_F(L10nTest, AddressBookNoticesFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* refreshed;
+        const char* uploaded;
+        const char* notSaved;
+    };
+    const Case cases[] = {
+        {kEn, "From the server: 1 added, 2 changed, 3 deleted",
+         "Uploaded to “Shop”: 4 new, 5 changed, 6 unchanged, 7 not sent",
+         "Not saved to the address book: Ann: refused by the server (Forbidden)"},
+        {kZhCN, "来自服务器：新增 1 个，更改 2 个，删除 3 个",
+         "已上传到“Shop”：新增 4 个，更改 5 个，未变 6 个，未发送 7 个",
+         "未保存到通讯录：Ann: 服务器拒绝了（Forbidden）"},
+        {kZhTW, "來自伺服器：新增 1 筆，變更 2 筆，刪除 3 筆",
+         "已上傳到「Shop」：新增 4 筆，變更 5 筆，未變 6 筆，未傳送 7 筆",
+         "未儲存到通訊錄：Ann: 伺服器拒絕了（Forbidden）"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.carddav_refreshed(1, 2, 3), c.refreshed);
+        EXPECT_EQ(s.carddav_uploaded("Shop", 4, 5, 6, 7), c.uploaded);
+        EXPECT_EQ(s.carddav_not_saved("Ann: " + s.carddav_refused("Forbidden")), c.notSaved);
+    }
+}
+
 TEST_F(L10nTest, BeforeAnyLoadEveryAccessorIsEnglishAndNoLocaleIsCurrent) {
     expectAccessorTexts(S(), &Texts::en);
     EXPECT_EQ(currentLocaleName(), std::nullopt);
