@@ -58,13 +58,14 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     duplicatesRow->addWidget(duplicatesButton_);
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
-    auto* addressBookRow = new QHBoxLayout;
-    addressBookRow->setContentsMargins(10, 0, 10, 10);
-    addressBookRow->setSpacing(8);
-    addressBookRow->addWidget(addressBookButton_);
-    addressBookRow->addWidget(uploadButton_);
-    addressBookRow->addStretch();
-    column->addLayout(addressBookRow);
+    // One button a row: side by side they would widen the column past the list.
+    for (QPushButton* button : {addressBookButton_, uploadButton_}) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(10, 0, 10, 10);
+        row->addWidget(button);
+        row->addStretch();
+        column->addLayout(row);
+    }
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
