@@ -582,7 +582,7 @@ void AddressBookActions::resolve(const Conflict& conflict, int choice) {
             if (!server) break;
             const std::unique_ptr<Svcard> theirs = documentCardOf(server->text);
             auto merged = std::make_unique<Svcard>(
-                mergedCard(*conflict.card, {theirs.get()}, region ? region() : std::string()));
+                mergedCard({conflict.card, theirs.get()}, 0, region ? region() : std::string()));
             std::vector<std::pair<const Svcard*, std::unique_ptr<Svcard>>> replace;
             replace.emplace_back(conflict.card, std::move(merged));
             applyServerVersions(std::move(replace), {}, {});
