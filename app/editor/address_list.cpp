@@ -56,7 +56,7 @@ void AddressList::setTexts(const QString& heading, const QString& add, const QSt
     heading_ = heading;
     headingLabel_->setText(heading);
     add_->setText(QStringLiteral("+ ") + add);
-    add_->setAccessibleName(add);
+    add_->setAccessibleName(add_->text());
     kinds_ = kinds;
     remove_ = remove;
     parts_ = parts;

@@ -1,7 +1,10 @@
 #include "editor/editor_style.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -27,9 +30,21 @@ QPushButton* makeAddButton(QWidget* parent) {
     return button;
 }
 
+QIcon crossIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x5f, 0x63, 0x68), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(9, 9, 23, 23);
+    painter.drawLine(23, 9, 9, 23);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 QToolButton* makeRemoveButton(QWidget* parent, const QString& text) {
     auto* button = new QToolButton(parent);
-    button->setText(QStringLiteral("✕"));
+    button->setIcon(crossIcon());
     button->setToolTip(text);
     button->setAccessibleName(text);
     button->setFixedSize(28, 28);

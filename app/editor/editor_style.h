@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,8 @@ QPushButton* makeAddButton(QWidget* parent);
 // A small round button with a cross that removes a value; text names it for tooltips and
 // assistive technology.
 QToolButton* makeRemoveButton(QWidget* parent, const QString& text);
+// A small cross, drawn: the sign of the buttons that remove.
+QIcon crossIcon();
 // A field that takes the width its row gives it, at the editor's field height.
 void shapeEditorField(QLineEdit* field);
 // Takes the object names of a widget and its children that is to go later (deleteLater), so

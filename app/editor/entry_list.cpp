@@ -35,7 +35,7 @@ void EntryList::setTexts(const QString& heading, const QString& add, const QStri
                          const QString& remove) {
     heading_->setText(heading);
     add_->setText(QStringLiteral("+ ") + add);
-    add_->setAccessibleName(add);
+    add_->setAccessibleName(add_->text());
     kinds_ = kinds;
     removeText_ = remove;
     for (Row& row : rows_) {

@@ -88,9 +88,12 @@ void GroupTags::rebuildTags() {
         auto* tag = new QToolButton(tagArea_);
         const QString name = QString::fromStdString(groups_[i]);
         tag->setObjectName(QStringLiteral("groupTag%1").arg(i));
-        tag->setText(name + QStringLiteral("  ✕"));
+        tag->setText(name);
+        tag->setIcon(crossIcon());
+        tag->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tag->setLayoutDirection(Qt::RightToLeft);  // the cross after the name
         tag->setToolTip(remove_ + QStringLiteral(": ") + name);
-        tag->setAccessibleName(remove_ + QStringLiteral(": ") + name);
+        tag->setAccessibleName(name);
         tag->setFocusPolicy(Qt::StrongFocus);
         tag->setStyleSheet(QStringLiteral(
             "QToolButton { background: #e8f0fe; color: #174ea6; border: 1px solid #c6dafc; "
