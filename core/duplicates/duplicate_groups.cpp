@@ -44,7 +44,15 @@ constexpr std::size_t kAlwaysKeyedBelow = 10;
 }  // namespace
 
 std::vector<std::vector<std::size_t>> findDuplicateGroups(
-    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& region) {
+    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& region,
+    DuplicateSearchControl* control) {
+    // Says how far the search has come, every few hundred steps, and whether to stop.
+    constexpr std::size_t kStepsBetweenLooks = 256;
+    const auto stopped = [control](std::size_t step, std::size_t done) {
+        if (!control || step % kStepsBetweenLooks != 0) return false;
+        control->done.store(done, std::memory_order_relaxed);
+        return control->stop.load(std::memory_order_relaxed);
+    };
     NumberKeys numbers(region);
     Groups groups(cards.size());
     // The first card seen with each key; names and numbers apart, so that a name that looks
@@ -74,6 +82,7 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
     std::vector<std::uint32_t> tails;
     tails.reserve(cards.size() * 2);
     for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (stopped(i, i)) return {};
         CardFields fields = readCardFields(*cards[i]);
         link(byName, nameKeyOf(fields.name), i);
         for (CardPhone& phone : fields.phones) {
@@ -93,7 +102,10 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
         const auto [first, last] = std::equal_range(tails.begin(), tails.end(), tail);
         return last - first > 1;
     };
-    for (Number& entry : all) {
+    // The numbers count as many steps as the cards, however many they are.
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        Number& entry = all[n];
+        if (stopped(n, cards.size() + n * cards.size() / all.size())) return {};
         if (!entry.keyed && (entry.tail.digits < kAlwaysKeyedBelow || shared(entry.tail.tail))) {
             entry.key = numbers.keyOf(entry.number);
         }
@@ -108,6 +120,7 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
     for (auto& group : members) {
         if (group.size() >= 2) result.push_back(std::move(group));
     }
+    if (control) control->done.store(2 * cards.size(), std::memory_order_relaxed);
     return result;
 }
 
