@@ -20,6 +20,10 @@ QString numbersOf(const CardFields& fields, const S& s) {
         QString text = qs(phone.number);
         if (phone.kind == PhoneKind::work) text += QStringLiteral(" (%1)").arg(qs(s.phone_work()));
         if (phone.kind == PhoneKind::home) text += QStringLiteral(" (%1)").arg(qs(s.phone_home()));
+        if (phone.kind == PhoneKind::fax)
+            text += QStringLiteral(" (%1)").arg(qs(s.export_title_fax()));
+        if (phone.kind == PhoneKind::pager)
+            text += QStringLiteral(" (%1)").arg(qs(s.export_title_pager()));
         numbers << text;
     }
     return numbers.join(QStringLiteral(", "));

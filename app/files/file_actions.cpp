@@ -236,9 +236,10 @@ void FileActions::exportContacts() {
     const std::optional<QString> path = platform_.exportFileName(
         window_->window(), qs(s.export_title()), proposed, qs(document_.state().filePath), filters);
     if (!path) return;
+    // The table's titles are in the interface's language; the import knows them all.
     const Status exported =
         exportCards(document_.state().cards, QFile::encodeName(*path).toStdString(),
-                    exportFormatOf(path->toStdString()));
+                    exportFormatOf(path->toStdString()), nullptr, exportTitles(s));
     platform_.dismissNotices();
     if (!exported) {
         log::write(exported.message);

@@ -236,6 +236,13 @@ std::string S::export_csv() const { return text("export_csv", "CSV file"); }
 std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
 std::string S::export_success() const { return text("export_success", "Export Success!"); }
 std::string S::export_title() const { return text("export_title", "Export contacts as:"); }
+std::string S::export_title_fax() const { return text("export_title_fax", "Fax"); }
+std::string S::export_title_home() const { return text("export_title_home", "Home"); }
+std::string S::export_title_mobile() const { return text("export_title_mobile", "Mobile"); }
+std::string S::export_title_name() const { return text("export_title_name", "Name"); }
+std::string S::export_title_note() const { return text("export_title_note", "Note"); }
+std::string S::export_title_pager() const { return text("export_title_pager", "Pager"); }
+std::string S::export_title_work() const { return text("export_title_work", "Work"); }
 std::string S::export_vcf() const { return text("export_vcf", "vCard file"); }
 std::string S::export_xlsx() const { return text("export_xlsx", "Excel workbook"); }
 std::string S::first_name() const { return text("first_name", "First name"); }

@@ -113,6 +113,14 @@ class S {
     std::string export_failed() const;
     std::string export_success() const;
     std::string export_title() const;
+    // The titles of an export's columns, each one the import knows.
+    std::string export_title_fax() const;
+    std::string export_title_home() const;
+    std::string export_title_mobile() const;
+    std::string export_title_name() const;
+    std::string export_title_note() const;
+    std::string export_title_pager() const;
+    std::string export_title_work() const;
     std::string export_vcf() const;
     std::string export_xlsx() const;
     std::string first_name() const;

@@ -433,6 +433,28 @@ class FrictionTest : public QObject {
                      QStringLiteral("(Work)")),
                  qPrintable(dialog->list()->model()->index(0, 0).data().toString()));
     }
+
+    // The export's titles are in the interface's language, and a fax number comes back from
+    // the exported table as a fax number.
+    void theExportSpeaksTheInterfacesLanguage() {
+        QVERIFY(FileDrag(f.find("dropArea"),
+                         {file("fax.vcf",
+                               "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912\n"
+                               "TEL;TYPE=FAX:02-3\nEND:VCARD\n")})
+                    .enterAndDrop());
+        f.app->changeLanguage();  // English
+        const QString csv = dir->filePath(QStringLiteral("out.csv"));
+        f.platform().setNextExportName(csv);
+        f.page->exportContacts();
+        const QByteArray written = readAll(csv);
+        QVERIFY2(written.startsWith("\xEF\xBB\xBFName,Mobile,Work,Home,Fax,Note\r\n"),
+                 written.constData());
+        f.platform().answerNextImport(ImportAnswer::Replace);
+        QVERIFY(FileDrag(f.find("dropArea"), {csv}).enterAndDrop());
+        QCOMPARE(f.page->state().cards.size(), std::size_t{1});
+        const std::string text = f.page->state().cards[0]->rawText();
+        QVERIFY2(text.find("FAX:02-3") != std::string::npos, text.c_str());
+    }
 };
 
 QTEST_MAIN(FrictionTest)
