@@ -12,14 +12,13 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// "0912-345-678, 02-2345-6789 (Work)": work and home numbers carry the words the editor
-// labels them with.
+// "0912-345-678, 02-2345-6789 (Work)": work numbers carry the word the editor labels them with,
+// fax and pager numbers theirs.
 QString numbersOf(const CardFields& fields, const S& s) {
     QStringList numbers;
     for (const CardPhone& phone : fields.phones) {
         QString text = qs(phone.number);
         if (phone.kind == PhoneKind::work) text += QStringLiteral(" (%1)").arg(qs(s.phone_work()));
-        if (phone.kind == PhoneKind::home) text += QStringLiteral(" (%1)").arg(qs(s.phone_home()));
         if (phone.kind == PhoneKind::fax)
             text += QStringLiteral(" (%1)").arg(qs(s.export_title_fax()));
         if (phone.kind == PhoneKind::pager)
