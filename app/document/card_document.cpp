@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/add_card_command.h"
+#include "commands/add_cards_command.h"
 #include "commands/card_edit_command.h"
 #include "commands/delete_cards_command.h"
 #include "commands/merge_command.h"
@@ -86,6 +87,19 @@ void CardDocument::createNew() {
 void CardDocument::addCard() {
     state_.finishCards();
     undoStack_->push(new AddCardCommand(*this, state_.selectedIndex));
+}
+
+void CardDocument::addImportedCards(std::string cardText) {
+    state_.finishCards();
+    MyHomePageState imported;
+    imported.openCardText(std::move(cardText));
+    imported.finishCards();
+    std::vector<PlacedCard> cards;
+    cards.reserve(imported.cards.size());
+    for (auto& card : imported.cards)
+        cards.push_back({state_.cards.size() + cards.size(), std::move(card)});
+    if (cards.empty()) return;
+    undoStack_->push(new AddCardsCommand(*this, std::move(cards), state_.selectedIndex));
 }
 
 void CardDocument::deleteChecked() {

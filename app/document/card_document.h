@@ -59,6 +59,8 @@ class CardDocument : public QObject {
 
     // Changes that are steps of the undo stack.
     void addCard();
+    // The cards of an imported text after the document's cards, the first of them selected.
+    void addImportedCards(std::string cardText);
     // Deletes the ticked cards; the selection goes.
     void deleteChecked();
     // Merges the group of duplicates (card positions, ascending) into its first card,

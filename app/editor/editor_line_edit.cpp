@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include "widgets/window_keys.h"
+
 namespace qf {
 
 EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
@@ -56,7 +58,8 @@ bool EditorLineEdit::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
             key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
-            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+            isWindowShortcut(*key)) {
             event->ignore();
             return false;
         }

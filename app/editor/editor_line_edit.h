@@ -52,8 +52,8 @@ class EditorLineEdit : public QLineEdit {
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;
-    // Undo and redo belong to the document, not to the field: the window's shortcuts get
-    // them even while the field has focus.
+    // Undo and redo belong to the document, not to the field, and Export and Find duplicates
+    // to the window: the window's shortcuts get them even while the field has focus.
     bool event(QEvent* event) override;
 
   private:

@@ -13,10 +13,13 @@
 #include "document/contacts_file.h"
 #include "document/save_text.h"
 #include "export/export_table.h"
+#include "files/background_open.h"
+#include "files/encoding_asker.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "shell/l10n_qt.h"
 #include "shell/platform.h"
+#include "spreadsheet/import_notice.h"
 
 namespace qf {
 namespace {
@@ -24,8 +27,6 @@ namespace {
 constexpr int kNoticeMs = 2000;
 // An import's notice holds more to read.
 constexpr int kImportNoticeMs = 4000;
-// The first names of each card shown for an encoding in the encoding question.
-constexpr std::size_t kPreviewNames = 3;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -106,26 +107,39 @@ void FileActions::openDropped(const QStringList& files) {
 }
 
 void FileActions::open(const QString& path) {
+    // What older files said no longer applies.
+    platform_.dismissNotices();
     const std::string localPath = QFile::encodeName(path).toStdString();
     const QString fileName = QFileInfo(path).fileName();
-    OpenedContacts opened = openContactsFile(localPath);
-    if (opened.problem == OpenProblem::undecidedEncoding && !opened.candidates.empty()) {
-        // Ask, showing the first names read in each likely encoding; Cancel opens nothing.
-        std::vector<EncodingOption> options;
-        for (const std::string& encoding : opened.candidates) {
-            QStringList names;
-            for (const std::string& name : previewNames(opened.text, encoding, kPreviewNames)) {
-                names << qs(name);
-            }
-            options.push_back({qs(encoding), names});
-        }
-        const std::optional<QString> chosen = platform_.askEncoding(window_, fileName, options);
+    std::optional<OpenedContacts> read = BackgroundOpen::open(window_, localPath, {}, fileName);
+    if (!read) return;
+    OpenedContacts opened = std::move(*read);
+    if (needsEncodingChoice(opened)) {
+        // Ask, previewing the file in each likely encoding; Cancel opens nothing.
+        const std::optional<std::string> chosen = askFileEncoding(platform_, window_, opened, path);
         if (!chosen) return;
-        chooseEncoding(opened, chosen->toStdString());
+        if (opened.kind == ContactsFileKind::csv) {
+            read = BackgroundOpen::open(window_, localPath, *chosen, fileName);
+            if (!read) return;
+            opened = std::move(*read);
+        } else {
+            chooseEncoding(opened, *chosen);
+        }
     }
     if (opened.kind != ContactsFileKind::vcard && opened.problem != OpenProblem::unreadable) {
         // The import writes its own failures to the debug console; the notice says how it went.
-        if (opened) document_.openImported(std::move(opened.text), path);
+        if (opened) {
+            switch (askImportMode(fileName)) {
+                case ImportAnswer::Add:
+                    document_.addImportedCards(std::move(opened.text));
+                    break;
+                case ImportAnswer::Replace:
+                    document_.openImported(std::move(opened.text), path);
+                    break;
+                case ImportAnswer::Cancel:
+                    return;
+            }
+        }
         showImportNotice(opened, fileName);
         return;
     }
@@ -163,51 +177,27 @@ void FileActions::showOpenFailure(const OpenedContacts& opened, const QString& p
     showError(qs(s.open_failed(QFileInfo(path).fileName().toStdString(), reason)));
 }
 
+ImportAnswer FileActions::askImportMode(const QString& fileName) {
+    // Into an empty window, or over a document without cards, there is nothing to add to.
+    if (!document_.isLoaded() || document_.state().cards.empty()) return ImportAnswer::Replace;
+    const S& s = textsOf(window_);
+    const ImportQuestion question{qs(s.import_question_title()),
+                                  qs(s.import_question_hint(fileName.toStdString())),
+                                  qs(s.import_add()), qs(s.import_replace()), qs(s.cancel())};
+    return platform_.askImportMode(window_->window(), question);
+}
+
 void FileActions::showImportNotice(const OpenedContacts& opened, const QString& name) {
     const S& s = textsOf(window_);
-    const std::string file = name.toStdString();
-    const ImportResult& result = opened.imported;
-    platform_.dismissNotices();
-    if (result) {
-        const std::string text =
-            result.skippedEmptyRows > 0
-                ? s.import_done_skipped(file, result.cards, result.skippedEmptyRows)
-                : s.import_done(file, result.cards);
-        platform_.showNotice(window_, qs(text), kImportNoticeMs);
+    const QString text = qs(importNotice(s, opened.imported, name.toStdString()));
+    if (!opened.imported) {
+        showError(text);
         return;
     }
-    std::string reason;
-    switch (result.problem) {
-        case ImportProblem::oldXls:
-            reason = s.import_old_xls();
-            break;
-        case ImportProblem::encrypted:
-            reason = s.import_encrypted();
-            break;
-        case ImportProblem::notWorkbook:
-            reason = s.import_not_workbook();
-            break;
-        case ImportProblem::noSheet:
-            reason = s.import_no_sheet();
-            break;
-        case ImportProblem::noRows:
-            reason = s.import_no_rows();
-            break;
-        case ImportProblem::noKnownTitles:
-            reason = s.import_no_titles();
-            break;
-        case ImportProblem::unknownEncoding:
-            reason = s.error_encoding_unknown();
-            break;
-        case ImportProblem::tooLarge:
-            reason = s.import_too_large();
-            break;
-        case ImportProblem::damaged:
-        case ImportProblem::none:
-            reason = s.import_damaged();
-            break;
-    }
-    showError(qs(s.import_failed(file, reason)));
+    platform_.dismissNotices();
+    // A notice naming the columns left out holds more to read.
+    platform_.showNotice(
+        window_, text, opened.imported.notImported.empty() ? kImportNoticeMs : 2 * kImportNoticeMs);
 }
 
 void FileActions::showError(const QString& text) {
@@ -253,9 +243,10 @@ void FileActions::exportContacts() {
     const std::optional<QString> path = platform_.exportFileName(
         window_->window(), qs(s.export_title()), proposed, qs(document_.state().filePath), filters);
     if (!path) return;
+    // The table's titles are in the interface's language; the import knows them all.
     const Status exported =
         exportCards(document_.state().cards, QFile::encodeName(*path).toStdString(),
-                    exportFormatOf(path->toStdString()));
+                    exportFormatOf(path->toStdString()), nullptr, exportTitles(s));
     platform_.dismissNotices();
     if (!exported) {
         log::write(exported.message);

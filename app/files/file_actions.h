@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include "shell/platform.h"
 
 namespace qf {
 
@@ -57,6 +58,9 @@ class FileActions : public QObject {
   private:
     // Says why opened, the file at path, did not open.
     void showOpenFailure(const OpenedContacts& opened, const QString& path);
+    // Asks whether the cards imported from the named file go after the open ones or replace
+    // them; Replace without asking when no cards are open.
+    ImportAnswer askImportMode(const QString& fileName);
     // Says how an import of the named file went: the cards it made, or why it failed.
     void showImportNotice(const OpenedContacts& opened, const QString& name);
     // Shows an error notice that stays until dismissed, in place of any notice showing.

@@ -8,6 +8,7 @@
 #include <QShortcut>
 
 #include "dialogs/encoding_question.h"
+#include "dialogs/import_question.h"
 
 namespace qf {
 
@@ -96,6 +97,10 @@ std::optional<QString> DesktopPlatform::askEncoding(QWidget* parent, const QStri
     EncodingQuestion question(fileName, options, parent);
     if (question.exec() != QDialog::Accepted) return std::nullopt;
     return question.chosenEncoding();
+}
+
+ImportAnswer DesktopPlatform::askImportMode(QWidget* parent, const ImportQuestion& question) {
+    return ImportQuestionBox::ask(parent, question);
 }
 
 }  // namespace qf

@@ -24,6 +24,7 @@ class DesktopPlatform : public Platform {
     void showNotice(QWidget* over, const QString& text, int ms) override;
     std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,
                                        const std::vector<EncodingOption>& options) override;
+    ImportAnswer askImportMode(QWidget* parent, const ImportQuestion& question) override;
 
   private:
     QList<QPointer<Toast>> toasts_;

@@ -1,8 +1,10 @@
 #include "shell/loaded_layout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <string>
@@ -19,7 +21,9 @@
 namespace qf {
 namespace {
 
-constexpr int kListWidth = 200;
+// The list column's width until the user drags the splitter, and the narrowest it goes.
+constexpr int kListWidth = 240;
+constexpr int kListMinWidth = 180;
 
 }  // namespace
 
@@ -40,9 +44,11 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
         makeButton("loadedOpenAddressBookButton", &LoadedLayout::addressBookRequested);
     uploadButton_ = makeButton("uploadButton", &LoadedLayout::uploadRequested);
     list_ = new ListCardView(model);
-    list_->setFixedWidth(kListWidth);
 
-    auto* column = new QVBoxLayout;
+    auto* listPane = new QWidget;
+    listPane->setObjectName(QStringLiteral("listPane"));
+    listPane->setMinimumWidth(kListMinWidth);
+    auto* column = new QVBoxLayout(listPane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* addRow = new QHBoxLayout;
@@ -68,23 +74,51 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     }
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
-    search->setFixedWidth(kListWidth);
     column->addWidget(search);
     searchField_ = search->field();
     column->addWidget(list_, 1);
 
     editorArea_ = new EditorArea(editorBottomRoom);
+    editorPane_ = new QWidget;
+    editorPane_->setObjectName(QStringLiteral("editorPane"));
+    auto* editorRow = new QHBoxLayout(editorPane_);
+    editorRow->setContentsMargins(0, 0, 0, 0);
+    editorRow->setSpacing(0);
+    editorRow->addWidget(theme::makeDivider(editorPane_));
+    editorRow->addWidget(editorArea_, 1);
+
+    // The list column is as wide as the user drags it; the editor takes the rest.
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("listSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(5);
+    splitter_->addWidget(listPane);
+    splitter_->addWidget(editorPane_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({kListWidth, 10 * kListWidth});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildSidePanel());
-    layout->addLayout(column);
-    layout->addWidget(theme::makeDivider(this));
-    layout->addWidget(editorArea_, 1);
+    layout->addWidget(splitter_);
+
+    // The panel for ticked cards opens over the editor's edge beside the list, so that the
+    // rows never move under the pointer while boxes are being ticked.
+    buildSidePanel();
+    editorPane_->installEventFilter(this);
     QWidget::setTabOrder(searchField_, list_);
 }
 
-QWidget* LoadedLayout::buildSidePanel() {
+bool LoadedLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editorPane_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        sidePanel_->setGeometry(0, 0, SidePanel::kOpenWidth, editorPane_->height());
+        sidePanel_->raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoadedLayout::buildSidePanel() {
     auto* content = new QWidget;
     deleteButton_ = makeButton("deleteButton", &LoadedLayout::deleteRequested);
     cancelButton_ = makeButton("cancelButton", &LoadedLayout::cancelRequested);
@@ -95,8 +129,7 @@ QWidget* LoadedLayout::buildSidePanel() {
     layout->addWidget(deleteButton_);
     layout->addWidget(cancelButton_);
     layout->addStretch();
-    sidePanel_ = new SidePanel(content);
-    return sidePanel_;
+    sidePanel_ = new SidePanel(content, editorPane_);
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {

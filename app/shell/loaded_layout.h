@@ -1,7 +1,7 @@
-// What the page shows while a document is loaded: the side panel with Delete and Cancel for
-// ticked cards, Add, Export, Open and Find duplicates over the search and the contact list,
-// a thin line, and the editor area. It lays the controls out and says which was pressed; the
-// page acts.
+// What the page shows while a document is loaded: Add, Export, Open and Find duplicates over
+// the search and the contact list, a splitter, a thin line and the editor area, with the side
+// panel of Delete and Cancel for ticked cards opening over the editor's edge. It lays the controls
+// out and says which was pressed; the page acts.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPushButton;
+class QSplitter;
 
 namespace qf {
 
@@ -27,6 +28,8 @@ class LoadedLayout : public QWidget {
     ListCardView* list() const { return list_; }
     EditorArea* editorArea() const { return editorArea_; }
     SidePanel* sidePanel() const { return sidePanel_; }
+    // Between the list's column and the editor; its sizes are what the settings remember.
+    QSplitter* splitter() const { return splitter_; }
     // The controls the Tab key walks before the editor's fields, and after them (once the
     // page's save button has had its turn).
     std::vector<QWidget*> tabOrderBeforeEditor() const;
@@ -47,8 +50,11 @@ class LoadedLayout : public QWidget {
     void deleteRequested();
     void cancelRequested();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    QWidget* buildSidePanel();
+    void buildSidePanel();
     QPushButton* makeButton(const char* objectName, void (LoadedLayout::*pressed)());
 
     SidePanel* sidePanel_ = nullptr;
@@ -61,6 +67,8 @@ class LoadedLayout : public QWidget {
     QPushButton* addressBookButton_ = nullptr;
     QPushButton* uploadButton_ = nullptr;
     QWidget* searchField_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QWidget* editorPane_ = nullptr;
     ListCardView* list_ = nullptr;
     EditorArea* editorArea_ = nullptr;
 };

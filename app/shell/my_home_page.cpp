@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -21,12 +22,15 @@
 #include "list/card_filter_model.h"
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
+#include "list/search_bar.h"
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
 #include "shell/window_keys.h"
+#include "shell/window_menu.h"
+#include "widgets/notice_bar.h"
 #include "widgets/save_button.h"
 #include "widgets/side_panel.h"
 #include "widgets/tap_label.h"
@@ -83,6 +87,9 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(titleBar_, &TitleBar::languageTapped, this, &MyHomePage::tapLanguage);
     layout->addWidget(titleBar_);
     layout->addWidget(body_, 1);
+    // Notices take room of their own under the body rather than covering its controls.
+    layout->addWidget(new NoticeBar(this));
+    body_->installEventFilter(this);
 
     saveButton_ = new SaveButton(this);
     connect(saveButton_, &SaveButton::clicked, this, &MyHomePage::save);
@@ -140,8 +147,8 @@ MyHomePage::~MyHomePage() {
     editorArea_ = nullptr;
 }
 
-void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
-                         const std::function<void()>& action) {
+QAction* MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                             const std::function<void()>& action) {
     auto* keyAction = new QAction(this);
     keyAction->setShortcuts(keys);
     keyAction->setShortcutContext(Qt::WindowShortcut);
@@ -150,6 +157,7 @@ void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
         action();
     });
     addAction(keyAction);
+    return keyAction;
 }
 
 CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
@@ -160,22 +168,50 @@ bool MyHomePage::dialogIsOpen() const {
 
 void MyHomePage::addShortcuts() {
     // The keys act while no dialog covers the page. Undo and redo also reach here from a
-    // focused field of the editor, which leaves them to the document.
-    addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, false, [this] { openFromDialog(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, false, [this] { createNewFile(); });
-    addKeys({kOpenAddressBookKey}, false, [this] { openAddressBook(); });
+    // focused field of the editor, which leaves them to the document. The menu lists them all.
+    menu_ = new WindowMenu(titleBar_->menuButton(), this);
+    const auto key = [](QKeyCombination combination) { return QList{QKeySequence(combination)}; };
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_N), false, [this] { createNewFile(); }), &S::menu_new,
+               {QStringLiteral("newButton")});
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_O), false, [this] { openFromDialog(); }),
+               &S::menu_open, {QStringLiteral("openButton"), QStringLiteral("loadedOpenButton")});
+    menu_->add(addKeys({kOpenAddressBookKey}, false, [this] { openAddressBook(); }),
+               &S::carddav_open);
     addKeys({kRefreshKey}, true, [this] { refreshAddressBook(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, false, [this] { undo(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-            false, [this] { redo(); });
+    menu_->add(addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); }),
+               &S::menu_save, {QStringLiteral("saveButton")}, true);
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_E), true, [this] { exportContacts(); }),
+               &S::menu_export, {QStringLiteral("exportButton")}, true);
+    menu_->addSeparator();
+    menu_->add(addKeys({}, true, [this] { addCard(); }), &S::menu_add,
+               {QStringLiteral("addButton")}, true);
+    // The search field's own shortcut focuses it; the menu's entry does what it does.
+    const QKeySequence find(QKeySequence::Find);
+    menu_->add(addKeys({}, true,
+                       [this] {
+                           if (auto* search = findChild<SearchBar*>()) search->focusField();
+                       }),
+               &S::menu_search, {}, true, &find);
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_D), true, [this] { findDuplicates(); }),
+               &S::menu_duplicates, {QStringLiteral("duplicatesButton")}, true);
     // A text field keeps Delete for its own text.
-    addKeys({QKeySequence(Qt::Key_Delete)}, true, [this] {
-        if (document_.model()->checkedCount() > 0) askToDeleteChecked();
-    });
+    menu_->add(addKeys(key(Qt::Key_Delete), true,
+                       [this] {
+                           if (document_.model()->checkedCount() > 0) askToDeleteChecked();
+                       }),
+               &S::menu_delete_ticked, {QStringLiteral("deleteButton")}, true);
+    menu_->addSeparator();
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_Z), false, [this] { undo(); }), &S::menu_undo);
+    menu_->add(addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                        QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                       false, [this] { redo(); }),
+               &S::menu_redo);
+    menu_->addSeparator();
+    menu_->add(addKeys({}, false, [this] { tapLanguage(); }), &S::menu_language,
+               {QStringLiteral("languageLabel")});
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_Q), false, [this] { window()->close(); }),
+               &S::menu_quit);
+    menu_->addTooltip(QStringLiteral("cancelButton"), &S::cancel);
 }
 
 void MyHomePage::retranslate() {
@@ -186,12 +222,14 @@ void MyHomePage::retranslate() {
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
     saveButton_->setAccessibleName(qs(s.save()));
+    menu_->retranslate();
     updateTitle();
 }
 
 void MyHomePage::rebuild() {
     retranslate();
     const bool loaded = document_.isLoaded();
+    menu_->setDocumentLoaded(loaded);
     layouts_->setCurrentWidget(loaded ? static_cast<QWidget*>(loadedLayout_) : emptyLayout_);
     emptyLayout_->update();
     saveButton_->setVisible(loaded);
@@ -234,9 +272,9 @@ void MyHomePage::updateEditor() {
 }
 
 void MyHomePage::setTabOrder() {
-    // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
-    // then the save button (which floats above the editor and was made before it).
-    std::vector<QWidget*> order{titleBar_->languageLabel()};
+    // Tab walks the title bar (language, menu), the buttons over the list, the list, the editor's
+    // fields and then the save button (which floats above the editor and was made before it).
+    std::vector<QWidget*> order{titleBar_->languageLabel(), titleBar_->menuButton()};
     for (QWidget* widget : loadedLayout_->tabOrderBeforeEditor()) order.push_back(widget);
     if (editor())
         for (EditorLineEdit* field : editor()->fields()) order.push_back(field);
@@ -269,6 +307,8 @@ void MyHomePage::cardWritten() {
 void MyHomePage::beforeAction(bool leaveEditor) {
     // Every action may read any card: the cards of a large file still being built are waited for.
     document_.finishCards();
+    // Nor may a search for duplicates read cards that the action changes.
+    if (duplicatesDialog_) duplicatesDialog_->stopSearch();
     if (!editor()) return;
     editor()->commitFocusedField();
     if (leaveEditor) editor()->leaveFocusedField();
@@ -418,6 +458,14 @@ void MyHomePage::findDuplicates() {
         duplicatesDialog_ = new DuplicatesDialog(this);
         connect(duplicatesDialog_, &DuplicatesDialog::mergeRequested, this,
                 &MyHomePage::mergeDuplicates);
+        // A change of the cards' rows stops a search reading them first.
+        const auto stop = [this] { duplicatesDialog_->stopSearch(); };
+        connect(document_.model(), &QAbstractItemModel::rowsAboutToBeInserted, duplicatesDialog_,
+                stop);
+        connect(document_.model(), &QAbstractItemModel::rowsAboutToBeRemoved, duplicatesDialog_,
+                stop);
+        connect(document_.model(), &QAbstractItemModel::modelAboutToBeReset, duplicatesDialog_,
+                stop);
     }
     duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
     duplicatesDialog_->open();
@@ -429,6 +477,7 @@ bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
 }
 
 bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_ && event->type() == QEvent::Resize) placeSaveButton();
     // The window's close button, Ctrl+Q and the session's logout all close the window; a
     // changed document is asked about first.
     if (event->type() == QEvent::Close && watched == window() && watched != this &&
@@ -452,8 +501,10 @@ void MyHomePage::changeEvent(QEvent* event) {
 }
 
 void MyHomePage::placeSaveButton() {
-    saveButton_->move(width() - saveButton_->width() - kSaveButtonMargin,
-                      height() - saveButton_->height() - kSaveButtonMargin);
+    // In the body's corner, above the notices under it.
+    const QRect area = body_ ? body_->geometry() : rect();
+    saveButton_->move(area.right() + 1 - saveButton_->width() - kSaveButtonMargin,
+                      area.bottom() + 1 - saveButton_->height() - kSaveButtonMargin);
 }
 
 void MyHomePage::resizeEvent(QResizeEvent* event) {

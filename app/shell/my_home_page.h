@@ -17,6 +17,7 @@
 
 #include "document/card_document.h"
 
+class QAction;
 class QStackedWidget;
 class QUndoStack;
 class QVBoxLayout;
@@ -36,6 +37,7 @@ class ListCardView;
 class Platform;
 class SaveButton;
 class TitleBar;
+class WindowMenu;
 
 class MyHomePage : public QWidget {
     Q_OBJECT
@@ -105,8 +107,8 @@ class MyHomePage : public QWidget {
     void addShortcuts();
     // A key of the window: runs action while no dialog covers the page (and, with
     // needsDocument, while a document is loaded).
-    void addKeys(const QList<QKeySequence>& keys, bool needsDocument,
-                 const std::function<void()>& action);
+    QAction* addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                     const std::function<void()>& action);
     bool dialogIsOpen() const;
     void retranslate();
     void placeSaveButton();
@@ -144,6 +146,7 @@ class MyHomePage : public QWidget {
     SaveButton* saveButton_ = nullptr;
     DeleteConfirmation* deleteConfirmation_ = nullptr;
     DuplicatesDialog* duplicatesDialog_ = nullptr;
+    WindowMenu* menu_ = nullptr;
 
     // The card the editor shows and a copy of it as it was before the field written last.
     Svcard* editBaseCard_ = nullptr;

@@ -25,12 +25,25 @@ struct UnsavedQuestion {
 };
 enum class UnsavedAnswer { Save, Discard, Cancel };
 
-// One answer offered by the encoding question: an encoding and the first names of the file's
-// cards read in it.
+// One answer offered by the encoding question: an encoding, the first names of the file's
+// cards (or lines of its table) read in it, and the encoding named in words ("Chinese,
+// Traditional (Big5)"; the encoding's own name shows where this is empty).
 struct EncodingOption {
     QString encoding;
     QStringList names;
+    QString label = {};
 };
+
+// The question asked before a spreadsheet is imported while contacts are open: add the
+// imported cards to them, or replace them.
+struct ImportQuestion {
+    QString title;  // "Import contacts"
+    QString text;   // names the file
+    QString add;
+    QString replace;
+    QString cancel;
+};
+enum class ImportAnswer { Add, Replace, Cancel };
 
 class Platform {
   public:
@@ -63,6 +76,9 @@ class Platform {
     // with its names. The chosen option's encoding, or nullopt when the user cancelled.
     virtual std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,
                                                const std::vector<EncodingOption>& options) = 0;
+    // Asks whether imported cards go after the open ones or replace them; Escape answers
+    // Cancel.
+    virtual ImportAnswer askImportMode(QWidget* parent, const ImportQuestion& question) = 0;
 };
 
 }  // namespace qf

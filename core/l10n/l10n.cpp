@@ -270,9 +270,17 @@ std::string S::export_csv() const { return text("export_csv", "CSV file"); }
 std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
 std::string S::export_success() const { return text("export_success", "Export Success!"); }
 std::string S::export_title() const { return text("export_title", "Export contacts as:"); }
+std::string S::export_title_fax() const { return text("export_title_fax", "Fax"); }
+std::string S::export_title_home() const { return text("export_title_home", "Home"); }
+std::string S::export_title_mobile() const { return text("export_title_mobile", "Mobile"); }
+std::string S::export_title_name() const { return text("export_title_name", "Name"); }
+std::string S::export_title_note() const { return text("export_title_note", "Note"); }
+std::string S::export_title_pager() const { return text("export_title_pager", "Pager"); }
+std::string S::export_title_work() const { return text("export_title_work", "Work"); }
 std::string S::export_vcf() const { return text("export_vcf", "vCard file"); }
 std::string S::export_xlsx() const { return text("export_xlsx", "Excel workbook"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
+std::string S::import_add() const { return text("import_add", "Add to these contacts"); }
 std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
 std::string S::import_done(std::string_view file, std::size_t cards) const {
     return fill(text("import_done", "“{file}”: contacts imported: {cards}"),
@@ -323,11 +331,35 @@ std::string S::import_old_xls() const {
         "import_old_xls",
         "it is an old .xls workbook: open it in your spreadsheet program and save it as .xlsx");
 }
+std::string S::import_question_hint(std::string_view file) const {
+    return fill(text("import_question_hint",
+                     "Add the contacts of “{file}” to the ones open now, or replace those?"),
+                {{"file", file}});
+}
+std::string S::import_question_title() const {
+    return text("import_question_title", "Import contacts");
+}
+std::string S::import_replace() const { return text("import_replace", "Replace them"); }
 std::string S::import_too_large() const {
     return text("import_too_large", "it is too large to import");
 }
 std::string S::language() const { return text("language", "English"); }
 std::string S::list_separator() const { return text("list_separator", ", "); }
+std::string S::menu() const { return text("menu", "Menu"); }
+std::string S::menu_add() const { return text("menu_add", "Add contact"); }
+std::string S::menu_delete_ticked() const {
+    return text("menu_delete_ticked", "Delete ticked contacts…");
+}
+std::string S::menu_duplicates() const { return text("menu_duplicates", "Find duplicates…"); }
+std::string S::menu_export() const { return text("menu_export", "Export…"); }
+std::string S::menu_language() const { return text("menu_language", "Switch language"); }
+std::string S::menu_new() const { return text("menu_new", "New"); }
+std::string S::menu_open() const { return text("menu_open", "Open…"); }
+std::string S::menu_quit() const { return text("menu_quit", "Quit"); }
+std::string S::menu_redo() const { return text("menu_redo", "Redo"); }
+std::string S::menu_save() const { return text("menu_save", "Save…"); }
+std::string S::menu_search() const { return text("menu_search", "Search"); }
+std::string S::menu_undo() const { return text("menu_undo", "Undo"); }
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
 std::string S::open() const { return text("open", "Open"); }
@@ -345,6 +377,13 @@ std::string S::out_file_hint() const {
 std::string S::phone() const { return text("phone", "Phone"); }
 std::string S::phone_home() const { return text("phone_home", "Home"); }
 std::string S::phone_work() const { return text("phone_work", "Work"); }
+std::string S::progress_cancel() const { return text("progress_cancel", "Cancel"); }
+std::string S::progress_duplicates() const {
+    return text("progress_duplicates", "Looking for duplicates…");
+}
+std::string S::progress_opening(std::string_view file) const {
+    return fill(text("progress_opening", "Opening “{file}”…"), {{"file", file}});
+}
 std::string S::save() const { return text("save", "Save"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
 std::string S::save_failed(std::string_view file, std::string_view reason) const {
@@ -385,6 +424,9 @@ std::string S::send_until(std::string_view time) const {
                 {{"time", time}});
 }
 std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::tooltip_key(std::string_view action, std::string_view key) const {
+    return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
+}
 std::string S::unsaved_changes_hint() const {
     return text("unsaved_changes_hint",
                 "\u201C{file}\u201D has changes that are not saved. Save them before going on?");

@@ -128,9 +128,18 @@ class S {
     std::string export_failed() const;
     std::string export_success() const;
     std::string export_title() const;
+    // The titles of an export's columns, each one the import knows.
+    std::string export_title_fax() const;
+    std::string export_title_home() const;
+    std::string export_title_mobile() const;
+    std::string export_title_name() const;
+    std::string export_title_note() const;
+    std::string export_title_pager() const;
+    std::string export_title_work() const;
     std::string export_vcf() const;
     std::string export_xlsx() const;
     std::string first_name() const;
+    std::string import_add() const;
     std::string import_damaged() const;
     // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
     std::string import_done(std::string_view file, std::size_t cards) const;
@@ -147,9 +156,26 @@ class S {
     std::string import_no_titles_found(std::string_view titles, std::string_view unknown) const;
     std::string import_not_workbook() const;
     std::string import_old_xls() const;
+    // "{file}" in the text stands for the file's name.
+    std::string import_question_hint(std::string_view file) const;
+    std::string import_question_title() const;
+    std::string import_replace() const;
     std::string import_too_large() const;
     std::string language() const;
     std::string list_separator() const;
+    std::string menu() const;
+    std::string menu_add() const;
+    std::string menu_delete_ticked() const;
+    std::string menu_duplicates() const;
+    std::string menu_export() const;
+    std::string menu_language() const;
+    std::string menu_new() const;
+    std::string menu_open() const;
+    std::string menu_quit() const;
+    std::string menu_redo() const;
+    std::string menu_save() const;
+    std::string menu_search() const;
+    std::string menu_undo() const;
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
@@ -160,6 +186,10 @@ class S {
     std::string phone() const;
     std::string phone_home() const;
     std::string phone_work() const;
+    std::string progress_cancel() const;
+    std::string progress_duplicates() const;
+    // "{file}" in the text stands for the file's name.
+    std::string progress_opening(std::string_view file) const;
     std::string save() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
@@ -180,6 +210,8 @@ class S {
     // "{time}" in the text stands for the time of day the link stops working.
     std::string send_until(std::string_view time) const;
     std::string title() const;
+    // "{action}", "{key}" in the text stand for an action's name and its key ("Save (Ctrl+S)").
+    std::string tooltip_key(std::string_view action, std::string_view key) const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;
     std::string untitled() const;

@@ -42,6 +42,10 @@ class FakePlatform : public Platform {
     // The next encoding question returns encoding, or is cancelled.
     void setNextEncoding(const QString& encoding) { encodingAnswers_.push_back(encoding); }
     void cancelNextEncoding() { encodingAnswers_.push_back(QString()); }
+    // The answer to the next add-or-replace question of an import; Replace once the queue is
+    // empty.
+    void answerNextImport(ImportAnswer answer) { importAnswers_.push_back(answer); }
+    std::vector<ImportQuestion> importQuestions;  // every add-or-replace question asked
 
     struct EncodingRequest {
         QString fileName;
@@ -102,6 +106,14 @@ class FakePlatform : public Platform {
         return take(encodingAnswers_);
     }
 
+    ImportAnswer askImportMode(QWidget*, const ImportQuestion& question) override {
+        importQuestions.push_back(question);
+        if (importAnswers_.empty()) return ImportAnswer::Replace;
+        const ImportAnswer answer = importAnswers_.front();
+        importAnswers_.pop_front();
+        return answer;
+    }
+
   private:
     // A null string in the queue stands for Cancel; so does an empty queue.
     static std::optional<QString> take(std::deque<QString>& answers) {
@@ -117,6 +129,7 @@ class FakePlatform : public Platform {
     std::deque<QString> exportAnswers_;
     std::deque<UnsavedAnswer> questionAnswers_;
     std::deque<QString> encodingAnswers_;
+    std::deque<ImportAnswer> importAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
 };
 

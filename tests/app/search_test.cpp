@@ -374,6 +374,32 @@ class SearchTest : public QObject {
         QCOMPARE(shownNumbers(), QList<int>{2});
     }
 
+    // A backspace to a query seen before takes back what that query finds now: the card
+    // edited and the card added while it showed (kept in view then) are looked at again.
+    void aBackspaceShowsNoCardThatStoppedMatching() {
+        open(kFiveCards);
+        search(QStringLiteral("ann"));
+        QCOMPARE(shownNumbers(), (QList<int>{1, 2}));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(0).center());
+        auto* name = f.find<QLineEdit>("nameField");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Lee"));
+        field()->setFocus();
+        f.page->addCard();
+        QCOMPARE(shownNumbers(), (QList<int>{1, 2, 3}));
+
+        field()->setFocus();
+        QTest::keyClick(field(), Qt::Key_A);
+        filter()->finishSearch();
+        QCOMPARE(shownNumbers(), QList<int>{3});
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        filter()->finishSearch();
+        QCOMPARE(shownNumbers(), matchingNumbers(QStringLiteral("ann")));
+        QCOMPARE(shownNumbers(), QList<int>{3});
+    }
+
     void anEditedCardThatWasNotShownIsFoundByANarrowerQuery() {
         open(kFiveCards);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},

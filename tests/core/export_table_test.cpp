@@ -22,6 +22,8 @@
 #include "document/save_text.h"
 #include "export/card_fields.h"
 #include "export/export_table.h"
+#include "l10n/l10n.h"
+#include "l10n/l10n_testing.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
@@ -77,11 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Ann", "0912-345-678", "+886 933 111 222", "02-2345-6789", "03-1234567",
                      "04-7654321", "05-1111111", ""},
                     {"Bob", "", "", "02-1111-2222", "", "", "", ""}}},
-        LayoutCase{"other types count as mobile; CELL wins over WORK, WORK over HOME",
+        LayoutCase{"fax and pager numbers have columns of their own, where a card has one; other "
+                   "types count as mobile; CELL wins over WORK, WORK over HOME",
                    "BEGIN:VCARD\nVERSION:3.0\nN:;Cy;;;\nTEL;TYPE=FAX:111\nTEL;TYPE=PAGER:222\n"
                    "TEL:333\nTEL;TYPE=WORK,CELL:444\nTEL;TYPE=HOME,WORK:555\nEND:VCARD\n",
-                   {"名字", "手機", "手機 2", "手機 3", "手機 4", "公司", "住家", "備註"},
-                   {{"Cy", "111", "222", "333", "444", "555", "", ""}}},
+                   {"名字", "手機", "手機 2", "公司", "住家", "傳真", "呼叫器", "備註"},
+                   {{"Cy", "333", "444", "555", "", "111", "222", ""}}},
         LayoutCase{
             "name as the list shows it, note decoded, empty lines skipped",
             card21("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F=E6=98=8E;;;\r\n"
@@ -322,7 +325,8 @@ std::map<PhoneKind, std::vector<std::string>> numbersByKind(const CardFields& fi
     return out;
 }
 
-// Only cards whose telephones are all CELL, WORK or HOME come back the same.
+// Only cards whose telephones are each of one kind (CELL, WORK, HOME, FAX or PAGER) come back
+// the same.
 bool hasOnlyRoundTripKinds(const Svcard& card) {
     Svcard copy = card;
     if (!copy.getLineIndexOfPrefix("TEL")) return true;
@@ -330,7 +334,8 @@ bool hasOnlyRoundTripKinds(const Svcard& card) {
         if (!entry.hasNumber) continue;
         int kinds = 0;
         for (const std::string& type : entry.types) {
-            if (type == "CELL" || type == "WORK" || type == "HOME")
+            if (type == "CELL" || type == "WORK" || type == "HOME" || type == "FAX" ||
+                type == "PAGER")
                 ++kinds;
             else
                 return false;
@@ -421,6 +426,38 @@ TEST(ExportCsv, WhatASpreadsheetWouldRunComesBackFromTheImportAsItWas) {
         EXPECT_EQ(b.note, a.note) << values[i];
         EXPECT_EQ(numbersByKind(b), numbersByKind(a)) << values[i];
     }
+}
+
+// The titles are in the interface's language, and whatever the language, every kind of
+// telephone comes back as the kind it was, through CSV and through the workbook.
+TEST(ExportRoundTrip, TitlesOfEachLanguageKeepEveryKindOfTelephone) {
+    const auto cards = cardsOf(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0911\nTEL;TYPE=CELL:0912\n"
+        "TEL;TYPE=WORK:02-1\nTEL;TYPE=HOME:02-2\nTEL;TYPE=FAX:02-3\nTEL;TYPE=FAX:02-4\n"
+        "TEL;TYPE=PAGER:05\nNOTE:n\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN:;Bob;;;\nTEL;PAGER:06\nEND:VCARD\n");
+    struct Case {
+        Locale locale;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {{"en", std::nullopt, std::nullopt},
+         {"Name", "Mobile", "Mobile 2", "Work", "Home", "Fax", "Fax 2", "Pager", "Note"}},
+        {{"zh", std::nullopt, "CN"},
+         {"名字", "手机", "手机 2", "单位", "家庭", "传真", "传真 2", "寻呼机", "备注"}},
+        {{"zh", std::nullopt, "TW"},
+         {"名字", "手機", "手機 2", "公司", "住家", "傳真", "傳真 2", "呼叫器", "備註"}},
+    };
+    for (const Case& c : cases) {
+        const ExportTitles titles = exportTitles(S::load(c.locale));
+        const ExportTable table = buildExportTable(cards, titles);
+        EXPECT_EQ(table.titles, c.titles);
+        expectSameFields(cards, imported(toCsv(table), "cards.csv"), c.titles.front() + " CSV");
+        std::string xlsx;
+        ASSERT_TRUE(toXlsx(table, xlsx));
+        expectSameFields(cards, imported(xlsx), c.titles.front() + " workbook");
+    }
+    testing::resetLocalisation();
 }
 
 TEST(ExportXlsx, TextThatLooksLikeAnEscapeComesBackAsItWas) {

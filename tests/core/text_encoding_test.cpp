@@ -529,6 +529,29 @@ TEST(EncodingChoices, NamedInWordsWithFullNames) {
     testing::resetLocalisation();
 }
 
+// The question about a CSV table previews its first lines under the titles in each encoding:
+// blank lines left out, long lines cut, nothing where the bytes do not read.
+TEST(EncodingChoiceTest, CsvChoicesPreviewTheFirstRows) {
+    const S en = S::load({"en", std::nullopt, std::nullopt});
+    const std::string longName(80, 'x');
+    const std::string bytes = testing_support::encodeFromUtf8(
+        "姓名,電話\r\n陳大文,0912345678\r\n\r\n" + longName + ",1\r\n林美玲,2\r\n", "CP950");
+    const std::vector<EncodingChoice> choices =
+        csvEncodingChoices(en, bytes, {"BIG5", "UTF-8", "GB18030"}, 2);
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[0].label, "Chinese, Traditional (Big5)");
+    EXPECT_EQ(choices[0].names,
+              (std::vector<std::string>{"陳大文,0912345678", std::string(60, 'x') + "\u2026"}));
+    EXPECT_TRUE(choices[1].names.empty());  // Big5 bytes are no UTF-8
+    EXPECT_EQ(choices[2].names.size(), 2u);
+    EXPECT_NE(choices[2].names, choices[0].names);
+    // A table of the titles alone, and one without a line break, preview nothing or one line.
+    EXPECT_TRUE(csvEncodingChoices(en, "Name,Phone\n", {"BIG5"}, 3)[0].names.empty());
+    EXPECT_EQ(csvEncodingChoices(en, "Name\nAnn", {"BIG5"}, 3)[0].names,
+              std::vector<std::string>{"Ann"});
+    testing::resetLocalisation();
+}
+
 }  // namespace ranking
 
 // A file that declares different character sets on different lines reads each value in its
