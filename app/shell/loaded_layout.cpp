@@ -1,6 +1,7 @@
 #include "shell/loaded_layout.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,6 +83,12 @@ QWidget* LoadedLayout::buildSidePanel() {
     layout->addStretch();
     layout->addWidget(deleteButton_);
     layout->addWidget(cancelButton_);
+    hiddenTicks_ = new QLabel;
+    hiddenTicks_->setObjectName(QStringLiteral("hiddenTicksLabel"));
+    hiddenTicks_->setWordWrap(true);
+    hiddenTicks_->setAlignment(Qt::AlignCenter);
+    hiddenTicks_->hide();
+    layout->addWidget(hiddenTicks_);
     layout->addStretch();
     sidePanel_ = new SidePanel(content);
     return sidePanel_;
@@ -106,6 +113,15 @@ void LoadedLayout::retranslate() {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
+    hiddenTicks_->setText(QString::fromStdString(s.delete_hidden_ticks(hiddenTickCount_)));
+    hiddenTicks_->setAccessibleName(hiddenTicks_->text());
+}
+
+void LoadedLayout::setTicks(std::size_t shown, std::size_t hidden) {
+    deleteButton_->setEnabled(shown > 0);
+    hiddenTickCount_ = hidden;
+    hiddenTicks_->setVisible(hidden > 0);
+    retranslate();
 }
 
 }  // namespace qf
