@@ -1,5 +1,6 @@
 // The duplicates found in the document: one box per group with each card's number, name,
-// telephone numbers and note, and a Merge button that merges the group into its first card.
+// telephone numbers and note, and a Merge button that asks for the group to be merged (the
+// page shows what the merge gives before anything changes).
 // The page fills it and refills it after every merge; a document without duplicates shows
 // a line that says so.
 #pragma once

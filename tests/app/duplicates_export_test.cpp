@@ -128,7 +128,12 @@ class DuplicatesExportTest : public QObject {
         QVERIFY(rows[1]->text().contains(QStringLiteral("+886 912 345 678, 02-2345-6789")));
         QVERIFY(rows[1]->text().contains(QStringLiteral("second")));
 
+        // Merge shows the merged card first; the merge happens once confirmed there.
         QTest::mouseClick(merges[0], Qt::LeftButton);
+        QCOMPARE(saved(), before);
+        auto* preview = dialog->findChild<QPushButton*>(QStringLiteral("mergeConfirmButton"));
+        QVERIFY(preview && preview->isVisible());
+        QTest::mouseClick(preview, Qt::LeftButton);
         const auto& cards = f.page->state().cards;
         QCOMPARE(cards.size(), std::size_t{3});
         QCOMPARE(f.page->list()->model()->rowCount(), 3);
