@@ -20,8 +20,9 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString kindSuffix(const std::vector<std::string>& types, const S& s) {
-    switch (phoneKindOf(types)) {
+// " (Work)" or " (Home)" after a number of that kind; nothing after a mobile number.
+QString kindSuffix(PhoneKind kind, const S& s) {
+    switch (kind) {
         case PhoneKind::work:
             return QStringLiteral(" (%1)").arg(qs(s.phone_work()));
         case PhoneKind::home:
@@ -150,7 +151,8 @@ void MergePreviewDialog::retranslate() {
         names_[i]->setAccessibleName(qs(s.merge_keep_name()) + QStringLiteral(": ") + name);
         included_[i]->setAccessibleName(qs(s.merge_same_person()) + QStringLiteral(": ") + name);
         QStringList lines;
-        for (const CardPhone& phone : card.phones) lines << qs(phone.number);
+        for (const CardPhone& phone : card.phones)
+            lines << qs(phone.number) + kindSuffix(phone.kind, s);
         if (!card.note.empty()) lines << qs(s.note()) + QLatin1Char(' ') + qs(card.note);
         numbers_[i]->setText(lines.join(QLatin1Char('\n')));
     }
@@ -168,6 +170,7 @@ void MergePreviewDialog::refresh() {
         const bool in = included_[i]->isChecked();
         ticked += in ? 1 : 0;
         names_[i]->setEnabled(in);
+        numbers_[i]->setEnabled(in);
     }
     const auto chosen = std::find_if(names_.begin(), names_.end(),
                                      [](const QRadioButton* name) { return name->isChecked(); });
@@ -192,7 +195,7 @@ void MergePreviewDialog::refresh() {
     QString text = QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
     for (const TelephoneField& phone : card.telephones) {
         text += QStringLiteral("<br>") +
-                (qs(phone.number) + kindSuffix(phone.types, s)).toHtmlEscaped();
+                (qs(phone.number) + kindSuffix(phoneKindOf(phone.types), s)).toHtmlEscaped();
     }
     for (const EmailField& email : card.emails) {
         text += QStringLiteral("<br>") +
