@@ -39,12 +39,16 @@ class LoadedLayout : public QWidget {
     // The ticked cards the list shows (Delete acts on them) and those the search hides, which
     // the side panel counts.
     void setTicks(std::size_t shown, std::size_t hidden);
+    // Upload to an address book is offered for a document of a file, not for a book's own.
+    void setUploadOffered(bool offered);
 
   signals:
     void addRequested();
     void exportRequested();
     void openRequested();
     void duplicatesRequested();
+    void addressBookRequested();
+    void uploadRequested();
     void deleteRequested();
     void cancelRequested();
 
@@ -61,6 +65,8 @@ class LoadedLayout : public QWidget {
     QPushButton* exportButton_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* duplicatesButton_ = nullptr;
+    QPushButton* addressBookButton_ = nullptr;
+    QPushButton* uploadButton_ = nullptr;
     QWidget* searchField_ = nullptr;
     ListCardView* list_ = nullptr;
     EditorArea* editorArea_ = nullptr;
