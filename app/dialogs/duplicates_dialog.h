@@ -1,8 +1,9 @@
 // The duplicates found in the document: a list with a row per group (each card's number,
 // name, telephone numbers and note, read only for the rows in view) and a Merge button that
-// merges the selected group into its first card. The groups are found on another thread while
-// the dialog shows how far the search has come; Cancel stops it. The page refills the dialog
-// after every merge; a document without duplicates shows a line that says so.
+// asks for the selected group to be merged (the page shows what the merge gives before anything
+// changes). The groups are found on another thread while the dialog shows how far the search
+// has come; Cancel stops it. The page refills the dialog after every merge; a document without
+// duplicates shows a line that says so.
 #pragma once
 
 #include <QDialog>

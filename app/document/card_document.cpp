@@ -105,8 +105,11 @@ void CardDocument::addImportedCards(std::string cardText) {
 void CardDocument::deleteChecked() {
     state_.finishCards();
     // The model knows how many cards are ticked: the walk ends at the last of them.
-    std::vector<std::size_t> places =
-        state_.checkedPlaces(static_cast<std::size_t>(model_->checkedCount()));
+    deleteCards(state_.checkedPlaces(static_cast<std::size_t>(model_->checkedCount())));
+}
+
+void CardDocument::deleteCards(std::vector<std::size_t> places) {
+    state_.finishCards();
     if (places.empty()) {
         // Nothing to take back: the selection goes all the same.
         setSelection(-1);
@@ -116,12 +119,21 @@ void CardDocument::deleteChecked() {
     undoStack_->push(new DeleteCardsCommand(*this, std::move(places), state_.selectedIndex));
 }
 
-bool CardDocument::merge(const std::vector<std::size_t>& group, const std::string& region) {
+bool CardDocument::merge(const std::vector<std::size_t>& group, const std::string& region,
+                         const MergeChoice& choice) {
     state_.finishCards();
     if (!CardMerge::fits(group, state_.cards.size())) return false;
-    // The group fits, so the merge changes the document: one step.
-    undoStack_->push(new MergeCommand(*this, CardMerge(group, region)));
+    CardMerge merge(group, region, choice);
+    if (merge.group().size() < 2) return false;
+    // The cards merged fit, so the merge changes the document: one step.
+    undoStack_->push(new MergeCommand(*this, std::move(merge)));
     return true;
+}
+
+std::optional<MergePreview> CardDocument::previewMerge(const std::vector<std::size_t>& group,
+                                                       const MergeChoice& choice,
+                                                       const std::string& region) {
+    return qf::previewMerge(state_, group, choice, region);
 }
 
 void CardDocument::recordEdit(const Svcard* card, Svcard before) {

@@ -36,7 +36,12 @@ CardEditor::CardEditor(Svcard* card, QWidget* parent)
 
     for (int i = 0; i < maxPhoneRows; ++i) {
         phoneRows_[i] = new PhoneEditorCell({}, nullptr, i, this);
-        connect(phoneRows_[i], &PhoneEditorCell::cardWritten, this, &CardEditor::cardWritten);
+        connect(phoneRows_[i], &PhoneEditorCell::cardWritten, this, [this] {
+            // An emptied number takes its line out of the card: the rows below it read their
+            // line positions again.
+            if (card_ && card_->lines().size() != rowsLineCount_) reloadRows();
+            emit cardWritten();
+        });
         phoneRows_[i]->hide();
         layout->addWidget(phoneRows_[i]);
     }
@@ -168,6 +173,7 @@ void CardEditor::reloadRows() {
         phoneRows_[i]->setVisible(i < rows);
     }
     infoRow_->setCard(card_);
+    rowsLineCount_ = card_ ? card_->lines().size() : 0;
 
     for (EditorLineEdit* field : all) field->setWritesOnFocusOut(true);
 }

@@ -1,6 +1,6 @@
 // The panel in which the selected card is edited: the name field, up to four telephone rows
-// and the note row. A field writes into the card when it loses keyboard focus with a
-// non-empty text, then reports the change with cardWritten().
+// and the note row. A field writes into the card when it loses keyboard focus (a field the
+// user emptied removes its value), then reports the change with cardWritten().
 #pragma once
 
 #include <QWidget>
@@ -84,6 +84,8 @@ class CardEditor : public QWidget {
     EditorLineEdit* nameField_;
     std::array<PhoneEditorCell*, maxPhoneRows> phoneRows_{};
     InfoEditorCell* infoRow_;
+    // The card's number of lines when the rows last read their line positions.
+    std::size_t rowsLineCount_ = 0;
 };
 
 }  // namespace qf

@@ -50,7 +50,7 @@ void EditorLineEdit::load(const QString& text) {
 }
 
 bool EditorLineEdit::hasUnwrittenChange() const {
-    return edited_ && attached_ && !text().isEmpty() && text() != written_;
+    return edited_ && attached_ && text() != written_;
 }
 
 bool EditorLineEdit::event(QEvent* event) {
@@ -69,7 +69,9 @@ bool EditorLineEdit::event(QEvent* event) {
 
 bool EditorLineEdit::write() {
     const QString value = text();
-    if (value.isEmpty() || !attached_) return false;
+    // An empty field writes only when the user emptied it: a field that was empty stays so
+    // without touching the card.
+    if (!attached_ || (value.isEmpty() && written_.isEmpty())) return false;
     edited_ = false;
     written_ = value;
     emit written(value.toStdString());

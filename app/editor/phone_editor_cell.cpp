@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "card/telephone_text.h"
 #include "editor/editor_line_edit.h"
 #include "shell/l10n_qt.h"
 
@@ -14,12 +15,10 @@ bool hasType(const TelephoneEntry& telephone, std::string_view type) {
     return std::find(telephone.types.begin(), telephone.types.end(), type) != telephone.types.end();
 }
 
-// The signs used in dialling: 0-9 + * # , ;
-bool isDialSign(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || u == u'+' || u == u'*' || u == u'#' || u == u',' ||
-           u == u';';
-}
+// A number is kept as typed (spaces, "-", "(", ")", ".", "/", extensions, the letters of
+// vanity numbers); only line breaks and control characters are refused. A surrogate is
+// half of a character outside the BMP, which is never a control character.
+bool keepsInNumber(QChar c) { return c.isSurrogate() || isTelephoneCharacter(c.unicode()); }
 
 }  // namespace
 
@@ -34,7 +33,7 @@ PhoneEditorCell::PhoneEditorCell(TelephoneEntry telephone, Svcard* card, int row
     label_->setObjectName(QStringLiteral("phoneLabel%1").arg(row));
     field_->setObjectName(QStringLiteral("phoneField%1").arg(row));
     layOutEditorRow(this, label_, field_, 8);
-    field_->setCharFilter(&isDialSign);
+    field_->setCharFilter(&keepsInNumber);
     connect(field_, &EditorLineEdit::written, this, &PhoneEditorCell::writeNumber);
     reload();
 }

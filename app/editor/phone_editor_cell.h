@@ -1,6 +1,7 @@
 // One telephone row of the card editor: a label naming the telephone's kind and a number
-// field that accepts only the signs used in dialling. The number is written into the card
-// line that the telephone entry points to when the field loses keyboard focus; cardWritten()
+// field that keeps the number as typed or pasted, refusing only line breaks and control
+// characters. The number is written into the card line that the telephone entry points to
+// when the field loses keyboard focus (an emptied field removes the line); cardWritten()
 // follows.
 #pragma once
 

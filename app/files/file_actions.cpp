@@ -103,7 +103,16 @@ void FileActions::openFromDialog() {
 }
 
 void FileActions::openDropped(const QStringList& files) {
-    if (!files.isEmpty()) open(files.front());
+    if (files.isEmpty()) return;
+    open(files.front());
+    if (files.size() == 1) return;
+    // One document is one file: the others are named, so that none is left out unnoticed.
+    const S& s = textsOf(window_);
+    QStringList others;
+    for (qsizetype i = 1; i < files.size(); ++i) others << QFileInfo(files[i]).fileName();
+    platform_.showNotice(window_,
+                         qs(s.open_one_file(others.join(qs(s.list_separator())).toStdString())),
+                         kImportNoticeMs);
 }
 
 void FileActions::open(const QString& path) {
@@ -207,10 +216,24 @@ void FileActions::showError(const QString& text) {
 
 bool FileActions::_write() {
     const S& s = textsOf(window_);
+    const QStringList filters = {qs(s.export_vcf()) + QStringLiteral(" (*.vcf)"),
+                                 qs(s.export_xlsx()) + QStringLiteral(" (*.xlsx)"),
+                                 qs(s.export_csv()) + QStringLiteral(" (*.csv)")};
     const std::optional<QString> path = platform_.saveFileName(
         window_->window(), qs(s.out_file_hint()), qs(proposedFileName(localTime(platform_.now()))),
-        qs(document_.state().filePath));
+        qs(document_.state().filePath), filters);
     if (!path) return false;
+    // A name ending in .xlsx or .csv gets a table, as the converter writes it. A table keeps
+    // fewer fields than the cards hold, so the document is not "saved" to it: it keeps its
+    // vCard file (where the next save proposes to go) and its unsaved mark.
+    const ExportFormat kind = exportFormatOf(path->toStdString());
+    if (kind != ExportFormat::vcf) {
+        if (!writeTable(*path, kind)) return false;
+        platform_.showNotice(window_,
+                             qs(s.save_exported(QFileInfo(*path).fileName().toStdString())),
+                             kImportNoticeMs);
+        return true;
+    }
     // The save dialog locks the window, so the cards are the ones the dialog was opened for;
     // the text goes to the file in pieces instead of being held whole beside the cards.
     const MyHomePageState& state = document_.state();
@@ -243,21 +266,25 @@ void FileActions::exportContacts() {
     const std::optional<QString> path = platform_.exportFileName(
         window_->window(), qs(s.export_title()), proposed, qs(document_.state().filePath), filters);
     if (!path) return;
-    // The table's titles are in the interface's language; the import knows them all.
+    if (writeTable(*path, exportFormatOf(path->toStdString())))
+        platform_.showNotice(window_, qs(s.export_success()), kNoticeMs);
+}
+
+bool FileActions::writeTable(const QString& path, ExportFormat format) {
+    const S& s = textsOf(window_);
     const Status exported =
-        exportCards(document_.state().cards, QFile::encodeName(*path).toStdString(),
-                    exportFormatOf(path->toStdString()), nullptr, exportTitles(s));
+        exportCards(document_.state().cards, QFile::encodeName(path).toStdString(), format, nullptr,
+                    exportTitles(s));  // titles in the interface's language
     platform_.dismissNotices();
     if (!exported) {
         log::write(exported.message);
         platform_.showNotice(window_,
-                             qs(s.export_failed()) + QLatin1Char(' ') +
-                                 QFileInfo(*path).fileName() + QStringLiteral(" (") +
-                                 qs(exported.message) + QLatin1Char(')'),
+                             qs(s.export_failed()) + QLatin1Char(' ') + QFileInfo(path).fileName() +
+                                 QStringLiteral(" (") + qs(exported.message) + QLatin1Char(')'),
                              kNoticeMs * 3);
-        return;
+        return false;
     }
-    platform_.showNotice(window_, qs(s.export_success()), kNoticeMs);
+    return true;
 }
 
 }  // namespace qf

@@ -14,6 +14,8 @@
 #include <optional>
 #include "shell/platform.h"
 
+#include "export/export_table.h"
+
 namespace qf {
 
 class CardDocument;
@@ -44,12 +46,16 @@ class FileActions : public QObject {
     void createNew();
     // The open dialog, then the file chosen.
     void openFromDialog();
-    // The first of the files dropped (the others are left alone).
+    // The first of the files dropped or named on the command line, with a notice naming the
+    // others, which are not opened.
     void openDropped(const QStringList& files);
     // Opens the file at path as the document: a vCard file, a workbook or a CSV table.
     void open(const QString& path);
 
-    // Saves through the save dialog; true when the file was written.
+    // Saves through the save dialog, which offers vCard, Excel workbook and CSV: the kind the
+    // chosen name ends in is written (vCard for any other name). Only a vCard file becomes
+    // the document's file; a workbook or CSV table is written as an export is. True when the
+    // file was written.
     bool _write();
     // The export dialog, then the cards written as a workbook, a CSV table or a vCard file by
     // the chosen name's ending.
@@ -63,6 +69,8 @@ class FileActions : public QObject {
     ImportAnswer askImportMode(const QString& fileName);
     // Says how an import of the named file went: the cards it made, or why it failed.
     void showImportNotice(const OpenedContacts& opened, const QString& name);
+    // Writes the cards to path as an export in format; says why when that failed.
+    bool writeTable(const QString& path, ExportFormat format);
     // Shows an error notice that stays until dismissed, in place of any notice showing.
     void showError(const QString& text);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -19,26 +20,17 @@ std::optional<QString> DesktopPlatform::openFileName(QWidget* parent, const QStr
     return path;
 }
 
-std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const QString& title,
-                                                     const QString& proposedName,
-                                                     const QString& start) {
-    // start names the file opened last; the dialog opens in its folder with the proposed name.
-    const QString initial =
-        start.isEmpty() ? proposedName : QFileInfo(start).dir().filePath(proposedName);
-    // No filter: every file is listed and nothing is appended to the name the user types.
-    const QString path = QFileDialog::getSaveFileName(parent, title, initial);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
-}
+namespace {
 
-std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QString& title,
-                                                       const QString& proposedName,
-                                                       const QString& start,
-                                                       const QStringList& filters) {
+// The save dialog with the kinds of file in filters. start names the file opened last; the
+// dialog opens in its folder with the proposed name.
+std::optional<QString> askSaveName(QWidget* parent, const QString& title,
+                                   const QString& proposedName, const QString& start,
+                                   const QStringList& filters, const QString& objectName) {
     const QString initial =
         start.isEmpty() ? proposedName : QFileInfo(start).dir().filePath(proposedName);
     QFileDialog dialog(parent, title, initial, filters.join(QStringLiteral(";;")));
-    dialog.setObjectName(QStringLiteral("exportDialog"));
+    dialog.setObjectName(objectName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
@@ -54,6 +46,22 @@ std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QS
         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const QString& title,
+                                                     const QString& proposedName,
+                                                     const QString& start,
+                                                     const QStringList& filters) {
+    return askSaveName(parent, title, proposedName, start, filters, QStringLiteral("saveDialog"));
+}
+
+std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QString& title,
+                                                       const QString& proposedName,
+                                                       const QString& start,
+                                                       const QStringList& filters) {
+    return askSaveName(parent, title, proposedName, start, filters, QStringLiteral("exportDialog"));
 }
 
 UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) {
@@ -78,6 +86,16 @@ UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQ
 }
 
 QDateTime DesktopPlatform::now() { return QDateTime::currentDateTime(); }
+
+QString DesktopPlatform::systemLocaleName() {
+    // The locale of telephone numbers as POSIX orders its variables; where none is set (and
+    // on systems without them) the locale Qt reads from the system.
+    for (const char* variable : {"LC_ALL", "LC_TELEPHONE", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty()) return name;
+    }
+    return QLocale::system().name();
+}
 
 void DesktopPlatform::dismissNotices() {
     for (const QPointer<Toast>& toast : std::as_const(toasts_)) {

@@ -14,12 +14,14 @@ class DesktopPlatform : public Platform {
   public:
     std::optional<QString> openFileName(QWidget* parent, const QStringList& filters) override;
     std::optional<QString> saveFileName(QWidget* parent, const QString& title,
-                                        const QString& proposedName, const QString& start) override;
+                                        const QString& proposedName, const QString& start,
+                                        const QStringList& filters) override;
     std::optional<QString> exportFileName(QWidget* parent, const QString& title,
                                           const QString& proposedName, const QString& start,
                                           const QStringList& filters) override;
     UnsavedAnswer askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) override;
     QDateTime now() override;
+    QString systemLocaleName() override;
     void dismissNotices() override;
     void showNotice(QWidget* over, const QString& text, int ms) override;
     std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,

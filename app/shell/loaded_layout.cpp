@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -128,6 +129,12 @@ void LoadedLayout::buildSidePanel() {
     layout->addStretch();
     layout->addWidget(deleteButton_);
     layout->addWidget(cancelButton_);
+    hiddenTicks_ = new QLabel;
+    hiddenTicks_->setObjectName(QStringLiteral("hiddenTicksLabel"));
+    hiddenTicks_->setWordWrap(true);
+    hiddenTicks_->setAlignment(Qt::AlignCenter);
+    hiddenTicks_->hide();
+    layout->addWidget(hiddenTicks_);
     layout->addStretch();
     sidePanel_ = new SidePanel(content, editorPane_);
 }
@@ -159,6 +166,15 @@ void LoadedLayout::retranslate() {
     }
     addressBookButton_->setToolTip(addressBookButton_->text() + QStringLiteral(" (") +
                                    kOpenAddressBookKey.toString(QKeySequence::NativeText) + u')');
+    hiddenTicks_->setText(QString::fromStdString(s.delete_hidden_ticks(hiddenTickCount_)));
+    hiddenTicks_->setAccessibleName(hiddenTicks_->text());
+}
+
+void LoadedLayout::setTicks(std::size_t shown, std::size_t hidden) {
+    deleteButton_->setEnabled(shown > 0);
+    hiddenTickCount_ = hidden;
+    hiddenTicks_->setVisible(hidden > 0);
+    retranslate();
 }
 
 void LoadedLayout::setUploadOffered(bool offered) { uploadButton_->setVisible(offered); }

@@ -6,8 +6,10 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QSplitter;
 
@@ -37,6 +39,9 @@ class LoadedLayout : public QWidget {
 
     // Reads the buttons' texts in the current language.
     void retranslate();
+    // The ticked cards the list shows (Delete acts on them) and those the search hides, which
+    // the side panel counts.
+    void setTicks(std::size_t shown, std::size_t hidden);
     // Upload to an address book is offered for a document of a file, not for a book's own.
     void setUploadOffered(bool offered);
 
@@ -60,6 +65,8 @@ class LoadedLayout : public QWidget {
     SidePanel* sidePanel_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
+    QLabel* hiddenTicks_ = nullptr;
+    std::size_t hiddenTickCount_ = 0;
     QPushButton* addButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* openButton_ = nullptr;

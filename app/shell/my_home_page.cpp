@@ -12,7 +12,8 @@
 #include "carddav/address_book_actions.h"
 #include "dialogs/delete_confirmation.h"
 #include "dialogs/duplicates_dialog.h"
-#include "duplicates/number_key.h"
+#include "dialogs/merge_preview_dialog.h"
+#include "duplicates/number_region.h"
 #include "editor/card_editor.h"
 #include "editor/editor_area.h"
 #include "editor/editor_line_edit.h"
@@ -23,9 +24,11 @@
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
 #include "list/search_bar.h"
+#include "list/shown_ticks.h"
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
+#include "shell/platform.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
 #include "shell/window_keys.h"
@@ -39,11 +42,10 @@ namespace qf {
 namespace {
 
 constexpr int kSaveButtonMargin = 16;
+// The names the delete confirmation shows before "…".
+constexpr std::size_t kNamesAsked = 3;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// The region telephone numbers are read in: the current language's.
-std::string currentRegion() { return regionForLanguage(currentLocaleName().value_or("zh_TW")); }
 
 }  // namespace
 
@@ -70,6 +72,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
     connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
     connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
+    connect(list_->filterModel(), &CardFilterModel::countsChanged, this, &MyHomePage::updateTicks);
     connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
     connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
     connect(editorArea_, &EditorArea::typed, this, &MyHomePage::updateTitle);
@@ -99,7 +102,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
 
     files_ = new FileActions(document_, platform_, this);
     addressBooks_ = new AddressBookActions(document_, platform_, this);
-    addressBooks_->region = [] { return currentRegion(); };
+    addressBooks_->region = [this] { return systemRegion(); };
     addressBooks_->isIdle = [this] {
         return !dialogIsOpen() && !QApplication::activeModalWidget() &&
                !(editor() &&
@@ -195,11 +198,13 @@ void MyHomePage::addShortcuts() {
     menu_->add(addKeys(key(Qt::CTRL | Qt::Key_D), true, [this] { findDuplicates(); }),
                &S::menu_duplicates, {QStringLiteral("duplicatesButton")}, true);
     // A text field keeps Delete for its own text.
-    menu_->add(addKeys(key(Qt::Key_Delete), true,
-                       [this] {
-                           if (document_.model()->checkedCount() > 0) askToDeleteChecked();
-                       }),
-               &S::menu_delete_ticked, {QStringLiteral("deleteButton")}, true);
+    menu_->add(
+        addKeys(key(Qt::Key_Delete), true,
+                [this] {
+                    if (static_cast<std::size_t>(document_.model()->checkedCount()) > hiddenTicks())
+                        askToDeleteChecked();
+                }),
+        &S::menu_delete_ticked, {QStringLiteral("deleteButton")}, true);
     menu_->addSeparator();
     menu_->add(addKeys(key(Qt::CTRL | Qt::Key_Z), false, [this] { undo(); }), &S::menu_undo);
     menu_->add(addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
@@ -237,7 +242,7 @@ void MyHomePage::rebuild() {
     if (loaded) {
         placeSaveButton();
         saveButton_->raise();
-        loadedLayout_->sidePanel()->setOpen(document_.model()->checkedCount() > 0);
+        updateTicks();
         // The list's current row (where its keys act) follows the selection, without
         // scrolling: a tap selects a row in view, and the actions scroll as they need.
         const CardFilterModel* rows = list_->filterModel();
@@ -373,14 +378,44 @@ void MyHomePage::uncheckAll() {
     document_.uncheckAll();
 }
 
+std::size_t MyHomePage::hiddenTicks() const {
+    const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
+    const CardFilterModel& rows = *list_->filterModel();
+    // Without a search every ticked card is shown: no walk over the cards.
+    if (ticked == 0 || !rows.isFiltered()) return 0;
+    return shownTicks(document_.state(), rows, ticked).hidden;
+}
+
+std::vector<std::size_t> MyHomePage::tickedShownPlaces() const {
+    const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
+    const CardFilterModel& rows = *list_->filterModel();
+    if (!rows.isFiltered()) return document_.state().checkedPlaces(ticked);
+    return shownTicks(document_.state(), rows, ticked).shown;
+}
+
+void MyHomePage::updateTicks() {
+    if (!document_.isLoaded()) return;
+    const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
+    const std::size_t hidden = hiddenTicks();
+    loadedLayout_->sidePanel()->setOpen(ticked > 0);
+    loadedLayout_->setTicks(ticked - hidden, hidden);
+}
+
 void MyHomePage::askToDeleteChecked() {
     beforeAction();
-    deleteConfirmation_->open();
+    // Delete acts on what the search shows once it has looked at every card.
+    list_->filterModel()->finishSearch();
+    std::vector<std::size_t> shown = tickedShownPlaces();
+    if (shown.empty()) return;
+    deleteConfirmation_->open(shown.size(),
+                              firstNames(document_.state(), shown, kNamesAsked, textsOf(this)));
 }
 
 void MyHomePage::deleteChecked() {
     beforeAction(true);
-    document_.deleteChecked();
+    list_->filterModel()->finishSearch();
+    // The ticks of the cards the search hides are kept.
+    document_.deleteCards(tickedShownPlaces());
 }
 
 void MyHomePage::selectCard(int index) {
@@ -424,7 +459,7 @@ void MyHomePage::showStep() {
     if (selected.isValid()) list_->scrollTo(selected);
     // An open duplicates list shows the groups of the document as it is now.
     if (duplicatesDialog_ && duplicatesDialog_->isVisible())
-        duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
+        duplicatesDialog_->showGroupsOf(document_.state(), systemRegion());
 }
 
 bool MyHomePage::isModified() const {
@@ -457,7 +492,7 @@ void MyHomePage::findDuplicates() {
     if (!duplicatesDialog_) {
         duplicatesDialog_ = new DuplicatesDialog(this);
         connect(duplicatesDialog_, &DuplicatesDialog::mergeRequested, this,
-                &MyHomePage::mergeDuplicates);
+                &MyHomePage::askToMerge);
         // A change of the cards' rows stops a search reading them first.
         const auto stop = [this] { duplicatesDialog_->stopSearch(); };
         connect(document_.model(), &QAbstractItemModel::rowsAboutToBeInserted, duplicatesDialog_,
@@ -467,13 +502,39 @@ void MyHomePage::findDuplicates() {
         connect(document_.model(), &QAbstractItemModel::modelAboutToBeReset, duplicatesDialog_,
                 stop);
     }
-    duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
+    duplicatesDialog_->showGroupsOf(document_.state(), systemRegion());
     duplicatesDialog_->open();
 }
 
-bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
+std::string MyHomePage::systemRegion() const {
+    return regionOfLocale(platform_.systemLocaleName().toStdString());
+}
+
+void MyHomePage::askToMerge(const std::vector<std::size_t>& group) {
     beforeAction(true);
-    return document_.merge(group, currentRegion());
+    std::vector<CardFields> fields;
+    for (std::size_t place : group) {
+        if (place >= document_.state().cards.size()) return;
+        fields.push_back(readCardFields(*document_.state().cards[place]));
+    }
+    QWidget* over = duplicatesDialog_ && duplicatesDialog_->isVisible()
+                        ? static_cast<QWidget*>(duplicatesDialog_)
+                        : this;
+    const std::string region = systemRegion();
+    auto* preview = new MergePreviewDialog(
+        group, std::move(fields),
+        [this, group, region](const MergeChoice& choice) {
+            return document_.previewMerge(group, choice, region);
+        },
+        over);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &MergePreviewDialog::mergeConfirmed, this, &MyHomePage::mergeDuplicates);
+    preview->open();
+}
+
+bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group, const MergeChoice& choice) {
+    beforeAction(true);
+    return document_.merge(group, systemRegion(), choice);
 }
 
 bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {

@@ -71,6 +71,7 @@ class MyHomePage : public QWidget {
     void exportContacts();
     void addCard();
     void uncheckAll();
+    // Delete acts on the ticked cards the search shows; the ticks it hides are kept.
     void askToDeleteChecked();
     void deleteChecked();
     void selectCard(int index);
@@ -78,11 +79,15 @@ class MyHomePage : public QWidget {
     void undo();
     void redo();
     // Find duplicates: the groups of cards that share a number or a name, in a dialog whose
-    // Merge buttons call mergeDuplicates.
+    // Merge buttons call askToMerge.
     void findDuplicates();
-    // Merges the group (card positions, ascending) into its first card as one undo step.
-    // Numbers are compared in the region of the current language. False when it did not fit.
-    bool mergeDuplicates(const std::vector<std::size_t>& group);
+    // Shows what merging the group (card positions, ascending) gives and lets the user choose
+    // whose name to keep and which cards stay out; its Merge calls mergeDuplicates.
+    void askToMerge(const std::vector<std::size_t>& group);
+    // Merges the group into its first card as chosen, as one undo step. Numbers without a
+    // country code are read in the region of the cards' numbers and the system's locale (not
+    // the window's language). False when it did not fit.
+    bool mergeDuplicates(const std::vector<std::size_t>& group, const MergeChoice& choice = {});
 
     // True when the document differs from the one opened or saved last, typed text not yet
     // written into a card included.
@@ -110,8 +115,15 @@ class MyHomePage : public QWidget {
     QAction* addKeys(const QList<QKeySequence>& keys, bool needsDocument,
                      const std::function<void()>& action);
     bool dialogIsOpen() const;
+    // The region of the system's locale (empty when it names none).
+    std::string systemRegion() const;
     void retranslate();
     void placeSaveButton();
+    // The ticked cards the search hides, and the places of those it shows.
+    std::size_t hiddenTicks() const;
+    std::vector<std::size_t> tickedShownPlaces() const;
+    // The side panel: open while cards are ticked; Delete while some of them are shown.
+    void updateTicks();
     void setTabOrder();
 
     // Draws the page again from the document.

@@ -52,11 +52,13 @@ class Platform {
     // Asks for one file to open, offering the given name filters in order, each like
     // "Contacts (*.vcf *.xlsx)". nullopt: the dialog was cancelled.
     virtual std::optional<QString> openFileName(QWidget* parent, const QStringList& filters) = 0;
-    // Asks for the path to save to. start is the path of the file opened last (empty when
-    // none); the dialog asks before an existing file is chosen. nullopt: cancelled.
+    // Asks for the path to save to, offering the kinds of file in filters ("vCard file
+    // (*.vcf)", ...; the first chosen at the start). start is the path of the file opened last
+    // (empty when none). A name typed without an ending gets the chosen filter's; the dialog
+    // asks before an existing file is chosen. nullopt: cancelled.
     virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title,
-                                                const QString& proposedName,
-                                                const QString& start) = 0;
+                                                const QString& proposedName, const QString& start,
+                                                const QStringList& filters) = 0;
     // Asks for the path to export to, offering the filters in order ("Excel workbook
     // (*.xlsx)", ...; the first chosen at the start). A name typed without an ending gets the
     // chosen filter's. The dialog asks before an existing file is chosen. nullopt: cancelled.
@@ -67,6 +69,10 @@ class Platform {
     virtual UnsavedAnswer askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) = 0;
     // The local date and time.
     virtual QDateTime now() = 0;
+    // The name of the system's locale ("zh_TW.UTF-8", "en_GB", "C"), which says in which
+    // country telephone numbers without a country code are dialled; the language of the
+    // window's texts has no say in it.
+    virtual QString systemLocaleName() = 0;
     // Removes every notice that is still showing.
     virtual void dismissNotices() = 0;
     // Shows text over the widget for ms milliseconds; with ms 0 the text is an error that

@@ -89,7 +89,9 @@ int runWindow(int argc, char** argv, const std::function<void(MyApp&)>& started)
     MyApp myApp(platform, &settings);
     myApp.show();
     const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty()) myApp.homePage()->openFile(files.front());
+    // Several files open as several dropped at once do: the first, with a notice naming the
+    // others.
+    if (!files.isEmpty()) myApp.homePage()->openDropped(files);
     if (started) started(myApp);
     return app.exec();
 }

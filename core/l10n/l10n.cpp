@@ -200,6 +200,17 @@ std::string S::delete_contacts_hint() const {
 std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
+std::string S::delete_contact_question(std::string_view names) const {
+    return fill(text("delete_contact_question", "Delete 1 contact: {names}?"), {{"names", names}});
+}
+std::string S::delete_contacts_question(std::size_t cards, std::string_view names) const {
+    return fill(text("delete_contacts_question", "Delete {n} contacts: {names}?"),
+                {{"n", std::to_string(cards)}, {"names", names}});
+}
+std::string S::delete_hidden_ticks(std::size_t cards) const {
+    return fill(text("delete_hidden_ticks", "Ticked but hidden by the search: {n}"),
+                {{"n", std::to_string(cards)}});
+}
 std::string S::discard() const { return text("discard", "Discard"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::duplicates_count() const { return text("duplicates_count", "{n} contacts"); }
@@ -208,6 +219,7 @@ std::string S::duplicates_none() const {
     return text("duplicates_none", "No duplicate contacts found");
 }
 std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
+std::string S::email() const { return text("email", "E-mail"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::encoding_arabic() const { return text("encoding_arabic", "Arabic"); }
 std::string S::encoding_baltic() const { return text("encoding_baltic", "Baltic"); }
@@ -360,6 +372,13 @@ std::string S::menu_redo() const { return text("menu_redo", "Redo"); }
 std::string S::menu_save() const { return text("menu_save", "Save…"); }
 std::string S::menu_search() const { return text("menu_search", "Search"); }
 std::string S::menu_undo() const { return text("menu_undo", "Undo"); }
+std::string S::merge_keep_name() const { return text("merge_keep_name", "Keep this name"); }
+std::string S::merge_result() const { return text("merge_result", "The merged contact"); }
+std::string S::merge_same_person() const { return text("merge_same_person", "Same person"); }
+std::string S::merge_title() const { return text("merge_title", "Merge contacts"); }
+std::string S::merge_too_few() const {
+    return text("merge_too_few", "Tick at least two contacts to merge.");
+}
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
 std::string S::open() const { return text("open", "Open"); }
@@ -370,6 +389,10 @@ std::string S::open_failed(std::string_view file, std::string_view reason) const
 std::string S::open_filter_all() const { return text("open_filter_all", "All files (*)"); }
 std::string S::open_filter_contacts() const {
     return text("open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)");
+}
+std::string S::open_one_file(std::string_view files) const {
+    return fill(text("open_one_file", "One file is opened at a time. Not opened: {files}"),
+                {{"files", files}});
 }
 std::string S::out_file_hint() const {
     return text("out_file_hint", "Please select an output file:");
@@ -389,6 +412,12 @@ std::string S::save_Success() const { return text("save_Success", "Save Success!
 std::string S::save_failed(std::string_view file, std::string_view reason) const {
     return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
                 {{"file", file}, {"reason", reason}});
+}
+std::string S::save_exported(std::string_view file) const {
+    return fill(text("save_exported",
+                     "Written to \u201C{file}\u201D. A table keeps fewer fields than vCard: the "
+                     "document stays unsaved."),
+                {{"file", file}});
 }
 std::string S::search() const { return text("search", "Search"); }
 std::string S::search_clear() const { return text("search_clear", "Clear search"); }

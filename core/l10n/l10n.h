@@ -83,14 +83,20 @@ class S {
     std::string close() const;
     std::string company() const;
     std::string delete_() const;
+    // "{names}" stands for the first names of the cards, "{n}" for their number.
+    std::string delete_contact_question(std::string_view names) const;
+    std::string delete_contacts_question(std::size_t cards, std::string_view names) const;
     std::string delete_contacts_hint() const;
     std::string delete_contacts_title() const;
+    // "{n}" stands for the ticked cards the search hides.
+    std::string delete_hidden_ticks(std::size_t cards) const;
     std::string discard() const;
     std::string dragHint() const;
     std::string duplicates_count() const;
     std::string duplicates_merge() const;
     std::string duplicates_none() const;
     std::string duplicates_title() const;
+    std::string email() const;
     std::string empty() const;
     std::string encoding_arabic() const;
     std::string encoding_baltic() const;
@@ -176,12 +182,19 @@ class S {
     std::string menu_save() const;
     std::string menu_search() const;
     std::string menu_undo() const;
+    std::string merge_keep_name() const;
+    std::string merge_result() const;
+    std::string merge_same_person() const;
+    std::string merge_title() const;
+    std::string merge_too_few() const;
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
     std::string open_failed(std::string_view file, std::string_view reason) const;
     std::string open_filter_all() const;
     std::string open_filter_contacts() const;
+    // "{files}" stands for the names of the files not opened.
+    std::string open_one_file(std::string_view files) const;
     std::string out_file_hint() const;
     std::string phone() const;
     std::string phone_home() const;
@@ -193,6 +206,8 @@ class S {
     std::string save() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
+    // "{file}" stands for the name of the workbook or CSV table written.
+    std::string save_exported(std::string_view file) const;
     std::string search() const;
     std::string search_clear() const;
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.

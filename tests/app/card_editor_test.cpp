@@ -129,16 +129,18 @@ class CardEditorTest : public QObject {
         QCOMPARE(nameAtReport, QString("Bob Lee"));  // written before the report
     }
 
-    void emptiedNameLeavesTheCardAlone() {
+    // An emptied name leaves N:;;;; and FN: (the card shows "Empty"), in one change.
+    void emptiedNameEmptiesTheName() {
         Svcard& card = makeCard(cardText(""));
         show(&card);
         typeInto(field("nameField"), "");
         leave();
-        QCOMPARE(card.name1(), std::string("Ann"));
-        QCOMPARE(changes, 0);
-        QCOMPARE(field("nameField")->text(), QString());  // until the next refresh
+        QCOMPARE(card.name1(), std::string());
+        QVERIFY2(card.rawText().find("\nN:;;;;\nFN:\n") != std::string::npos,
+                 card.rawText().c_str());
+        QCOMPARE(changes, 1);
         editor->refreshData();
-        QCOMPARE(field("nameField")->text(), QString("Ann"));
+        QCOMPARE(field("nameField")->text(), QString());
     }
 
     void clickingInAndOutWritesTheLoadedValuesBack() {
@@ -277,7 +279,7 @@ class CardEditorTest : public QObject {
 
         typeInto(field("phoneField0"), "555-0100");
         leave();
-        QVERIFY2(card.rawText().find("TEL;CELL:5550100") != std::string::npos,
+        QVERIFY2(card.rawText().find("TEL;CELL:555-0100") != std::string::npos,
                  card.rawText().c_str());
         QCOMPARE(changes, 1);
     }
@@ -295,21 +297,26 @@ class CardEditorTest : public QObject {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("shown");
+        // A number is text: what people write in one is kept; line breaks and control
+        // characters are not.
         QTest::newRow("paste with signs") << ""
                                           << "+1 (2) 3-4 ext"
-                                          << "+1234";
+                                          << "+1 (2) 3-4 ext";
         QTest::newRow("dial signs kept") << ""
                                          << "*#,;"
                                          << "*#,;";
-        QTest::newRow("letters dropped") << ""
-                                         << "abc"
-                                         << "";
-        QTest::newRow("loaded space goes at first change") << "1 2"
-                                                           << "3"
-                                                           << "123";
-        QTest::newRow("full-width digits dropped") << ""
-                                                   << "１2"
-                                                   << "2";
+        QTest::newRow("letters kept") << ""
+                                      << "1-800-abc"
+                                      << "1-800-abc";
+        QTest::newRow("loaded tab goes at first change") << "1\t2"
+                                                         << "3"
+                                                         << "123";
+        QTest::newRow("line breaks and tabs dropped") << ""
+                                                      << "1\n2\r\n3\t4"
+                                                      << "1234";
+        QTest::newRow("full-width digits kept") << ""
+                                                << "１2"
+                                                << "１2";
     }
     void theNumberFilterWorksOnUserChangesOnly() {
         QFETCH(QString, loaded);
@@ -332,18 +339,19 @@ class CardEditorTest : public QObject {
         auto* f = field("phoneField0");
         f->setFocus();
         QTest::keyClicks(f, "12ab3");
-        QCOMPARE(f->text(), QString("123"));
+        QCOMPARE(f->text(), QString("12ab3"));
         QApplication::clipboard()->setText("+1 (2) 3-4 ext");
         if (QApplication::clipboard()->text() != "+1 (2) 3-4 ext")
             QSKIP("no clipboard on this platform");
         f->selectAll();
         QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f->text(), QString("+1234"));
-        // A change in the middle keeps the cursor after the same characters.
+        QCOMPARE(f->text(), QString("+1 (2) 3-4 ext"));
+        // A paste in the middle keeps the cursor after the same characters.
         f->setCursorPosition(2);
-        QTest::keyClicks(f, "x9");
-        QCOMPARE(f->text(), QString("+19234"));
-        QCOMPARE(f->cursorPosition(), 3);
+        QApplication::clipboard()->setText("x\n9");
+        QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->text(), QString("+1x9 (2) 3-4 ext"));
+        QCOMPARE(f->cursorPosition(), 4);
     }
 
     // The home and work rows are named by the telephone's kind in every language (not by the
@@ -406,12 +414,14 @@ class CardEditorTest : public QObject {
         QCOMPARE(entries.at(2).number, std::string("333"));
         QVERIFY(card.rawText().find("TEL;WORK:999\n") != std::string::npos);
 
-        // An emptied field keeps the number.
+        // An emptied field removes its line; the others keep theirs.
         changes = 0;
         typeInto(field("phoneField2"), "");
         leave();
-        QCOMPARE(card.typedTelephone().at(2).number, std::string("333"));
-        QCOMPARE(changes, 0);
+        QCOMPARE(card.typedTelephone().size(), std::size_t{2});
+        QCOMPARE(card.typedTelephone().at(1).number, std::string("999"));
+        QVERIFY(card.rawText().find("TEL;HOME") == std::string::npos);
+        QCOMPARE(changes, 1);
     }
 
     void aQuotedPrintableNoteIsShownAndWrittenReadable() {
@@ -457,10 +467,11 @@ class CardEditorTest : public QObject {
         QCOMPARE(card.noteText(), std::string("met at the fair; a=1"));
         QCOMPARE(changes, 1);
 
-        // Emptied again, the note stays.
+        // Emptied again, the NOTE line goes.
         typeInto(field("noteField"), "");
         leave();
-        QCOMPARE(card.note(), std::optional<std::string>("met at the fair\\; a=1"));
+        QCOMPARE(card.note(), std::nullopt);
+        QCOMPARE(changes, 2);
     }
 
     // The name and phone fields hold one line, as the card lines they are written into do.
@@ -491,8 +502,8 @@ class CardEditorTest : public QObject {
             QCOMPARE(card.noteText(), std::string("12\n34\nEND:VCARD\n5"));
             QCOMPARE(card.lines().size(), lineCount + 1);  // the new NOTE line
         } else {
-            QCOMPARE(f->text(), QString("12345"));
-            QCOMPARE(card.typedTelephone().at(0).number, std::string("12345"));
+            QCOMPARE(f->text(), QString("1234END:VCARD5"));
+            QCOMPARE(card.typedTelephone().at(0).number, std::string("1234END:VCARD5"));
             QCOMPARE(card.lines().size(), lineCount);
         }
     }
@@ -644,14 +655,16 @@ class CardEditorTest : public QObject {
     }
 
     void commitFocusedField() {
-        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
+        Svcard& card = makeCard(cardText("TEL;CELL:\n"));
         show(&card);
         QVERIFY(!editor->commitFocusedField());  // no field has focus
         QCOMPARE(changes, 0);
 
         typeInto(field("phoneField0"), "");
-        QVERIFY(!editor->commitFocusedField());  // an empty field writes nothing
-        QCOMPARE(card.typedTelephone().at(0).number, std::string("1"));
+        const std::string read = card.rawText();
+        QVERIFY(!editor->commitFocusedField());  // a field empty as loaded writes nothing
+        QCOMPARE(card.rawText(), read);
+        QCOMPARE(changes, 0);
 
         QTest::keyClicks(field("phoneField0"), "5");
         QVERIFY(editor->commitFocusedField());

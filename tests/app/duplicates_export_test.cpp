@@ -131,7 +131,12 @@ class DuplicatesExportTest : public QObject {
         QVERIFY(group.contains(QStringLiteral("second")));
 
         dialog->list()->setCurrentIndex(dialog->list()->model()->index(0, 0));
+        // Merge shows the merged card first; the merge happens once confirmed there.
         QTest::mouseClick(merge, Qt::LeftButton);
+        QCOMPARE(saved(), before);
+        auto* preview = dialog->findChild<QPushButton*>(QStringLiteral("mergeConfirmButton"));
+        QVERIFY(preview && preview->isVisible());
+        QTest::mouseClick(preview, Qt::LeftButton);
         const auto& cards = f.page->state().cards;
         QCOMPARE(cards.size(), std::size_t{3});
         QCOMPARE(f.page->list()->model()->rowCount(), 3);

@@ -125,9 +125,9 @@ class EditorIntegrationTest : public QObject {
         openTwoCards();
         typeInto("phoneField0", "+886 912");
         f.clickText(1);
-        QCOMPARE(card(0).typedTelephone().at(0).number, std::string("+886912"));
+        QCOMPARE(card(0).typedTelephone().at(0).number, std::string("+886 912"));
         QCOMPARE(model()->index(0).data(CardListModel::PhoneRole).toString(),
-                 QStringLiteral("+886912"));
+                 QStringLiteral("+886 912"));
 
         typeInto("noteField", "new note");
         f.clickText(0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@ class FakePlatform : public Platform {
         QString title;
         QString proposedName;
         QString start;
+        QStringList filters;
     };
     struct Notice {
         QString text;
@@ -30,9 +32,19 @@ class FakePlatform : public Platform {
     // The next open dialog returns path, or is cancelled.
     void setNextFileName(const QString& path) { openAnswers_.push_back(path); }
     void cancelNextOpen() { openAnswers_.push_back(QString()); }
-    // The next save dialog returns path, or is cancelled.
-    void setNextSaveName(const QString& path) { saveAnswers_.push_back(path); }
-    void cancelNextSave() { saveAnswers_.push_back(QString()); }
+    // The next save dialog returns path, or is cancelled. With filter, the user chose that
+    // filter (an index into the dialog's filters): a path without an ending gets its ending,
+    // as the desktop's dialog gives it.
+    void setNextSaveName(const QString& path, int filter = 0) {
+        saveAnswers_.push_back(path);
+        saveFilters_.push_back(filter);
+    }
+    void cancelNextSave() {
+        saveAnswers_.push_back(QString());
+        saveFilters_.push_back(0);
+    }
+    // The system's locale name the next questions get (the region of telephone numbers).
+    void setSystemLocale(const QString& name) { systemLocale_ = name; }
     void setNow(const QDateTime& now) { now_ = now; }
     // The next export dialog returns path, or is cancelled.
     void setNextExportName(const QString& path) { exportAnswers_.push_back(path); }
@@ -73,9 +85,17 @@ class FakePlatform : public Platform {
         return take(openAnswers_);
     }
     std::optional<QString> saveFileName(QWidget*, const QString& title, const QString& proposedName,
-                                        const QString& start) override {
-        saveRequests.push_back({title, proposedName, start});
-        return take(saveAnswers_);
+                                        const QString& start, const QStringList& filters) override {
+        saveRequests.push_back({title, proposedName, start, filters});
+        const int filter = saveFilters_.empty() ? 0 : saveFilters_.front();
+        if (!saveFilters_.empty()) saveFilters_.pop_front();
+        std::optional<QString> path = take(saveAnswers_);
+        if (path && QFileInfo(*path).suffix().isEmpty() && filter < filters.size()) {
+            const QString& chosen = filters[filter];
+            const qsizetype star = chosen.indexOf(QStringLiteral("*."));
+            if (star >= 0) *path += QLatin1Char('.') + chosen.mid(star + 2).section(u')', 0, 0);
+        }
+        return path;
     }
     std::optional<QString> exportFileName(QWidget*, const QString& title,
                                           const QString& proposedName, const QString& start,
@@ -91,6 +111,7 @@ class FakePlatform : public Platform {
         return answer;
     }
     QDateTime now() override { return now_; }
+    QString systemLocaleName() override { return systemLocale_; }
     void dismissNotices() override {
         ++dismissals;
         showing.clear();
@@ -126,11 +147,13 @@ class FakePlatform : public Platform {
 
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
+    std::deque<int> saveFilters_;
     std::deque<QString> exportAnswers_;
     std::deque<UnsavedAnswer> questionAnswers_;
     std::deque<QString> encodingAnswers_;
     std::deque<ImportAnswer> importAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
+    QString systemLocale_ = QStringLiteral("zh_TW.UTF-8");
 };
 
 }  // namespace qf
