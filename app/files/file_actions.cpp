@@ -63,6 +63,10 @@ FileActions::FileActions(CardDocument& document, Platform& platform, QWidget* wi
     : QObject(window), document_(document), platform_(platform), window_(window) {}
 
 QString FileActions::documentName() const {
+    if (nameElsewhere) {
+        const QString name = nameElsewhere();
+        if (!name.isEmpty()) return name;
+    }
     if (document_.currentFile().isEmpty()) return qs(textsOf(window_).untitled());
     return QFileInfo(document_.currentFile()).fileName();
 }
@@ -76,6 +80,9 @@ bool FileActions::mayDropChanges(bool modified) {
         qs(s.save()), qs(s.discard()), qs(s.cancel())};
     switch (platform_.askUnsavedChanges(window_->window(), question)) {
         case UnsavedAnswer::Save:
+            if (saveElsewhere) {
+                if (const std::optional<bool> saved = saveElsewhere()) return *saved;
+            }
             return _write();
         case UnsavedAnswer::Discard:
             return true;

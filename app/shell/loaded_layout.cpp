@@ -13,6 +13,7 @@
 #include "list/search_bar.h"
 #include "shell/l10n_qt.h"
 #include "shell/theme.h"
+#include "shell/window_keys.h"
 #include "widgets/side_panel.h"
 
 namespace qf {
@@ -35,6 +36,9 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     exportButton_ = makeButton("exportButton", &LoadedLayout::exportRequested);
     duplicatesButton_ = makeButton("duplicatesButton", &LoadedLayout::duplicatesRequested);
     openButton_ = makeButton("loadedOpenButton", &LoadedLayout::openRequested);
+    addressBookButton_ =
+        makeButton("loadedOpenAddressBookButton", &LoadedLayout::addressBookRequested);
+    uploadButton_ = makeButton("uploadButton", &LoadedLayout::uploadRequested);
     list_ = new ListCardView(model);
     list_->setFixedWidth(kListWidth);
 
@@ -54,6 +58,14 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     duplicatesRow->addWidget(duplicatesButton_);
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
+    // One button a row: side by side they would widen the column past the list.
+    for (QPushButton* button : {addressBookButton_, uploadButton_}) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(10, 0, 10, 10);
+        row->addWidget(button);
+        row->addStretch();
+        column->addLayout(row);
+    }
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
@@ -88,7 +100,8 @@ QWidget* LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_, exportButton_, openButton_, duplicatesButton_, searchField_, list_};
+    return {addButton_,         exportButton_, openButton_,  duplicatesButton_,
+            addressBookButton_, uploadButton_, searchField_, list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
@@ -98,14 +111,23 @@ std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
 void LoadedLayout::retranslate() {
     const S& s = textsOf(this);
     const std::pair<QPushButton*, std::string> buttons[] = {
-        {deleteButton_, s.delete_()}, {cancelButton_, s.cancel()},
-        {addButton_, s.add()},        {exportButton_, s.export_()},
-        {openButton_, s.open()},      {duplicatesButton_, s.duplicates_title()},
+        {deleteButton_, s.delete_()},
+        {cancelButton_, s.cancel()},
+        {addButton_, s.add()},
+        {exportButton_, s.export_()},
+        {openButton_, s.open()},
+        {duplicatesButton_, s.duplicates_title()},
+        {addressBookButton_, s.carddav_open()},
+        {uploadButton_, s.carddav_upload()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
+    addressBookButton_->setToolTip(addressBookButton_->text() + QStringLiteral(" (") +
+                                   kOpenAddressBookKey.toString(QKeySequence::NativeText) + u')');
 }
+
+void LoadedLayout::setUploadOffered(bool offered) { uploadButton_->setVisible(offered); }
 
 }  // namespace qf

@@ -34,12 +34,16 @@ class LoadedLayout : public QWidget {
 
     // Reads the buttons' texts in the current language.
     void retranslate();
+    // Upload to an address book is offered for a document of a file, not for a book's own.
+    void setUploadOffered(bool offered);
 
   signals:
     void addRequested();
     void exportRequested();
     void openRequested();
     void duplicatesRequested();
+    void addressBookRequested();
+    void uploadRequested();
     void deleteRequested();
     void cancelRequested();
 
@@ -54,6 +58,8 @@ class LoadedLayout : public QWidget {
     QPushButton* exportButton_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* duplicatesButton_ = nullptr;
+    QPushButton* addressBookButton_ = nullptr;
+    QPushButton* uploadButton_ = nullptr;
     QWidget* searchField_ = nullptr;
     ListCardView* list_ = nullptr;
     EditorArea* editorArea_ = nullptr;

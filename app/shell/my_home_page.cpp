@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "carddav/address_book_actions.h"
 #include "dialogs/delete_confirmation.h"
 #include "dialogs/duplicates_dialog.h"
 #include "duplicates/number_key.h"
@@ -25,6 +26,7 @@
 #include "shell/loaded_layout.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
+#include "shell/window_keys.h"
 #include "widgets/save_button.h"
 #include "widgets/side_panel.h"
 #include "widgets/tap_label.h"
@@ -51,6 +53,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     emptyLayout_ = new EmptyLayout(document_.state());
     connect(emptyLayout_, &EmptyLayout::newRequested, this, &MyHomePage::createNewFile);
     connect(emptyLayout_, &EmptyLayout::openRequested, this, &MyHomePage::openFromDialog);
+    connect(emptyLayout_, &EmptyLayout::addressBookRequested, this, &MyHomePage::openAddressBook);
     loadedLayout_ = new LoadedLayout(document_.model(), SaveButton::kDiameter + kSaveButtonMargin);
     list_ = loadedLayout_->list();
     editorArea_ = loadedLayout_->editorArea();
@@ -58,6 +61,8 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(loadedLayout_, &LoadedLayout::exportRequested, this, &MyHomePage::exportContacts);
     connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
     connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
+    connect(loadedLayout_, &LoadedLayout::addressBookRequested, this, &MyHomePage::openAddressBook);
+    connect(loadedLayout_, &LoadedLayout::uploadRequested, this, &MyHomePage::uploadToAddressBook);
     connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
     connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
     connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
@@ -86,6 +91,19 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
             &MyHomePage::deleteChecked);
 
     files_ = new FileActions(document_, platform_, this);
+    addressBooks_ = new AddressBookActions(document_, platform_, this);
+    addressBooks_->region = [] { return currentRegion(); };
+    addressBooks_->isIdle = [this] {
+        return !dialogIsOpen() && !QApplication::activeModalWidget() &&
+               !(editor() &&
+                 (editor()->hasUnwrittenChange() || !editor()->focusedFieldName().isEmpty()));
+    };
+    connect(addressBooks_, &AddressBookActions::sessionChanged, this, &MyHomePage::rebuild);
+    files_->nameElsewhere = [this] { return addressBooks_->documentName(); };
+    files_->saveElsewhere = [this]() -> std::optional<bool> {
+        if (!addressBooks_->session()) return std::nullopt;
+        return addressBooks_->saveAndWait();
+    };
     drops_ = new DropFilter(body_, this);
     connect(drops_, &DropFilter::draggingChanged, this, [this](bool dragging) {
         beforeAction();
@@ -110,6 +128,9 @@ MyHomePage::~MyHomePage() {
     drops_ = nullptr;
     document_.undoStack()->disconnect(this);
     document_.disconnect(this);
+    // The address book's requests end while the document they point to is still there.
+    delete addressBooks_;
+    addressBooks_ = nullptr;
     // The editor goes while the cards it points to are still there, and so do the list and
     // its models, which read the cards.
     beforeAction(true);
@@ -133,7 +154,9 @@ void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
 
 CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
 
-bool MyHomePage::dialogIsOpen() const { return deleteConfirmation_->isOpen(); }
+bool MyHomePage::dialogIsOpen() const {
+    return deleteConfirmation_->isOpen() || addressBooks_->isBusy();
+}
 
 void MyHomePage::addShortcuts() {
     // The keys act while no dialog covers the page. Undo and redo also reach here from a
@@ -141,6 +164,8 @@ void MyHomePage::addShortcuts() {
     addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, false, [this] { openFromDialog(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, false, [this] { createNewFile(); });
+    addKeys({kOpenAddressBookKey}, false, [this] { openAddressBook(); });
+    addKeys({kRefreshKey}, true, [this] { refreshAddressBook(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
@@ -170,6 +195,7 @@ void MyHomePage::rebuild() {
     layouts_->setCurrentWidget(loaded ? static_cast<QWidget*>(loadedLayout_) : emptyLayout_);
     emptyLayout_->update();
     saveButton_->setVisible(loaded);
+    loadedLayout_->setUploadOffered(addressBooks_->session() == nullptr);
     if (loaded) {
         placeSaveButton();
         saveButton_->raise();
@@ -268,7 +294,28 @@ void MyHomePage::openFile(const QString& path) { openDropped({path}); }
 
 bool MyHomePage::save() {
     beforeAction();
+    if (addressBooks_->session()) {
+        addressBooks_->save();
+        return true;
+    }
     return files_->_write();
+}
+
+void MyHomePage::openAddressBook() {
+    beforeAction(true);
+    if (addressBooks_->isBusy() || !mayDropChanges()) return;
+    addressBooks_->openAddressBook();
+}
+
+void MyHomePage::uploadToAddressBook() {
+    beforeAction(true);
+    addressBooks_->uploadToAddressBook();
+}
+
+void MyHomePage::refreshAddressBook() {
+    // Typed text becomes the card's first: a card changed on both sides is a conflict.
+    beforeAction(true);
+    addressBooks_->refresh();
 }
 
 void MyHomePage::exportContacts() {
@@ -393,6 +440,9 @@ bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MyHomePage::changeEvent(QEvent* event) {
+    // Coming back to the window brings others' changes to the address book shown.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && addressBooks_)
+        addressBooks_->refreshWhenIdle();
     if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) {
         // Rows of cards without name or number show the "empty" text of the new language.
         document_.model()->refreshAll();
