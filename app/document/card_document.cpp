@@ -267,7 +267,7 @@ void CardDocument::putCards(std::vector<PlacedCard> taken, int selectAfter) {
 void CardDocument::restoreCard(std::size_t place, const Svcard& snapshot, int selectAfter) {
     state_.finishCards();
     if (place >= state_.cards.size()) return;
-    const bool sameText = state_.cards[place]->rawText() == snapshot.rawText();
+    const bool sameText = state_.cards[place]->textView() == snapshot.textView();
     if (sameText && state_.selectedIndex == selectAfter) return;
     if (!sameText) state_.restoreCard(place, snapshot);
     setSelection(selectAfter);

@@ -296,7 +296,7 @@ void MyHomePage::dropEditor() {
 
 void MyHomePage::cardWritten() {
     Svcard* card = editBaseCard_;
-    if (card && editBase_ && card->rawText() != editBase_->rawText()) {
+    if (card && editBase_ && card->textView() != editBase_->textView()) {
         Svcard before = std::exchange(*editBase_, *card);
         // A field left with the text it had still writes, which may only tidy the card's text
         // (line ends, the form of its lines): the user changed nothing, so there is no step.

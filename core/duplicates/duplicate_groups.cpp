@@ -56,7 +56,7 @@ CardContacts readCardContacts(const Svcard& card) {
     CardContacts contacts;
     contacts.name = card.name1();
     const ValueForm form = card.valueForm();
-    for (const CardProperty& property : parseProperties(card.rawText(), {"TEL", "EMAIL"})) {
+    for (const CardProperty& property : parseProperties(card.textView(), {"TEL", "EMAIL"})) {
         if (property.name == "TEL") {
             std::string number = decodedValue(property);
             if (number.starts_with("tel:") || number.starts_with("TEL:")) number.erase(0, 4);
