@@ -167,6 +167,22 @@ std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
 std::string S::discard() const { return text("discard", "Discard"); }
+std::string S::disk_changed(std::string_view file) const {
+    return fill(text("disk_changed", "\u201C{file}\u201D was changed on disk by another program."),
+                {{"file", file}});
+}
+std::string S::disk_keep_mine() const { return text("disk_keep_mine", "Keep mine"); }
+std::string S::disk_overwrite() const { return text("disk_overwrite", "Save over it"); }
+std::string S::disk_overwrite_hint(std::string_view file) const {
+    return fill(text("disk_overwrite_hint",
+                     "\u201C{file}\u201D changed on disk since it was opened or saved here. Save "
+                     "over it? What the other program wrote there would be lost."),
+                {{"file", file}});
+}
+std::string S::disk_overwrite_title() const {
+    return text("disk_overwrite_title", "File changed on disk");
+}
+std::string S::disk_reload() const { return text("disk_reload", "Reload"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::duplicates_count() const { return text("duplicates_count", "{n} contacts"); }
 std::string S::duplicates_merge() const { return text("duplicates_merge", "Merge"); }
@@ -231,6 +247,8 @@ std::string S::error_not_found() const {
 std::string S::error_not_vcard() const {
     return text("error_not_vcard", "it is not a vCard file, or it is damaged");
 }
+std::string S::error_read_only() const { return text("error_read_only", "the disk is read-only"); }
+std::string S::error_too_large() const { return text("error_too_large", "the file is too large"); }
 std::string S::export_() const { return text("export", "Export"); }
 std::string S::export_csv() const { return text("export_csv", "CSV file"); }
 std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
@@ -317,6 +335,13 @@ std::string S::save_failed(std::string_view file, std::string_view reason) const
     return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
                 {{"file", file}, {"reason", reason}});
 }
+std::string S::save_not_all_kept(std::string_view file) const {
+    return fill(
+        text(
+            "save_not_all_kept",
+            "Saved \u201C{file}\u201D, but the new file could not keep everything of the old one:"),
+        {{"file", file}});
+}
 std::string S::search() const { return text("search", "Search"); }
 std::string S::search_clear() const { return text("search_clear", "Clear search"); }
 std::string S::search_count(std::string_view shown, std::string_view total) const {
@@ -351,6 +376,9 @@ std::string S::send_until(std::string_view time) const {
                 {{"time", time}});
 }
 std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::tooltip_with_key(std::string_view action, std::string_view key) const {
+    return fill(text("tooltip_with_key", "{action} ({key})"), {{"action", action}, {"key", key}});
+}
 std::string S::unsaved_changes_hint() const {
     return text("unsaved_changes_hint",
                 "\u201C{file}\u201D has changes that are not saved. Save them before going on?");

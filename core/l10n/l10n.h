@@ -71,6 +71,13 @@ class S {
     std::string delete_contacts_hint() const;
     std::string delete_contacts_title() const;
     std::string discard() const;
+    // "{file}" in the texts stands for the file's name.
+    std::string disk_changed(std::string_view file) const;
+    std::string disk_keep_mine() const;
+    std::string disk_overwrite() const;
+    std::string disk_overwrite_hint(std::string_view file) const;
+    std::string disk_overwrite_title() const;
+    std::string disk_reload() const;
     std::string dragHint() const;
     std::string duplicates_count() const;
     std::string duplicates_merge() const;
@@ -108,6 +115,8 @@ class S {
     std::string error_no_permission() const;
     std::string error_not_found() const;
     std::string error_not_vcard() const;
+    std::string error_read_only() const;
+    std::string error_too_large() const;
     std::string export_() const;
     std::string export_csv() const;
     std::string export_failed() const;
@@ -148,6 +157,7 @@ class S {
     std::string save() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
+    std::string save_not_all_kept(std::string_view file) const;
     std::string search() const;
     std::string search_clear() const;
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.
@@ -165,6 +175,8 @@ class S {
     // "{time}" in the text stands for the time of day the link stops working.
     std::string send_until(std::string_view time) const;
     std::string title() const;
+    // A control's name and the key that does the same, as a tooltip shows them.
+    std::string tooltip_with_key(std::string_view action, std::string_view key) const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;
     std::string untitled() const;
