@@ -1,18 +1,19 @@
 #include "files/file_actions.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
-#include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/card_document.h"
 #include "document/contacts_file.h"
 #include "document/save_text.h"
 #include "export/export_table.h"
+#include "files/disk_watch.h"
+#include "files/file_error_reason.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "shell/l10n_qt.h"
@@ -22,6 +23,8 @@ namespace qf {
 namespace {
 
 constexpr int kNoticeMs = 2000;
+// A save that could not keep everything of the file it replaced says what, for longer.
+constexpr int kSaveWarningMs = 8000;
 // An import's notice holds more to read.
 constexpr int kImportNoticeMs = 4000;
 // The first names of each card shown for an encoding in the encoding question.
@@ -29,27 +32,7 @@ constexpr std::size_t kPreviewNames = 3;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// The reason a read or write of path failed, from its errno, in the current language.
-std::string fileErrorReason(const S& s, int errorNumber, const QString& path, bool saving) {
-    switch (errorNumber) {
-        case ENOENT:
-        case ENOTDIR:
-            // Saving creates the file, so only its folder can be missing.
-            if (saving || !QFileInfo(path).dir().exists()) return s.error_folder_missing();
-            return s.error_not_found();
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return s.error_no_permission();
-        case ENOSPC:
-        case EDQUOT:
-            return s.error_disk_full();
-        case EISDIR:
-            return s.error_is_folder();
-        default:
-            return s.error_io();
-    }
-}
+FileActions::FileWriter fileWriter = &writeFileAtomicallyFrom;
 
 // The clock's time as the core's proposed file names read it.
 LocalDateTime localTime(const QDateTime& now) {
@@ -60,7 +43,15 @@ LocalDateTime localTime(const QDateTime& now) {
 }  // namespace
 
 FileActions::FileActions(CardDocument& document, Platform& platform, QWidget* window)
-    : QObject(window), document_(document), platform_(platform), window_(window) {}
+    : QObject(window),
+      document_(document),
+      platform_(platform),
+      window_(window),
+      watch_(new DiskWatch(this)) {}
+
+FileActions::FileWriter FileActions::setFileWriterForTesting(FileWriter writer) {
+    return std::exchange(fileWriter, writer ? writer : &writeFileAtomicallyFrom);
+}
 
 QString FileActions::documentName() const {
     if (document_.currentFile().isEmpty()) return qs(textsOf(window_).untitled());
@@ -85,7 +76,10 @@ bool FileActions::mayDropChanges(bool modified) {
     return false;
 }
 
-void FileActions::createNew() { document_.createNew(); }
+void FileActions::createNew() {
+    document_.createNew();
+    watch_->watch(QString());
+}
 
 void FileActions::openFromDialog() {
     const S& s = textsOf(window_);
@@ -118,7 +112,10 @@ void FileActions::open(const QString& path) {
     }
     if (opened.kind != ContactsFileKind::vcard && opened.problem != OpenProblem::unreadable) {
         // The import writes its own failures to the debug console; the notice says how it went.
-        if (opened) document_.openImported(std::move(opened.text), path);
+        if (opened) {
+            document_.openImported(std::move(opened.text), path);
+            watch_->watch(path);
+        }
         showImportNotice(opened, fileName);
         return;
     }
@@ -127,6 +124,11 @@ void FileActions::open(const QString& path) {
         return;
     }
     document_.openText(std::move(opened.text), path);
+    watch_->watch(path);
+}
+
+void FileActions::reload() {
+    if (!watch_->path().isEmpty()) open(watch_->path());
 }
 
 void FileActions::showOpenFailure(const OpenedContacts& opened, const QString& path) {
@@ -214,14 +216,22 @@ bool FileActions::_write() {
         window_->window(), qs(s.out_file_hint()), qs(proposedFileName(localTime(platform_.now()))),
         qs(document_.state().filePath));
     if (!path) return false;
+    // Another program's changes to the file are not lost without a word.
+    if (watch_->changedOnDisk() && isSameFile(QFile::encodeName(*path).toStdString(),
+                                              QFile::encodeName(watch_->path()).toStdString())) {
+        const std::string name = QFileInfo(*path).fileName().toStdString();
+        const Confirmation question{qs(s.disk_overwrite_title()), qs(s.disk_overwrite_hint(name)),
+                                    qs(s.disk_overwrite()), qs(s.cancel())};
+        if (!platform_.confirm(window_->window(), question)) return false;
+    }
     // The save dialog locks the window, so the cards are the ones the dialog was opened for;
     // the text goes to the file in pieces instead of being held whole beside the cards.
     const MyHomePageState& state = document_.state();
     const FileResult written =
-        writeFileAtomicallyFrom(QFile::encodeName(*path).toStdString(),
-                                [&state](const std::function<bool(std::string_view)>& write) {
-                                    return writeOutputText(state.cards, write);
-                                });
+        fileWriter(QFile::encodeName(*path).toStdString(),
+                   [&state](const std::function<bool(std::string_view)>& write) {
+                       return writeOutputText(state.cards, write);
+                   });
     if (!written.ok) {
         log::write(written.error);
         showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
@@ -229,7 +239,14 @@ bool FileActions::_write() {
         return false;
     }
     document_.setCurrentFile(*path);
+    watch_->watch(*path);
     platform_.dismissNotices();
+    if (!written.warnings.empty()) {
+        QStringList lines{qs(s.save_not_all_kept(QFileInfo(*path).fileName().toStdString()))};
+        for (const std::string& warning : written.warnings) lines << qs(warning);
+        platform_.showNotice(window_, lines.join(QLatin1Char('\n')), kSaveWarningMs);
+        return true;
+    }
     platform_.showNotice(window_, qs(s.save_Success()), kNoticeMs);
     return true;
 }

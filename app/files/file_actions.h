@@ -10,9 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
+#include "platform/file_io.h"
+
 namespace qf {
 
 class CardDocument;
+class DiskWatch;
 class Platform;
 struct OpenedContacts;
 
@@ -39,12 +44,22 @@ class FileActions : public QObject {
     void openDropped(const QStringList& files);
     // Opens the file at path as the document: a vCard file, a workbook or a CSV table.
     void open(const QString& path);
+    // Opens the file opened or saved last again, as it is on disk now.
+    void reload();
+    // Watches the file opened or saved last for changes by other programs.
+    DiskWatch* diskWatch() const { return watch_; }
 
-    // Saves through the save dialog; true when the file was written.
+    // Saves through the save dialog; true when the file was written. A save onto the file
+    // opened or saved last that another program changed since asks first.
     bool _write();
     // The export dialog, then the cards written as a workbook, a CSV table or a vCard file by
     // the chosen name's ending.
     void exportContacts();
+
+    // What saving writes the file with; tests hand in one that fails or warns. Returns the
+    // one it replaces.
+    using FileWriter = FileResult (*)(const std::string& path, const ContentWriter& content);
+    static FileWriter setFileWriterForTesting(FileWriter writer);
 
   private:
     // Says why opened, the file at path, did not open.
@@ -57,6 +72,7 @@ class FileActions : public QObject {
     CardDocument& document_;
     Platform& platform_;
     QWidget* window_;
+    DiskWatch* watch_;
 };
 
 }  // namespace qf

@@ -11,6 +11,7 @@
 #include "editor/editor_area.h"
 #include "list/list_card_view.h"
 #include "list/search_bar.h"
+#include "send/send_cards.h"
 #include "shell/l10n_qt.h"
 #include "shell/theme.h"
 #include "widgets/side_panel.h"
@@ -33,6 +34,7 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     setObjectName(QStringLiteral("loadedLayout"));
     addButton_ = makeButton("addButton", &LoadedLayout::addRequested);
     exportButton_ = makeButton("exportButton", &LoadedLayout::exportRequested);
+    sendButton_ = makeButton("sendToPhoneButton", &LoadedLayout::sendToPhoneRequested);
     duplicatesButton_ = makeButton("duplicatesButton", &LoadedLayout::duplicatesRequested);
     openButton_ = makeButton("loadedOpenButton", &LoadedLayout::openRequested);
     list_ = new ListCardView(model);
@@ -46,6 +48,7 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     addRow->setSpacing(8);
     addRow->addWidget(addButton_);
     addRow->addWidget(exportButton_);
+    addRow->addWidget(sendButton_);
     addRow->addWidget(openButton_);
     addRow->addStretch();
     column->addLayout(addRow);
@@ -88,7 +91,8 @@ QWidget* LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_, exportButton_, openButton_, duplicatesButton_, searchField_, list_};
+    return {addButton_,        exportButton_, sendButton_, openButton_,
+            duplicatesButton_, searchField_,  list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
@@ -98,14 +102,20 @@ std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
 void LoadedLayout::retranslate() {
     const S& s = textsOf(this);
     const std::pair<QPushButton*, std::string> buttons[] = {
-        {deleteButton_, s.delete_()}, {cancelButton_, s.cancel()},
-        {addButton_, s.add()},        {exportButton_, s.export_()},
-        {openButton_, s.open()},      {duplicatesButton_, s.duplicates_title()},
+        {deleteButton_, s.delete_()},
+        {cancelButton_, s.cancel()},
+        {addButton_, s.add()},
+        {exportButton_, s.export_()},
+        {sendButton_, s.send_to_phone()},
+        {openButton_, s.open()},
+        {duplicatesButton_, s.duplicates_title()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
+    sendButton_->setToolTip(QString::fromStdString(s.tooltip_with_key(
+        s.send_to_phone(), sendToPhoneKey().toString(QKeySequence::NativeText).toStdString())));
 }
 
 }  // namespace qf

@@ -1,7 +1,7 @@
 // What the page shows while a document is loaded: the side panel with Delete and Cancel for
-// ticked cards, Add, Export, Open and Find duplicates over the search and the contact list,
-// a thin line, and the editor area. It lays the controls out and says which was pressed; the
-// page acts.
+// ticked cards, Add, Export, Send to phone, Open and Find duplicates over the search and the
+// contact list, a thin line, and the editor area. It lays the controls out and says which was
+// pressed; the page acts.
 #pragma once
 
 #include <QWidget>
@@ -38,6 +38,7 @@ class LoadedLayout : public QWidget {
   signals:
     void addRequested();
     void exportRequested();
+    void sendToPhoneRequested();
     void openRequested();
     void duplicatesRequested();
     void deleteRequested();
@@ -52,6 +53,7 @@ class LoadedLayout : public QWidget {
     QPushButton* cancelButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
+    QPushButton* sendButton_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* duplicatesButton_ = nullptr;
     QWidget* searchField_ = nullptr;

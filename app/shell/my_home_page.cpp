@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QStackedWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -14,12 +15,16 @@
 #include "editor/card_editor.h"
 #include "editor/editor_area.h"
 #include "editor/editor_line_edit.h"
+#include "files/disk_change_bar.h"
+#include "files/disk_watch.h"
 #include "files/drop_filter.h"
 #include "files/file_actions.h"
 #include "l10n/intl/messages_all.h"
 #include "list/card_filter_model.h"
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
+#include "send/send_cards.h"
+#include "send/send_to_phone_dialog.h"
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
@@ -56,6 +61,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     editorArea_ = loadedLayout_->editorArea();
     connect(loadedLayout_, &LoadedLayout::addRequested, this, &MyHomePage::addCard);
     connect(loadedLayout_, &LoadedLayout::exportRequested, this, &MyHomePage::exportContacts);
+    connect(loadedLayout_, &LoadedLayout::sendToPhoneRequested, this, &MyHomePage::sendToPhone);
     connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
     connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
     connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
@@ -77,6 +83,8 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     titleBar_ = new TitleBar;
     connect(titleBar_, &TitleBar::languageTapped, this, &MyHomePage::tapLanguage);
     layout->addWidget(titleBar_);
+    diskChangeBar_ = new DiskChangeBar;
+    layout->addWidget(diskChangeBar_);
     layout->addWidget(body_, 1);
 
     saveButton_ = new SaveButton(this);
@@ -86,6 +94,10 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
             &MyHomePage::deleteChecked);
 
     files_ = new FileActions(document_, platform_, this);
+    connect(files_->diskWatch(), &DiskWatch::changed, this,
+            [this] { diskChangeBar_->showFor(QFileInfo(files_->diskWatch()->path()).fileName()); });
+    connect(files_->diskWatch(), &DiskWatch::watchStarted, diskChangeBar_, &QWidget::hide);
+    connect(diskChangeBar_, &DiskChangeBar::reloadRequested, this, &MyHomePage::reloadFromDisk);
     drops_ = new DropFilter(body_, this);
     connect(drops_, &DropFilter::draggingChanged, this, [this](bool dragging) {
         beforeAction();
@@ -133,7 +145,9 @@ void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
 
 CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
 
-bool MyHomePage::dialogIsOpen() const { return deleteConfirmation_->isOpen(); }
+bool MyHomePage::dialogIsOpen() const {
+    return deleteConfirmation_->isOpen() || (sendDialog_ && sendDialog_->isVisible());
+}
 
 void MyHomePage::addShortcuts() {
     // The keys act while no dialog covers the page. Undo and redo also reach here from a
@@ -144,6 +158,7 @@ void MyHomePage::addShortcuts() {
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
+    addKeys({sendToPhoneKey()}, true, [this] { sendToPhone(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, false, [this] { undo(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
             false, [this] { redo(); });
@@ -274,6 +289,23 @@ bool MyHomePage::save() {
 void MyHomePage::exportContacts() {
     beforeAction();
     files_->exportContacts();
+}
+
+void MyHomePage::sendToPhone() {
+    if (!document_.isLoaded() || sendDialog_) return;
+    // Typed text is written into its card first, so that the phone gets what a save would write.
+    beforeAction();
+    const CardsToSend sending = cardsToSend(document_.state());
+    sendDialog_ =
+        new SendToPhoneDialog(sending.text, sending.cards, this, platform_.localAddresses());
+    sendDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    sendDialog_->setWindowModality(Qt::WindowModal);
+    sendDialog_->open();
+}
+
+void MyHomePage::reloadFromDisk() {
+    beforeAction(true);
+    if (mayDropChanges()) files_->reload();
 }
 
 void MyHomePage::addCard() {

@@ -1,12 +1,13 @@
 // The application's one page: a title bar with the title and the language label over a body
 // that shows the empty layout (New, Open, the drop hint) while no document is loaded, and the
-// loaded layout otherwise: the side panel for ticked cards, Add and Open over the contact
-// list, the card editor of the selected card and the floating save button. The page builds
-// and wires: the document (CardDocument) owns the cards and their history, the file actions
-// (FileActions) open, save and export, the drop filter watches drags over the body, and the
-// page redraws itself whenever the document changes.
+// loaded layout otherwise (with a bar over it when another program changed the open file): the side
+// panel for ticked cards, Add and Open over the contact list, the card editor of the selected card
+// and the floating save button. The page builds and wires: the document (CardDocument) owns the
+// cards and their history, the file actions (FileActions) open, save and export, the drop filter
+// watches drags over the body, and the page redraws itself whenever the document changes.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,6 +26,7 @@ namespace qf {
 
 class CardEditor;
 class DeleteConfirmation;
+class DiskChangeBar;
 class DropFilter;
 class DuplicatesDialog;
 class EditorArea;
@@ -34,6 +36,7 @@ class FileActions;
 class ListCardView;
 class Platform;
 class SaveButton;
+class SendToPhoneDialog;
 class TitleBar;
 
 class MyHomePage : public QWidget {
@@ -49,6 +52,8 @@ class MyHomePage : public QWidget {
     ListCardView* list() const { return list_; }
     CardEditor* editor() const;
     DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
+    // The Send to phone dialog while it is open, or null.
+    SendToPhoneDialog* sendDialog() const { return sendDialog_; }
 
     // The actions of the page's controls and keys, also reachable for tests and benchmarks.
     // Each first writes the text of the editor's focused field into its card.
@@ -59,6 +64,12 @@ class MyHomePage : public QWidget {
     void openFile(const QString& path);
     bool save();
     void exportContacts();
+    // Send to phone: the ticked cards (every card when none is ticked), as saving them would
+    // write them now, served to a phone from a dialog modal to the page.
+    void sendToPhone();
+    // Opens the file again as it is on disk (after another program changed it), asking first
+    // when the document has unsaved changes.
+    void reloadFromDisk();
     void addCard();
     void uncheckAll();
     void askToDeleteChecked();
@@ -135,6 +146,8 @@ class MyHomePage : public QWidget {
     SaveButton* saveButton_ = nullptr;
     DeleteConfirmation* deleteConfirmation_ = nullptr;
     DuplicatesDialog* duplicatesDialog_ = nullptr;
+    DiskChangeBar* diskChangeBar_ = nullptr;
+    QPointer<SendToPhoneDialog> sendDialog_;
 
     // The card the editor shows and a copy of it as it was before the field written last.
     Svcard* editBaseCard_ = nullptr;
