@@ -28,6 +28,7 @@
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
+#include "shell/platform.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
 #include "widgets/save_button.h"
@@ -144,6 +145,8 @@ void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
 }
 
 CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
+
+SendToPhoneDialog* MyHomePage::sendDialog() const { return sendDialog_; }
 
 bool MyHomePage::dialogIsOpen() const {
     return deleteConfirmation_->isOpen() || (sendDialog_ && sendDialog_->isVisible());

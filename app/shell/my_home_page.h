@@ -53,7 +53,7 @@ class MyHomePage : public QWidget {
     CardEditor* editor() const;
     DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
     // The Send to phone dialog while it is open, or null.
-    SendToPhoneDialog* sendDialog() const { return sendDialog_; }
+    SendToPhoneDialog* sendDialog() const;
 
     // The actions of the page's controls and keys, also reachable for tests and benchmarks.
     // Each first writes the text of the editor's focused field into its card.

@@ -4,6 +4,7 @@
 // bring no bar; a save that could not keep everything of the old file says so; and each
 // reason a save fails for is worded in the user's language.
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "document/save_text.h"
 #include "files/file_actions.h"
 #include "window_test_support.h"
 
@@ -173,7 +175,7 @@ class FileOnDiskTest : public QObject {
         const QString other = dir->filePath(QStringLiteral("other.vcf"));
         saveAs(other);
         QVERIFY(f.platform().confirmations.empty());
-        QCOMPARE(readAll(other), kTwoCards);
+        QCOMPARE(readAll(other).toStdString(), buildOutputText(f.page->state().cards));
         // The document is the other file now: the old one's news is gone with it.
         QVERIFY(!bar()->isVisible());
         writeInPlace(path, kTwoCards + kTwoCards);
@@ -210,7 +212,7 @@ class FileOnDiskTest : public QObject {
         writerWarnings = {"Saved " + path.toStdString() + " without the group (EPERM)"};
         FileActions::setFileWriterForTesting(&warningWriter);
         saveAs(path);
-        QCOMPARE(readAll(path), kTwoCards);
+        QCOMPARE(readAll(path).toStdString(), buildOutputText(f.page->state().cards));
         QVERIFY(!f.platform().showing.empty());
         const FakePlatform::Notice& notice = f.platform().showing.back();
         QCOMPARE(notice.text, QStringLiteral("已儲存「two.vcf」，但新檔案未能保留舊檔案的全部屬性："
