@@ -19,6 +19,8 @@ class DiskChangeBar : public QFrame {
 
     // Shows the bar for the file named fileName.
     void showFor(const QString& fileName);
+    // Reads the texts in the current language.
+    void retranslate();
 
   signals:
     void reloadRequested();
@@ -28,8 +30,6 @@ class DiskChangeBar : public QFrame {
     void changeEvent(QEvent* event) override;
 
   private:
-    void retranslate();
-
     QString fileName_;
     QLabel* text_;
     QPushButton* reload_;

@@ -48,7 +48,6 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     addRow->setSpacing(8);
     addRow->addWidget(addButton_);
     addRow->addWidget(exportButton_);
-    addRow->addWidget(sendButton_);
     addRow->addWidget(openButton_);
     addRow->addStretch();
     column->addLayout(addRow);
@@ -57,6 +56,12 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     duplicatesRow->addWidget(duplicatesButton_);
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
+    // A row of its own, so that the column stays as wide as the list in every language.
+    auto* sendRow = new QHBoxLayout;
+    sendRow->setContentsMargins(10, 0, 10, 10);
+    sendRow->addWidget(sendButton_);
+    sendRow->addStretch();
+    column->addLayout(sendRow);
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
@@ -91,8 +96,8 @@ QWidget* LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_,        exportButton_, sendButton_, openButton_,
-            duplicatesButton_, searchField_,  list_};
+    return {addButton_,  exportButton_, openButton_, duplicatesButton_,
+            sendButton_, searchField_,  list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {

@@ -176,6 +176,7 @@ void MyHomePage::retranslate() {
     titleBar_->retranslate();
     emptyLayout_->retranslate();
     loadedLayout_->retranslate();
+    diskChangeBar_->retranslate();
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
     saveButton_->setAccessibleName(qs(s.save()));

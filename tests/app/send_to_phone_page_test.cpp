@@ -137,6 +137,18 @@ class SendToPhonePageTest : public QObject {
         auto* button = f.find<QPushButton>("sendToPhoneButton");
         QCOMPARE(button->text(), QStringLiteral("傳送到手機"));
         QCOMPARE(button->toolTip(), QStringLiteral("傳送到手機（Ctrl+Shift+M）"));
+        // In every language the button fits above the list, which keeps its width.
+        QWidget* layout = f.find("loadedLayout");
+        for (int language = 0; language < 3; ++language) {
+            QCoreApplication::processEvents();
+            const int listRight =
+                f.page->list()->mapTo(layout, QPoint(f.page->list()->width(), 0)).x();
+            QVERIFY2(button->mapTo(layout, QPoint(button->width(), 0)).x() <= listRight,
+                     qPrintable(button->text()));
+            QCOMPARE(f.page->list()->width(), 200);
+            f.click("languageLabel");
+            button = f.find<QPushButton>("sendToPhoneButton");
+        }
 
         f.clickTick(1);
         QTRY_COMPARE(f.find<SidePanel>("sidePanel")->width(), SidePanel::kOpenWidth);
