@@ -1,7 +1,9 @@
 // Builds a card record from arbitrary text, then runs every read and edit operation on it
 // with arguments the fuzzer chooses. The record must never throw, every lineIndex it hands
-// out must be accepted by modifyPhone, and a number (without line breaks) written there must
-// leave every telephone line where it was.
+// out must be accepted by modifyPhone, a number written there must leave every telephone
+// line before it where it was, and an edit of one property must leave the text before it
+// as it was.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_details.h"
 #include "card/simple_vcard_parser.h"
 #include "log.h"
 
@@ -40,8 +43,8 @@ std::vector<int> lineIndexes(const std::vector<qf::TelephoneEntry>& entries) {
 }
 
 // Every lineIndex handed out names a line that modifyPhone accepts, and writing a number
-// (without line breaks) there keeps every telephone line where it was. The edit is tried on
-// a copy at the first and last entry and one the fuzzer picks, which keeps large cards quick.
+// there keeps every telephone line before it where it was. The edit is tried on a copy at
+// the first and last entry and one the fuzzer picks, which keeps large cards quick.
 void checkEntriesAreEditable(const qf::Svcard& card, const std::vector<qf::TelephoneEntry>& entries,
                              const std::string& number, std::size_t pick) {
     for (const qf::TelephoneEntry& entry : entries) {
@@ -52,8 +55,41 @@ void checkEntriesAreEditable(const qf::Svcard& card, const std::vector<qf::Telep
     for (const std::size_t i : {std::size_t{0}, entries.size() - 1, pick % entries.size()}) {
         qf::Svcard edited = card;
         check(edited.modifyPhone(entries[i].lineIndex, number));
-        check(lineIndexes(edited.typedTelephone()) == lineIndexes(entries));
+        const std::vector<int> after = lineIndexes(edited.typedTelephone());
+        const std::vector<int> before = lineIndexes(entries);
+        check(after.size() >= i);
+        check(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(i),
+                         after.begin()));
     }
+}
+
+// Replacing, adding and removing one property leaves the text in front of it as it was.
+void checkPropertyEdits(const qf::Svcard& card, std::string_view text, std::size_t pick) {
+    const std::vector<qf::CardProperty> properties = card.properties();
+    (void)qf::readCardDetails(card);
+    if (properties.empty()) return;
+    const qf::CardProperty& target = properties[pick % properties.size()];
+    const std::string_view front = std::string_view(card.rawText()).substr(0, target.begin);
+    const qf::PropertyValue values[] = {
+        qf::textValue("NOTE", std::string(text)),
+        qf::emailValue(std::string(text), {"HOME"}),
+        qf::addressValue({std::string(text), "", "", "", "", "", "", {"WORK"}, 0}),
+        qf::telephoneValue(std::string(text), {"CELL"}),
+        qf::categoriesValue({std::string(text), "x"}),
+        qf::photoValue(std::string(text), "image/jpeg"),
+        qf::birthdayValue(text, card.valueForm()),
+    };
+    for (const qf::PropertyValue& value : values) {
+        qf::Svcard replaced = card;
+        check(replaced.setProperty(pick % properties.size(), value));
+        check(replaced.rawText().starts_with(front));
+        qf::Svcard added = card;
+        (void)added.addProperty(value);
+        (void)qf::readCardDetails(added);
+    }
+    qf::Svcard removed = card;
+    check(removed.removeProperty(pick % properties.size()));
+    check(removed.rawText().starts_with(front));
 }
 
 }  // namespace
@@ -94,22 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         card.modifyName(name);
         if (card.lines().size() != lineCount) current = card.typedTelephone();
     }
-    bool edited = false;
     if ((ops & 2) && !current.empty()) {
-        edited = true;
         const auto& entry = current[f.parts[3].size() % current.size()];
         // The number may hold line breaks here (the window drops them, other callers might
         // not).
         check(card.modifyPhone(entry.lineIndex, std::string(f.parts[3])));
     }
     if (ops & 4) {
-        edited = true;
         card.modifyInfo(std::string(f.parts[4]));
+        check(card.rawText().find("END:VCARD") != std::string::npos);
     }
+    if (ops & 16) card.modifyNote(std::string(f.parts[4]));
     if (ops & 8) (void)card.modifyPhone(static_cast<int>(f.parts[3].size()) - 3, "1");
     (void)card.name1();
     (void)card.note();
     checkEntriesAreEditable(card, card.typedTelephone(), number, f.parts[4].size());
-    if (edited) check(card.rawText().find("END:VCARD") != std::string::npos);
+    checkPropertyEdits(card, f.parts[1], f.parts[2].size());
     return 0;
 }

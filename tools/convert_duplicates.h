@@ -15,7 +15,8 @@ std::string duplicatesUnavailable();
 // True for a region --region accepts (two capital letters libphonenumber knows).
 bool isKnownRegion(std::string_view region);
 
-// The groups of duplicate cards, one JSON array of card numbers per line.
+// The groups of duplicate cards, one JSON array of card numbers per line; region empty: the
+// region of the locale the environment names (LC_ALL, LC_TELEPHONE, LANG).
 std::string duplicateGroupLines(const qf::MyHomePageState& document, const std::string& region);
 
 }  // namespace convert

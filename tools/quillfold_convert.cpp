@@ -64,7 +64,8 @@ constexpr const char* kHelp =
     "  --list           print one JSON object per card (name, phones, note) instead of saving\n"
     "  --duplicates     print the groups of cards that share a number or a name, one JSON\n"
     "                   array of card numbers (from 1) per line, instead of saving\n"
-    "  --region XX      the region --duplicates reads numbers in (default TW; CN, US, ...)\n"
+    "  --region XX      the region --duplicates reads national numbers in where the cards'\n"
+    "                   international numbers do not say (default: the system locale's)\n"
     "  --send           serve the saved text to a phone on the local network: prints a QR\n"
     "                   code of a link and serves it until one download, Ctrl+C or 10\n"
     "                   minutes (exit status 0 after a download, 1 when the time is up)\n"
@@ -149,9 +150,10 @@ struct Options {
     bool send = false;        // --send: serve the saved text to a phone
     bool sendPlace = false;   // --bind, --port or --time-limit given
     convert::SendOptions sendOptions;
-    std::string region = "TW";  // --region XX: where --duplicates reads numbers (the language
-                                // the window starts in)
-    std::string encoding;       // --encoding NAME: the encoding of a vCard or CSV INPUT
+    // --region XX: the region --duplicates reads national numbers in where the numbers do not
+    // say; empty: the system locale's.
+    std::string region;
+    std::string encoding;  // --encoding NAME: the encoding of a vCard or CSV INPUT
     convert::AddressBookOptions addressBook;  // --user, --mirror, ...: a URL on either side
     bool addressBookOptionGiven = false;
     std::vector<std::string> paths;

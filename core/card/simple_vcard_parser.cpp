@@ -1,8 +1,10 @@
 #include "card/simple_vcard_parser.h"
 
 #include <algorithm>
+#include <forward_list>
 #include <span>
 
+#include "card/name_script.h"
 #include "card/text_escape.h"
 #include "log.h"
 #include "text_encoding/line_scan.h"
@@ -23,42 +25,6 @@ constexpr std::string_view kEmptyNoteLine = "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-
 
 // ---------------------------------------------------------------------------------------
 // The line level: splitting with positions, white space, property lines, prefixes.
-
-// One line of a text: its characters are [begin, end); the next line starts at next.
-struct RawLine {
-    std::size_t begin;
-    std::size_t end;
-    std::size_t next;
-};
-
-// Splits at CR LF, lone CR or lone LF, keeping where each line stands in the text. What
-// follows the last terminator is a line only when it is not empty.
-void splitRawLinesInto(std::string_view text, std::vector<RawLine>& lines) {
-    lines.clear();
-    lines.reserve(text.size() / 24 + 4);
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    while (start < n) {
-        const std::size_t end = static_cast<std::size_t>(
-            findLineBreak(text.data() + start, text.data() + n) - text.data());
-        std::size_t next = end;
-        if (next < n) {
-            next += (text[next] == '\r' && next + 1 < n && text[next + 1] == '\n') ? 2 : 1;
-        }
-        lines.push_back({start, end, next});
-        start = next;
-    }
-}
-
-std::vector<RawLine> splitRawLines(std::string_view text) {
-    std::vector<RawLine> lines;
-    splitRawLinesInto(text, lines);
-    return lines;
-}
-
-std::string_view lineText(std::string_view text, const RawLine& line) {
-    return text.substr(line.begin, line.end - line.begin);
-}
 
 // Length in bytes of the white-space character at s[i], 0 when there is none. White space
 // is what Unicode-aware patterns take "\s" for: ASCII tab to carriage return, space,
@@ -128,20 +94,6 @@ std::optional<std::size_t> findPrefix(const Lines& lines, std::string_view prefi
     return std::nullopt;
 }
 
-// The first line that holds the property `name` itself: the name (in any letter case)
-// followed by ":" or ";". Unlike a prefix match, "N" does not find 'NOTE:...'.
-template <class Lines>
-std::optional<std::size_t> findProperty(const Lines& lines, std::string_view name) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (line.size() > name.size() && startsWithPrefix(line, name) &&
-            (line[name.size()] == ':' || line[name.size()] == ';')) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
 // The text after the first ":" up to the end of its line; none when there is no ":" or
 // nothing follows it. A later ":" can still start a value when the first one ends a line.
 std::optional<std::string_view> valueOf(std::string_view text) {
@@ -155,57 +107,6 @@ std::optional<std::string_view> valueOf(std::string_view text) {
         colon = text.find(':', start);
     }
     return std::nullopt;
-}
-
-// The value of the first line beginning with prefix, the empty text when there is none.
-template <class Lines>
-std::string_view valueOfPrefix(const Lines& lines, std::string_view prefix) {
-    const std::optional<std::size_t> index = findPrefix(lines, prefix);
-    if (!index) return {};
-    const std::string_view line = lines[*index];
-    return valueOf(line.substr(prefix.size())).value_or(std::string_view());
-}
-
-// A value split at every ";", empty pieces kept.
-void splitPiecesInto(std::string_view value, std::vector<std::string_view>& pieces) {
-    pieces.clear();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t semicolon = value.find(';', start);
-        if (semicolon == std::string_view::npos) {
-            pieces.push_back(value.substr(start));
-            return;
-        }
-        pieces.push_back(value.substr(start, semicolon - start));
-        start = semicolon + 1;
-    }
-}
-
-std::vector<std::string_view> splitPieces(std::string_view value) {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(8);
-    splitPiecesInto(value, pieces);
-    return pieces;
-}
-
-void appendJoined(std::string& out, const std::vector<std::string_view>& pieces,
-                  std::string_view separator) {
-    if (pieces.empty()) return;
-    const std::size_t start = out.size();
-    std::size_t size = start + separator.size() * (pieces.size() - 1);
-    for (std::string_view piece : pieces) size += piece.size();
-    out.resize(size);
-    char* at = out.data() + start;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) at = std::copy(separator.begin(), separator.end(), at);
-        at = std::copy(pieces[i].begin(), pieces[i].end(), at);
-    }
-}
-
-std::string joinPieces(const std::vector<std::string_view>& pieces, std::string_view separator) {
-    std::string joined;
-    appendJoined(joined, pieces, separator);
-    return joined;
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -295,12 +196,12 @@ struct Edit {
     std::string_view text;
 };
 
-bool overlaps(const Edit& a, const Edit& b) { return a.begin < b.end && b.begin < a.end; }
-
 // Applies edits that do not overlap one another.
 std::string applyEdits(std::string_view text, std::vector<Edit>& edits) {
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    // An insertion before a replacement at the same place comes first.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+    });
     // The exact size: the record keeps this text, and every card's spare room adds up.
     std::size_t size = text.size();
     for (const Edit& edit : edits) size += edit.text.size() - (edit.end - edit.begin);
@@ -316,63 +217,6 @@ std::string applyEdits(std::string_view text, std::vector<Edit>& edits) {
     return out;
 }
 
-// The edits that put `line` in place of the raw lines a logical line came from: its first
-// raw line is replaced and the continuation lines joined into it are removed, so that the
-// joined text is never written twice. Lines the cleaning dropped in between stay. False
-// when the span does not lie inside the text's lines.
-bool logicalLineEdits(std::string_view text, const std::vector<RawLine>& raw, LineSpan span,
-                      std::string_view line, std::vector<Edit>& edits) {
-    if (span.first > span.last || span.last >= raw.size()) return false;
-    edits.push_back({raw[span.first].begin, raw[span.first].end, line});
-    for (std::size_t r = span.first + 1; r <= span.last; ++r) {
-        if (isDroppedByCleaning(lineText(text, raw[r]))) continue;
-        edits.push_back({raw[r].begin, raw[r].next, std::string_view()});
-    }
-    return true;
-}
-
-// Adds the edit that replaces "FN" + rest by "FN:" + value where that text starts a line,
-// unless it would collide with an edit already made. The new line's text is made in storage.
-void addFormattedNameEdit(std::string_view text, const std::vector<RawLine>& raw,
-                          std::string_view rest, std::string_view value, std::string& storage,
-                          std::vector<Edit>& edits) {
-    if (rest.empty()) return;
-    for (const RawLine& line : raw) {
-        const std::string_view candidate = lineText(text, line);
-        if (candidate.size() < 2 + rest.size() || !candidate.starts_with("FN") ||
-            candidate.substr(2, rest.size()) != rest) {
-            continue;
-        }
-        const Edit edit{line.begin, line.begin + 2 + rest.size(), std::string_view()};
-        for (const Edit& other : edits) {
-            if (overlaps(edit, other)) return;
-        }
-        storage.assign("FN:");
-        storage += value;
-        edits.push_back({edit.begin, edit.end, storage});
-        return;
-    }
-}
-
-// The line up to and including its first ":".
-std::string_view headWithColon(std::string_view line) {
-    const std::size_t colon = line.find(':');
-    return line.substr(0, colon == std::string_view::npos ? line.size() : colon + 1);
-}
-
-// The card's lines as this record sees them while it rewrites its text.
-struct LineSource {
-    std::span<const std::string_view> lines;
-    const std::vector<LineSpan>* spans = nullptr;  // null or empty: line i is raw line i
-
-    LineSpan spanOf(std::size_t index) const {
-        if (spans && !spans->empty()) {
-            return index < spans->size() ? (*spans)[index] : LineSpan{1, 0};
-        }
-        return {index, index};
-    }
-};
-
 bool holdsLineBreak(std::string_view text) {
     return findLineBreak(text.data(), text.data() + text.size()) != text.data() + text.size();
 }
@@ -381,15 +225,6 @@ bool holdsLineBreak(std::string_view text) {
 // reading a document of many cards allocates none of it per card.
 struct Scratch {
     std::vector<RawLine> raw;
-    LogicalLines logical;
-    std::vector<std::string_view> views;
-    std::string decoded;
-    std::vector<std::string_view> pieces;
-    std::string whole;
-    std::string line;
-    std::string formatted;
-    std::string formattedLine;
-    std::vector<Edit> edits;
 };
 
 Scratch& threadScratch() {
@@ -400,15 +235,19 @@ Scratch& threadScratch() {
 void decodeQuotedPrintableInto(std::string_view text, std::string& out);
 
 // The text without the spaces and tabs at its ends (the padding that naming writes into FN).
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+// The part of a line before its first ":" names word (a parameter such as
+// "QUOTED-PRINTABLE"), in any letter case.
+bool headerSays(std::string_view line, std::string_view word) {
+    const std::string_view header = line.substr(0, line.find(':'));
+    const char first = upperAscii(word.front());
+    for (std::size_t i = 0; i + word.size() <= header.size(); ++i) {
+        if (upperAscii(header[i]) == first && startsWithPrefix(header.substr(i), word)) return true;
+    }
+    return false;
 }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && startsWithPrefix(a, b);
 }
 
 // The line break a card text uses: CR LF, CR or LF, by the first one it holds.
@@ -418,114 +257,371 @@ std::string_view lineBreakOf(std::string_view text) {
     return at + 1 < text.data() + text.size() && at[1] == '\n' ? "\r\n" : "\r";
 }
 
-// A note for a version without text escapes may hold line breaks (one read from
-// quoted-printable). Written plain they would cut the NOTE line in two, and the second half
-// could read as a property of its own; so they go back in their quoted-printable form,
-// which the note's reader decodes again.
-std::string withLineBreaksEncoded(std::string_view text) {
+// ---------------------------------------------------------------------------------------
+// Names and addresses in CJK letters: their pieces joined, family (or region) first.
+
+const CardProperty* firstNamed(const std::vector<CardProperty>& properties, std::string_view name) {
+    for (const CardProperty& property : properties) {
+        if (property.name == name) return &property;
+    }
+    return nullptr;
+}
+
+std::string withoutWhiteSpace(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\r')
-            out += "=0D";
-        else if (c == '\n')
-            out += "=0A";
-        else
-            out += c;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t blank = whiteSpaceLength(text, i);
+        if (blank > 0) {
+            i += blank;
+            continue;
+        }
+        out += text[i++];
     }
     return out;
 }
 
-// Name normalisation: N recombined into its given-name piece and FN rewritten from it.
-// Returns the new text, or none with failure describing why nothing changed.
-std::optional<std::string> normaliseName(std::string_view text, const std::vector<RawLine>& raw,
-                                         const LineSource& source, Scratch& scratch,
-                                         std::string& failure) {
-    const std::optional<std::size_t> index = findPrefix(source.lines, "N");
-    const std::string_view value =
-        index ? valueOf(source.lines[*index].substr(1)).value_or(std::string_view())
-              : std::string_view();
-    std::string& decoded = scratch.decoded;
-    decodeQuotedPrintableInto(value, decoded);
-    std::vector<std::string_view>& pieces = scratch.pieces;
-    splitPiecesInto(decoded, pieces);
-    if (pieces.size() < 5 || !index) {
-        failure = "index out of range: the name has " + std::to_string(pieces.size()) +
-                  (pieces.size() == 1 ? " piece" : " pieces") + ", 5 needed";
-        return std::nullopt;
+// The text without white space (Unicode's, the ideographic space included) at its ends.
+std::string_view trimmedWhiteSpace(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t blank = whiteSpaceLength(text, begin);
+        if (blank == 0) break;
+        begin += blank;
     }
+    std::size_t end = text.size();
+    // Walk back over whole characters: find the start of the last one and test it.
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        if (whiteSpaceLength(text, start) != end - start) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
 
-    // Family, additional names, given name, prefix, suffix.
-    std::string& whole = scratch.whole;
-    whole.clear();
-    for (std::size_t k : {0, 2, 1, 3, 4}) whole += pieces[k];
-    pieces[0] = pieces[2] = pieces[3] = pieces[4] = std::string_view();
-    pieces[1] = whole;
-
-    // A decoded line break written plain would cut the line in two and leave a broken line
-    // in the saved card, so such a name stays as it is.
-    for (std::string_view piece : pieces) {
-        if (holdsLineBreak(piece)) {
-            failure = "the decoded name holds a line break";
-            return std::nullopt;
+// Line breaks inside a one-line text (a name) shown as spaces.
+std::string oneLine(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += ' ';
+        } else {
+            out += text[i];
         }
     }
-    std::vector<Edit>& edits = scratch.edits;
-    edits.clear();
-    std::string& line = scratch.line;
-    line.assign(headWithColon(source.lines[*index]));
-    appendJoined(line, pieces, ";");
-    if (!logicalLineEdits(text, raw, source.spanOf(*index), line, edits)) {
-        failure = "the N line was not found in the text";
-        return std::nullopt;
-    }
-    if (const std::optional<std::size_t> fn = findPrefix(source.lines, "FN")) {
-        scratch.formatted.clear();
-        appendJoined(scratch.formatted, pieces, " ");
-        addFormattedNameEdit(text, raw, source.lines[*fn].substr(2), scratch.formatted,
-                             scratch.formattedLine, edits);
-    }
-    return applyEdits(text, edits);
+    return out;
 }
 
-// Address normalisation: region, locality, street, extended address and post office box
-// recombined into the street piece. None when the value has too few pieces.
-std::optional<std::string> normaliseAddress(std::string_view text, const std::vector<RawLine>& raw,
-                                            const LineSource& source, Scratch& scratch) {
-    const std::optional<std::size_t> index = findPrefix(source.lines, "ADR");
-    if (!index) return std::nullopt;
-    const std::string_view value =
-        valueOf(source.lines[*index].substr(3)).value_or(std::string_view());
-    std::string& decoded = scratch.decoded;
-    decodeQuotedPrintableInto(value, decoded);
-    std::vector<std::string_view>& pieces = scratch.pieces;
-    splitPiecesInto(decoded, pieces);
-    if (pieces.size() < 5) return std::nullopt;
+// The line break that ends a property's text (none at the end of a card without one).
+std::string_view trailingBreak(std::string_view text, const CardProperty& property) {
+    const std::string_view lines = text.substr(property.begin, property.end - property.begin);
+    if (lines.ends_with("\r\n")) return "\r\n";
+    if (lines.ends_with('\n')) return "\n";
+    if (lines.ends_with('\r')) return "\r";
+    return {};
+}
 
-    std::string& whole = scratch.whole;
-    whole.clear();
-    for (std::size_t k : {4, 3, 2, 1, 0}) whole += pieces[k];
-    pieces[0] = pieces[1] = pieces[3] = pieces[4] = std::string_view();
-    pieces[2] = whole;
-    // As for the name: a decoded line break is never written plain.
+// The exact name of the property a raw line starts, its group left out; empty when it holds
+// no ";" or ":" after a run of name characters.
+std::string_view startedProperty(std::string_view line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '.') {
+            start = i + 1;
+        } else if (c == ';' || c == ':') {
+            return line.substr(start, i - start);
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_')) {
+            return {};
+        }
+    }
+    return {};
+}
+
+// Where an N, FN or ADR line that may hold CJK letters starts: its first line holds a byte
+// outside ASCII or a quoted-printable "=", or is folded. Deciding this from the raw lines
+// spares the cards written in Latin letters (most cards) any further reading.
+bool mayHoldCjk(std::string_view text, const std::vector<RawLine>& raw, std::size_t r) {
+    const std::string_view line = lineText(text, raw[r]);
+    const std::size_t colon = line.find(':');
+    for (std::size_t k = colon == std::string_view::npos ? 0 : colon; k < line.size(); ++k) {
+        if (static_cast<unsigned char>(line[k]) >= 0x80 || line[k] == '=') return true;
+    }
+    if (r + 1 < raw.size()) {
+        const std::string_view next = lineText(text, raw[r + 1]);
+        if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) return true;
+    }
+    return false;
+}
+
+// A property as joining reads it: views into the card text for a property on one line (the
+// usual case), its own copy of header and value for one spread over several lines.
+struct JoinSource {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view header;
+    std::string_view value;
+    bool quotedPrintable = false;
+    std::string owned;
+};
+
+// The first ":" outside double quotes (a parameter such as GEO="geo:..." holds one).
+std::size_t headerEnd(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool sourceAt(std::string_view text, const std::vector<RawLine>& raw, std::size_t r,
+              JoinSource& source) {
+    const std::string_view line = lineText(text, raw[r]);
+    const std::size_t colon = headerEnd(line);
+    std::size_t k = r + 1;
+    while (k < raw.size() && raw[k].end == raw[k].begin) ++k;
+    const bool folded = k < raw.size() && (text[raw[k].begin] == ' ' || text[raw[k].begin] == '\t');
+    if (colon != std::string_view::npos && !folded) {
+        source.header = line.substr(0, colon);
+        source.quotedPrintable = headerSays(source.header, "QUOTED-PRINTABLE");
+        source.value = line.substr(colon + 1);
+        if (source.quotedPrintable) {
+            while (!source.value.empty() &&
+                   (source.value.back() == ' ' || source.value.back() == '\t'))
+                source.value.remove_suffix(1);
+        }
+        // A soft line break at its end continues the value on the next line.
+        if (!source.quotedPrintable || !source.value.ends_with('=')) {
+            source.begin = raw[r].begin;
+            source.end = raw[r].next;
+            return true;
+        }
+    }
+    std::optional<CardProperty> property = propertyAt(text, raw, r);
+    if (!property) return false;
+    source.owned = property->header + ":" + property->value;
+    source.header = std::string_view(source.owned).substr(0, property->header.size());
+    source.value = std::string_view(source.owned).substr(property->header.size() + 1);
+    source.quotedPrintable = property->quotedPrintable();
+    source.begin = property->begin;
+    source.end = property->end;
+    return true;
+}
+
+// The decoded value of a source: a view of its text, or of decoded when it had to be decoded.
+std::string_view decodedOf(const JoinSource& source, std::string& decoded) {
+    if (!source.quotedPrintable) return source.value;
+    decoded = decodeQuotedPrintableValue(source.value);
+    return decoded;
+}
+
+// The pieces of a structured value, unescaped where they hold a backslash (kept in storage).
+std::vector<std::string_view> piecesOf(std::string_view value, const ValueForm& form,
+                                       std::forward_list<std::string>& storage) {
+    std::vector<std::string_view> pieces = splitEscapedPieces(value);
+    for (std::string_view& piece : pieces) {
+        if (piece.find('\\') == std::string_view::npos) continue;
+        if (form.escapes) {
+            storage.push_front(unescapeText(piece));
+        } else {
+            std::string kept;
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                if (piece[i] == '\\' && i + 1 < piece.size() && piece[i + 1] == ';') continue;
+                kept += piece[i];
+            }
+            storage.push_front(std::move(kept));
+        }
+        piece = storage.front();
+    }
+    return pieces;
+}
+
+bool onlyCjk(const std::vector<std::string_view>& pieces) {
+    NameScript script;
     for (std::string_view piece : pieces) {
-        if (holdsLineBreak(piece)) return std::nullopt;
+        const NameScript of = nameScriptOf(piece);
+        script.cjk = script.cjk || of.cjk;
+        script.other = script.other || of.other;
+        if (script.other) return false;
     }
+    return script.onlyCjk();
+}
 
-    std::vector<Edit>& edits = scratch.edits;
-    edits.clear();
-    std::string& line = scratch.line;
-    line.assign(headWithColon(source.lines[*index]));
-    appendJoined(line, pieces, ";");
-    if (!logicalLineEdits(text, raw, source.spanOf(*index), line, edits)) return std::nullopt;
+std::string structuredText(const std::vector<std::string_view>& parts, const ValueForm& form) {
+    std::size_t size = parts.size();
+    for (std::string_view part : parts) size += part.size() + part.size() / 8;
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += ';';
+        const std::string_view part = parts[i];
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            const char c = part[k];
+            if (form.escapes) {
+                if (c == '\r' || c == '\n') {
+                    // A line break (CR LF as one) is written "\n".
+                    if (c == '\r' && k + 1 < part.size() && part[k + 1] == '\n') ++k;
+                    out += "\\n";
+                    continue;
+                }
+                if (c == '\\' || c == ',' || c == ';') out += '\\';
+            } else if (c == ';') {
+                out += '\\';
+            }
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The line of source with another value, written as the line declares it (quoted-printable
+// where it says so): its header and its line break stay.
+std::string rewrittenInPlace(std::string_view text, const JoinSource& source,
+                             std::string_view value) {
+    std::string line(source.header);
+    line += ':';
+    line += source.quotedPrintable ? encodeQuotedPrintable(value) : std::string(value);
+    const std::string_view lines = text.substr(source.begin, source.end - source.begin);
+    if (lines.ends_with("\r\n")) {
+        line += "\r\n";
+    } else if (lines.ends_with('\n') || lines.ends_with('\r')) {
+        line += lines.back();
+    }
+    return line;
+}
+
+// The text with its CJK name and addresses joined; none when nothing changes. A name is
+// joined only where N and FN both hold CJK letters and no letter of another script: pieces
+// into the given-name piece, family first; FN, when it holds these letters and white space
+// only, becomes the joined name. An address in CJK letters gets region, locality, street,
+// extended address and post office box joined into its street piece.
+std::optional<std::string> joinedCjkNameAndAddresses(std::string_view text,
+                                                     const std::vector<RawLine>& raw,
+                                                     const ValueForm& form) {
+    // Only the first N (with the first FN) and the ADR lines that may hold CJK letters are
+    // read.
+    std::optional<std::size_t> nameLine, formattedLine;
+    std::vector<std::size_t> addressLines;
+    for (std::size_t r = 0; r < raw.size(); ++r) {
+        const std::string_view name = startedProperty(lineText(text, raw[r]));
+        if (name.size() == 1 && upperAscii(name[0]) == 'N') {
+            if (!nameLine) nameLine = mayHoldCjk(text, raw, r) ? r : raw.size();
+        } else if (name.size() == 2 && startsWithPrefix(name, "FN")) {
+            if (!formattedLine) formattedLine = r;
+        } else if (name.size() == 3 && startsWithPrefix(name, "ADR") && mayHoldCjk(text, raw, r)) {
+            addressLines.push_back(r);
+        }
+    }
+    const bool readName = nameLine && *nameLine < raw.size() && formattedLine;
+    if (!readName && addressLines.empty()) return std::nullopt;
+
+    std::vector<std::string> written;
+    std::vector<Edit> edits;
+    std::forward_list<std::string> storage;
+    std::string decoded;
+    JoinSource name, formatted;
+    if (readName && sourceAt(text, raw, *nameLine, name) &&
+        sourceAt(text, raw, *formattedLine, formatted)) {
+        const std::vector<std::string_view> parts =
+            piecesOf(decodedOf(name, decoded), form, storage);
+        std::string shownDecoded;
+        std::string_view shown = decodedOf(formatted, shownDecoded);
+        if (form.escapes && shown.find('\\') != std::string_view::npos) {
+            storage.push_front(unescapeText(shown));
+            shown = storage.front();
+        }
+        if (parts.size() >= 2 && onlyCjk(parts) && nameScriptOf(shown).onlyCjk()) {
+            std::string whole;
+            for (std::size_t k : {0, 2, 1, 3, 4}) {
+                if (k < parts.size()) whole += parts[k];
+            }
+            std::vector<std::string_view> joined = parts;
+            for (std::size_t k = 0; k < std::min<std::size_t>(5, joined.size()); ++k)
+                joined[k] = {};
+            joined[1] = whole;
+            if (joined != parts) {
+                written.push_back(rewrittenInPlace(text, name, structuredText(joined, form)));
+                edits.push_back({name.begin, name.end, {}});
+            }
+            if (shown != whole && withoutWhiteSpace(shown) == whole) {
+                written.push_back(
+                    rewrittenInPlace(text, formatted, form.escapes ? escapeText(whole) : whole));
+                edits.push_back({formatted.begin, formatted.end, {}});
+            }
+        }
+    }
+    for (std::size_t r : addressLines) {
+        JoinSource address;
+        if (!sourceAt(text, raw, r, address)) continue;
+        const std::vector<std::string_view> parts =
+            piecesOf(decodedOf(address, decoded), form, storage);
+        if (parts.size() < 5 || !onlyCjk(parts)) continue;
+        std::string whole;
+        for (std::size_t k : {4, 3, 2, 1, 0}) whole += parts[k];
+        std::vector<std::string_view> joined = parts;
+        for (std::size_t k : {0, 1, 3, 4}) joined[k] = {};
+        joined[2] = whole;
+        if (joined == parts) continue;
+        written.push_back(rewrittenInPlace(text, address, structuredText(joined, form)));
+        edits.push_back({address.begin, address.end, {}});
+    }
+    if (edits.empty()) return std::nullopt;
+    for (std::size_t k = 0; k < edits.size(); ++k) edits[k].text = written[k];
     return applyEdits(text, edits);
 }
 
-void viewsOfInto(std::string_view text, const std::vector<RawLine>& raw,
-                 std::vector<std::string_view>& views) {
-    views.clear();
-    views.reserve(raw.size());
-    for (const RawLine& line : raw) views.push_back(lineText(text, line));
+// The name a card is shown by: its FN, else its N pieces in the order of their script; read
+// from the first N and FN lines of text, split into raw.
+std::string displayNameIn(std::string_view text, const std::vector<RawLine>& raw,
+                          const ValueForm& form) {
+    std::optional<std::size_t> nameLine, formattedLine;
+    for (std::size_t r = 0; r < raw.size() && !(nameLine && formattedLine); ++r) {
+        const std::string_view name = startedProperty(lineText(text, raw[r]));
+        if (name.size() == 1 && upperAscii(name[0]) == 'N') {
+            if (!nameLine) nameLine = r;
+        } else if (name.size() == 2 && startsWithPrefix(name, "FN")) {
+            if (!formattedLine) formattedLine = r;
+        }
+    }
+    std::string decoded;
+    std::forward_list<std::string> storage;
+    JoinSource source;
+    if (formattedLine && sourceAt(text, raw, *formattedLine, source)) {
+        std::string_view shown = decodedOf(source, decoded);
+        if (form.escapes && shown.find('\\') != std::string_view::npos) {
+            storage.push_front(unescapeText(shown, " "));
+            shown = storage.front();
+        }
+        if (shown.find_first_of("\r\n") != std::string_view::npos) {
+            storage.push_front(oneLine(std::string(shown)));
+            shown = storage.front();
+        }
+        const std::string_view trimmed = trimmedWhiteSpace(shown);
+        if (!trimmed.empty()) return std::string(trimmed);
+    }
+    if (!nameLine || !sourceAt(text, raw, *nameLine, source)) return {};
+    std::vector<std::string_view> parts = piecesOf(decodedOf(source, decoded), form, storage);
+    for (std::string_view& part : parts) {
+        if (part.find_first_of("\r\n") != std::string_view::npos) {
+            storage.push_front(oneLine(std::string(part)));
+            part = storage.front();
+        }
+        part = trimmedWhiteSpace(part);
+    }
+    parts.resize(std::max<std::size_t>(parts.size(), 5));
+    if (onlyCjk(parts)) return std::string(parts[0]) + std::string(parts[1]);
+    std::string shown;
+    for (std::size_t k : {3, 1, 2, 0, 4}) {
+        if (parts[k].empty()) continue;
+        if (!shown.empty()) shown += ' ';
+        shown += parts[k];
+    }
+    return shown;
 }
 
 std::vector<std::string> stringsOf(std::string_view text, const std::vector<RawLine>& raw) {
@@ -691,59 +787,38 @@ void Svcard::build(std::string_view text, std::string* owned) {
     Scratch& scratch = threadScratch();
     std::vector<RawLine>& raw = scratch.raw;
     splitRawLinesInto(text, raw);
-    LogicalLines& logical = scratch.logical;
-    buildLogicalLines(text, raw, logical);
 
-    const std::optional<std::size_t> versionLine = findPrefix(logical.lines, "VERSION:");
-    if (versionLine) {
-        version_.assign(logical.lines[*versionLine].substr(8));
-    } else {
-        version_.assign("3.0");
+    // The first line that begins with "VERSION:", as cleaning and joining leave it (the lines
+    // joined into it after ", ").
+    bool versionLine = false;
+    for (std::size_t r = 0; r < raw.size() && !versionLine; ++r) {
+        const std::string_view line = lineText(text, raw[r]);
+        if (isDroppedByCleaning(line) || !startsWithPrefix(line, "VERSION:")) continue;
+        versionLine = true;
+        version_.assign(line.substr(8));
+        for (std::size_t k = r + 1; k < raw.size(); ++k) {
+            const std::string_view next = lineText(text, raw[k]);
+            if (isDroppedByCleaning(next)) continue;
+            if (isPropertyLine(next)) break;
+            version_ += ", ";
+            version_ += next;
+        }
     }
+    if (!versionLine) version_.assign("3.0");
     // Only a card that says it is 3.0 or 4.0 is read with text escapes: the text of a card
     // without a VERSION line is taken as written.
     textEscapes_ = versionLine && usesTextEscapes(version_);
 
-    // Every line the address could be found in starts where a raw line starts: naming only
-    // rewrites the N and FN lines and removes lines joined into N. Most cards have no
-    // address, and then the named text needs no second split.
-    const bool mayHaveAddress = std::any_of(raw.begin(), raw.end(), [&](const RawLine& line) {
-        return startsWithPrefix(lineText(text, line), "ADR");
-    });
-
-    bool named = false;
-    LineSource source{logical.lines, &logical.spans};
-    std::string failure;
-    if (std::optional<std::string> normalised =
-            normaliseName(text, raw, source, scratch, failure)) {
-        rawText_ = std::move(*normalised);
-        if (mayHaveAddress) {
-            splitRawLinesInto(rawText_, raw);
-            viewsOfInto(rawText_, raw, scratch.views);
-            source = LineSource{scratch.views, nullptr};
-        }
-        named = true;
+    std::optional<std::string> joined = joinedCjkNameAndAddresses(text, raw, valueForm());
+    if (joined) {
+        rawText_ = std::move(*joined);
+    } else if (owned != nullptr) {
+        rawText_ = std::move(*owned);
     } else {
-        log::write("Svcard: name normalisation failed: " + failure);
+        rawText_.assign(text);
     }
-    bool addressed = false;
-    if (mayHaveAddress) {
-        const std::string_view current = named ? std::string_view(rawText_) : text;
-        if (std::optional<std::string> normalised =
-                normaliseAddress(current, raw, source, scratch)) {
-            rawText_ = std::move(*normalised);
-            addressed = true;
-        }
-    }
-    if (!named && !addressed) {
-        if (owned != nullptr) {
-            rawText_ = std::move(*owned);
-        } else {
-            rawText_.assign(text);
-        }
-    }
-    // A normalised text is read as a plain split, an untouched one as cleaned and joined.
-    pendingLines_ = named || addressed ? PendingLines::split : PendingLines::cleanedAndJoined;
+    // A rewritten text is read as a plain split, an untouched one as cleaned and joined.
+    pendingLines_ = joined ? PendingLines::split : PendingLines::cleanedAndJoined;
 }
 
 void Svcard::makeLines() const {
@@ -829,55 +904,36 @@ std::string Svcard::decodeQuotedPrintable(std::string_view text) {
 }
 
 std::string Svcard::name1() const {
-    makeLines();
-    // A card without an N line (many programs write FN alone) is known by its FN.
-    if (!findProperty(lines_, "N")) {
-        std::string formatted = formattedName();
-        if (!formatted.empty()) return formatted;
-    }
-    const std::optional<std::size_t> index = findPrefix(lines_, "N");
-    if (!index) return {};
-    const std::optional<std::string_view> value =
-        valueOf(std::string_view(lines_[*index]).substr(1));
-    if (!value) return {};
-    if (textEscapes_) {
-        // An escaped ";" belongs to its piece; a line break shows as a space on one line.
-        const std::vector<std::string_view> pieces = splitEscapedPieces(*value);
-        return unescapeText(decodeQuotedPrintable(pieces.size() > 1 ? pieces[1] : *value), " ");
-    }
-    const std::size_t semicolon = value->find(';');
-    // A value without ";" has no given-name piece: it is the name itself.
-    if (semicolon == std::string_view::npos) return decodeQuotedPrintable(*value);
-    const std::size_t end = value->find(';', semicolon + 1);
-    return decodeQuotedPrintable(
-        value->substr(semicolon + 1, end == std::string_view::npos ? end : end - semicolon - 1));
+    std::vector<RawLine>& raw = threadScratch().raw;
+    splitRawLinesInto(rawText_, raw);
+    return displayNameIn(rawText_, raw, valueForm());
 }
 
 std::optional<std::string> Svcard::note() const { return _strip(getWordOfPrefix("NOTE")); }
 
 std::string Svcard::formattedName() const {
-    makeLines();
-    const std::optional<std::size_t> index = findProperty(lines_, "FN");
-    if (!index) return {};
-    const std::string_view value =
-        valueOf(std::string_view(lines_[*index]).substr(2)).value_or(std::string_view());
-    const std::string decoded = decodeQuotedPrintable(value);
-    if (!textEscapes_) return std::string(trimBlanks(decoded));
-    return std::string(trimBlanks(unescapeText(decoded, " ")));
+    const std::vector<CardProperty> properties = parseProperties(rawText_, {"FN"});
+    const CardProperty* formatted = firstNamed(properties, "FN");
+    if (!formatted) return {};
+    return std::string(trimmedWhiteSpace(oneLine(valueText(*formatted, valueForm()))));
 }
 
 std::string Svcard::noteText() const {
-    const std::optional<std::string> value = note();
-    if (!value) return {};
-    std::string decoded = decodeQuotedPrintable(*value);
-    if (!textEscapes_) return decoded;
-    return unescapeText(decoded);
+    const std::vector<CardProperty> properties = parseProperties(rawText_, {"NOTE"});
+    const CardProperty* note = firstNamed(properties, "NOTE");
+    return note ? valueText(*note, valueForm()) : std::string();
 }
+
+ValueForm Svcard::valueForm() const { return ValueForm::of(version_, textEscapes_); }
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
     makeLines();
-    if (!findPrefix(lines_, "TEL") && rawText_.find(kEndMarker) != std::string::npos) {
-        rawText_ = replaceAll(rawText_, kEndMarker, "TEL;CELL:\nEND:VCARD");
+    if (const std::size_t end = rawText_.find(kEndMarker);
+        !findPrefix(lines_, "TEL") && end != std::string::npos) {
+        // The added line ends as the line before it does, so a CR LF card stays CR LF.
+        const bool crlf = end >= 2 && rawText_[end - 1] == '\n' && rawText_[end - 2] == '\r';
+        rawText_ = replaceAll(rawText_, kEndMarker,
+                              crlf ? "TEL;CELL:\r\nEND:VCARD" : "TEL;CELL:\nEND:VCARD");
         linesAreSplitOfRawText_ = false;
     }
     if (!linesAreSplitOfRawText_) setLinesFromRawText();
@@ -913,138 +969,218 @@ std::vector<TelephoneEntry> Svcard::typedTelephone() {
             entry.hasNumber = false;
             entry.number = "TEL";
             entry.number += rest;
+        } else if (headerSays(rest, "QUOTED-PRINTABLE")) {
+            entry.number = decodeQuotedPrintable(entry.number);
         }
         entries.push_back(std::move(entry));
     }
     return entries;
 }
 
-void Svcard::modifyName(const std::string& name) {
-    makeLines();
-    if (!findProperty(lines_, "N")) {
-        addName(name);
-        return;
+void Svcard::modifyName(const std::string& typed) {
+    if (typed == name1()) return;
+    const ValueForm form = valueForm();
+    const std::vector<CardProperty> properties = parseProperties(rawText_, {"N", "FN"});
+    const CardProperty* name = firstNamed(properties, "N");
+    const CardProperty* formatted = firstNamed(properties, "FN");
+    // A text that is no card at all (no name, no END line) gains nothing.
+    if (!name && !formatted && !endLineStart()) return;
+
+    std::string shown = oneLine(typed);
+    const std::string trimmed(trimmedWhiteSpace(shown));
+    if (trimmed.empty()) shown.clear();
+    std::vector<std::string> parts = name ? valueParts(*name, form) : std::vector<std::string>{};
+    parts.resize(std::max<std::size_t>(parts.size(), 5));
+    if (trimmed.empty()) {
+        for (std::string& part : parts) part.clear();
+    } else if (nameScriptOf(trimmed).onlyCjk()) {
+        parts[0].clear();
+        parts[1] = trimmed;
+    } else {
+        // The last word is the family name, the words before it the given names; a name of
+        // one word is a given name.
+        std::vector<std::string_view> words;
+        std::size_t at = 0;
+        while (at < trimmed.size()) {
+            const std::size_t blank = whiteSpaceLength(trimmed, at);
+            if (blank > 0) {
+                at += blank;
+                continue;
+            }
+            const std::size_t start = at;
+            while (at < trimmed.size() && whiteSpaceLength(trimmed, at) == 0) ++at;
+            words.push_back(std::string_view(trimmed).substr(start, at - start));
+        }
+        parts[0] = words.size() > 1 ? std::string(words.back()) : std::string();
+        std::string given;
+        for (std::size_t k = 0; k + (words.size() > 1 ? 1 : 0) < words.size(); ++k) {
+            if (!given.empty()) given += ' ';
+            given += words[k];
+        }
+        parts[1] = std::move(given);
     }
-    const std::optional<std::size_t> index = findPrefix(lines_, "N");
-    if (!index) return;
-    const std::string_view value =
-        valueOf(std::string_view(lines_[*index]).substr(1)).value_or(std::string_view());
-    const std::string decoded = decodeQuotedPrintable(value);
-    const bool escapes = textEscapes_;
-    std::vector<std::string_view> pieces =
-        escapes ? splitEscapedPieces(decoded) : splitPieces(decoded);
-    if (pieces.size() < 4) return;
 
-    // Where values carry escapes, a typed name is written escaped; the name as it was loaded
-    // goes back exactly as the card held it.
-    std::string written = name;
-    if (escapes) written = name == name1() ? std::string(pieces[1]) : escapeText(name);
-    pieces[1] = written;
-    const std::string newValue = joinPieces(pieces, ";");
-    // The old family name followed by the new name, then every other piece, unseparated.
-    pieces[1] = std::string_view();
-    std::string formatted(pieces[0]);
-    formatted += written;
-    for (std::size_t k = 1; k < pieces.size(); ++k) formatted += pieces[k];
-    // Never write a line break into the N or FN line: it would split the line.
-    if (holdsLineBreak(newValue) || holdsLineBreak(formatted)) return;
-
-    const std::vector<RawLine> raw = splitRawLines(rawText_);
+    PropertyValue nameValue{"N", PropertyValue::Kind::structured, parts, std::nullopt, {}};
+    PropertyValue shownValue{"FN", PropertyValue::Kind::text, {shown}, std::nullopt, {}};
+    const std::string_view lineBreak = lineBreakOf(rawText_);
+    const std::string nameText = propertyText(nameValue, name, form, lineBreak);
+    const std::string shownText = propertyText(shownValue, formatted, form, lineBreak);
+    // A line replaced at the very end of a card without a last line break keeps having none.
+    const auto fitted = [&](std::string text, const CardProperty& old) {
+        if (trailingBreak(rawText_, old).empty()) text.resize(text.size() - lineBreak.size());
+        return text;
+    };
+    std::vector<std::string> texts;
     std::vector<Edit> edits;
-    std::string line(headWithColon(lines_[*index]));
-    line += newValue;
-    if (!logicalLineEdits(rawText_, raw, spanOfLine(*index), line, edits)) return;
-    std::string formattedLine;
-    if (const std::optional<std::size_t> fn = findPrefix(lines_, "FN")) {
-        addFormattedNameEdit(rawText_, raw, std::string_view(lines_[*fn]).substr(2), formatted,
-                             formattedLine, edits);
+    if (name) {
+        texts.push_back(fitted(nameText, *name));
+        edits.push_back({name->begin, name->end, {}});
     }
+    if (formatted) {
+        texts.push_back(fitted(shownText, *formatted));
+        edits.push_back({formatted->begin, formatted->end, {}});
+    }
+    // A missing line goes beside the other one: FN before N, N after FN; with neither, both
+    // go before END:VCARD.
+    if (!formatted && name) {
+        texts.push_back(shownText);
+        edits.push_back({name->begin, name->begin, {}});
+    } else if (!name && formatted) {
+        texts.push_back(trailingBreak(rawText_, *formatted).empty()
+                            ? std::string(lineBreak) + fitted(nameText, *formatted)
+                            : nameText);
+        edits.push_back({formatted->end, formatted->end, {}});
+    } else if (!name && !formatted) {
+        texts.push_back(shownText + nameText);
+        const std::size_t end = *endLineStart();
+        edits.push_back({end, end, {}});
+    }
+    for (std::size_t k = 0; k < edits.size(); ++k) edits[k].text = texts[k];
     rawText_ = applyEdits(rawText_, edits);
-    setLinesFromRawText();
+    textChanged();
 }
 
-void Svcard::addName(const std::string& name) {
-    // The name as loaded, written back unchanged, leaves the card as it is. So does any name
-    // for a text that is no card at all (no FN line, no END line).
-    if (name == name1()) return;
-    if (!findProperty(lines_, "FN") && !hasLineStartingWith(rawText_, kEndMarker)) return;
-    const bool escapes = textEscapes_;
-    const std::string written = escapes ? escapeText(name) : name;
-    if (holdsLineBreak(written)) return;
+std::optional<std::size_t> Svcard::endLineStart() const {
+    std::vector<RawLine> raw = splitRawLines(rawText_);
+    for (const RawLine& line : raw) {
+        if (lineText(rawText_, line).starts_with(kEndMarker)) return line.begin;
+    }
+    return std::nullopt;
+}
 
-    // The N line the editing above writes into a normalised card, and FN from it.
-    std::string added = escapes || isAscii(written) ? "N:;" : "N;CHARSET=UTF-8:;";
-    added += written;
-    added += ";;;";
+std::vector<CardProperty> Svcard::properties() const { return parseProperties(rawText_); }
+
+bool Svcard::setProperty(std::size_t index, const PropertyValue& value) {
+    const std::vector<CardProperty> all = properties();
+    if (index >= all.size()) return false;
+    const CardProperty& old = all[index];
+    if (value.empty()) {
+        rawText_.erase(old.begin, old.end - old.begin);
+        textChanged();
+        return true;
+    }
     const std::string_view lineBreak = lineBreakOf(rawText_);
-    added += lineBreak;
+    std::string text = propertyText(value, &old, valueForm(), lineBreak);
+    // The last line keeps the line break it had (none at the end of a card without one).
+    if (trailingBreak(rawText_, old).empty() && text.ends_with(lineBreak))
+        text.resize(text.size() - lineBreak.size());
+    rawText_.replace(old.begin, old.end - old.begin, text);
+    textChanged();
+    return true;
+}
 
-    const std::vector<RawLine> raw = splitRawLines(rawText_);
-    std::vector<Edit> edits;
-    std::string formattedLine;
-    const std::optional<std::size_t> fn = findProperty(lines_, "FN");
-    if (fn) {
-        addFormattedNameEdit(rawText_, raw, std::string_view(lines_[*fn]).substr(2), written,
-                             formattedLine, edits);
-    } else {
-        added = "FN:" + written + std::string(lineBreak) + added;
-    }
-
-    // The new lines go before END:VCARD, after the telephone lines, so that the positions of
-    // those stay. A line that also begins with "N" (NOTE, NICKNAME) would be read as the name
-    // if it came first: then they go before that line.
-    std::optional<std::size_t> at;
-    for (std::size_t r = 0; r < raw.size(); ++r) {
-        if (lineText(rawText_, raw[r]).starts_with(kEndMarker)) {
-            at = r;
-            break;
+bool Svcard::addProperty(const PropertyValue& value) {
+    if (value.empty()) return false;
+    const std::vector<CardProperty> all = properties();
+    const std::string_view lineBreak = lineBreakOf(rawText_);
+    const std::string text = propertyText(value, nullptr, valueForm(), lineBreak);
+    // After the last property of the same name (and the lines of its group), else before
+    // END:VCARD; a card cut off before its END line gets one.
+    std::optional<std::size_t> after;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name != value.name) continue;
+        std::size_t last = i;
+        if (!all[i].group.empty()) {
+            for (std::size_t k = i + 1; k < all.size(); ++k) {
+                if (equalsIgnoringCase(all[k].group, all[i].group)) last = k;
+            }
         }
+        after = last;
     }
-    if (const std::optional<std::size_t> shadow = findPrefix(lines_, "N")) {
-        const LineSpan span = spanOfLine(*shadow);
-        if (span.first <= span.last && span.first < raw.size() && (!at || span.first < *at)) {
-            at = span.first;
+    if (after) {
+        const CardProperty& previous = all[*after];
+        std::string inserted = text;
+        if (trailingBreak(rawText_, previous).empty()) {
+            inserted = std::string(lineBreak) + text.substr(0, text.size() - lineBreak.size());
         }
-    }
-    std::string tail;
-    if (at) {
-        edits.push_back({raw[*at].begin, raw[*at].begin, added});
+        rawText_.insert(previous.end, inserted);
+    } else if (const std::optional<std::size_t> end = endLineStart()) {
+        rawText_.insert(*end, text);
     } else {
-        // A card cut off before its END line gets one, as a written note gives it.
         if (!rawText_.empty() && rawText_.back() != '\n' && rawText_.back() != '\r')
-            tail += lineBreak;
-        tail += added;
-        tail += kEndMarker;
-        edits.push_back({rawText_.size(), rawText_.size(), tail});
+            rawText_ += lineBreak;
+        rawText_ += text;
+        rawText_ += kEndMarker;
     }
-    rawText_ = applyEdits(rawText_, edits);
-    setLinesFromRawText();
+    textChanged();
+    return true;
+}
+
+bool Svcard::removeProperty(std::size_t index) { return setProperty(index, PropertyValue{}); }
+
+std::optional<std::size_t> Svcard::firstPropertyIndex(std::string_view name) const {
+    const std::vector<CardProperty> all = parseProperties(rawText_, {name});
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == name) return i;
+    }
+    return std::nullopt;
 }
 
 void Svcard::modifyNote(const std::string& text) {
-    if (!textEscapes_) {
-        modifyInfo(withLineBreaksEncoded(text));
-        return;
+    if (text == noteText()) return;
+    const std::optional<std::size_t> index = firstPropertyIndex("NOTE");
+    const PropertyValue value{"NOTE", PropertyValue::Kind::text, {text}, std::nullopt, {}};
+    if (index) {
+        setProperty(*index, value);
+    } else {
+        addProperty(value);
     }
-    // The note as loaded goes back as it always has, decoded from quoted-printable but with
-    // its escapes as the card held them; other text is escaped.
-    const std::optional<std::string> value = note();
-    if (value && text == noteText()) {
-        modifyInfo(withLineBreaksEncoded(decodeQuotedPrintable(*value)));
-        return;
-    }
-    modifyInfo(escapeText(text));
 }
 
 bool Svcard::modifyPhone(int index, const std::string& number) {
     makeLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) return false;
+    // The property whose first line the element stands for gets the number; every other
+    // line keeps its bytes.
+    const LineSpan span = spanOfLine(static_cast<std::size_t>(index));
+    const std::vector<RawLine> raw = splitRawLines(rawText_);
+    if (span.first <= span.last && span.first < raw.size()) {
+        const std::vector<CardProperty> all = properties();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].begin != raw[span.first].begin) continue;
+            // The number as it reads already (a field left as it was) changes nothing.
+            std::string current = decodedValue(all[i]);
+            if (startsWithPrefix(current, "tel:")) current.erase(0, 4);
+            if (current == number && !number.empty()) return true;
+            setProperty(i, PropertyValue{
+                               all[i].name, PropertyValue::Kind::raw, {number}, std::nullopt, {}});
+            return true;
+        }
+    }
+    // A line that starts no property: its text after the first ":" is replaced.
     std::string& line = lines_[static_cast<std::size_t>(index)];
     line.resize(std::min(line.find(':'), line.size()));
     line += ':';
     line += number;
     setRawTextFromLines();
     return true;
+}
+
+void Svcard::textChanged() {
+    lines_.clear();
+    spans_.clear();
+    linesAreSplitOfRawText_ = false;
+    pendingLines_ = PendingLines::split;
 }
 
 void Svcard::modifyInfo(const std::string& text) {

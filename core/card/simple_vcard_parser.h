@@ -1,6 +1,7 @@
-// The in-memory record of one contact card: its text, its lines and its version,
-// with the normalisation applied on reading and the operations that read and edit
-// its name, telephone numbers and note. All text is UTF-8.
+// The in-memory record of one contact card: its text, its lines and its version, the
+// operations that read and edit its name, telephone numbers and note, and its properties
+// (card_properties.h) read and edited one by one. All text is UTF-8. Reading a card changes
+// its text only to join a name or address written in CJK letters (see Svcard(text)).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "card/card_properties.h"
 
 namespace qf {
 
@@ -38,8 +41,13 @@ std::vector<std::string> splitLines(std::string_view text);
 
 class Svcard {
   public:
-    // Builds the record from one card text (what follows a "BEGIN:VCARD" marker) and
-    // normalises its N, FN and ADR lines in place. Never throws; accepts any text.
+    // Builds the record from one card text (what follows a "BEGIN:VCARD" marker). Never
+    // throws; accepts any text. The text is kept as it is, except for a name or an address
+    // written in CJK letters (Han, Kana, Hangul) and no letter of another script: where N and
+    // FN both are, N's pieces are joined into its given-name piece family first (N:陳;大文;;;
+    // becomes N:;陳大文;;;) and an FN of the same letters becomes the joined name; an ADR
+    // gets region, locality, street, extended address and post office box joined into its
+    // street piece. Phones show such names and addresses in the order their readers expect.
     explicit Svcard(std::string text);
     // The same record built from a view of the text, which is copied only when nothing in
     // it is rewritten: a document builds its cards from views into the loaded file.
@@ -63,6 +71,9 @@ class Svcard {
     void forEachLine(const std::function<void(std::string_view)>& visit) const;
 
     bool checked = false;  // the contact list's tick; the record never reads it
+    // False for the text in front of a file's first "BEGIN:VCARD" (all of a file without one):
+    // saving writes it back without a marker while it comes first.
+    bool marked = true;
 
     // Lookup helpers over lines(); prefix match is ASCII case-insensitive.
     std::optional<std::string> getWordOfPrefix(std::string_view prefix) const;
@@ -76,41 +87,61 @@ class Svcard {
     // result would not be valid UTF-8.
     static std::string decodeQuotedPrintable(std::string_view text);
 
+    // How the card's values are written: by its version.
+    ValueForm valueForm() const;
+
     // Read properties.
-    // The name the list and the editor show: the given-name piece of the first line that
-    // begins with "N"; for a card without an N line, its FN value. Decoded, and for versions
-    // 3.0 and 4.0 unescaped (a line break shown as a space).
+    // The name the card is shown by (list, editor, search, export, duplicates): FN's value
+    // when it is not empty; else N's pieces in the order of their script (CJK: family and
+    // given name without space; others: prefix, given, additional, family, suffix with
+    // spaces); else the empty text (the views show "Empty"). Decoded, unescaped, on one line
+    // and trimmed.
     std::string name1() const;
     // The raw value of the first line beginning with "NOTE"; none when there is none.
     std::optional<std::string> note() const;
-    // The note as the editor shows it: decoded, and unescaped for versions 3.0 and 4.0; the
-    // empty text when there is none.
+    // The note as the editor shows it: the first NOTE property's value decoded, and
+    // unescaped for versions 3.0 and 4.0; the empty text when there is none.
     std::string noteText() const;
-    // The FN value, decoded, unescaped and trimmed of blanks; the empty text when none.
+    // The FN value, decoded, unescaped, on one line and trimmed; the empty text when none.
     std::string formattedName() const;
     // May add a "TEL;CELL:" line to a card without telephone lines; re-splits lines().
     std::vector<TelephoneEntry> typedTelephone();
 
     // Editing operations.
-    // Writes name as the given-name piece of the N line and rewrites FN from it; changes
-    // nothing when the N value has fewer than four pieces or when the N or FN line would
-    // then hold a line break. Versions 3.0 and 4.0 get the name escaped (the name as name1()
-    // reads it goes back as the card held it). A card without an N line gets one, N:;name;;;,
-    // before END:VCARD (or before a NOTE or NICKNAME line that would hide it), and its FN
-    // line is rewritten (or added); the name as name1() reads it changes nothing there.
+    // The name typed into the one name field: FN as typed; N split as the name's script has
+    // it (CJK letters only: the whole name in the given-name piece and no family name;
+    // otherwise the last word the family name, the words before it the given names, one word
+    // a given name), its other pieces kept. A card without N or FN gains the line beside the
+    // other (both before END:VCARD when it has neither). The empty name leaves N:;;;; and
+    // FN: (the card is shown "Empty"). The name as name1() reads it changes nothing.
     void modifyName(const std::string& name);
-    // Replaces the value of lines()[index] and rebuilds rawText() from lines(). False (and
-    // nothing changed) when index lies outside lines().
+    // Writes number as the value of the property whose first line is lines()[index], in the
+    // card's form; the empty number removes the property's lines. Every other line keeps its
+    // bytes. False (and nothing changed) when index lies outside lines().
     bool modifyPhone(int index, const std::string& number);
     // Writes the note, first adding an empty NOTE line before "END:VCARD" when there is none.
     void modifyInfo(const std::string& text);
     // Inserts line before element index of a fresh split of rawText() (splitLines), or at
     // the end when index is past the last, and rebuilds rawText() from the lines.
     void insertLine(std::size_t index, const std::string& line);
-    // Writes the note as the editor shows it (noteText()): escaped for versions 3.0 and 4.0,
-    // where the note as loaded goes back with its escapes as the card held them; line breaks
-    // that are not escaped are written in quoted-printable form.
+    // Writes the note as the editor shows it (noteText()) into the first NOTE property, in
+    // the card's form (escaped for versions 3.0 and 4.0, quoted-printable for 2.1 where it
+    // is not plain ASCII on one line), adding one before END:VCARD when there is none. The
+    // empty text removes the NOTE line; the note as loaded changes nothing.
     void modifyNote(const std::string& text);
+
+    // The property level (card_properties.h). Indexes count the properties of properties()
+    // read at the time; every edit leaves the bytes of all other properties as they are.
+    std::vector<CardProperty> properties() const;
+    std::optional<std::size_t> firstPropertyIndex(std::string_view name) const;
+    // Replaces property index by value, written in the card's form; an empty value removes
+    // it. False when index lies outside properties().
+    bool setProperty(std::size_t index, const PropertyValue& value);
+    // Adds value after the last property of its name (and the lines of that one's group), or
+    // before END:VCARD, adding an END line to a card cut off before one. False (nothing
+    // added) for an empty value.
+    bool addProperty(const PropertyValue& value);
+    bool removeProperty(std::size_t index);
 
     // The raw lines of rawText() that one element of lines() was made from.
     struct LineSpan {
@@ -127,7 +158,10 @@ class Svcard {
     };
     void build(std::string_view text, std::string* owned);
     void makeLines() const;
-    void addName(const std::string& name);
+    // rawText_ was edited in place: lines_ is made from it again when next asked for.
+    void textChanged();
+    // Where the first END:VCARD line starts in rawText_.
+    std::optional<std::size_t> endLineStart() const;
     void setLinesFromRawText();
     void setRawTextFromLines();
     LineSpan spanOfLine(std::size_t index) const;

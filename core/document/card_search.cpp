@@ -161,29 +161,6 @@ std::string_view valueOf(std::string_view text) {
     return {};
 }
 
-// True for a line of the property `name` itself: the name followed by ":" or ";".
-bool isProperty(std::string_view line, std::string_view name) {
-    return line.size() > name.size() && startsWithPrefix(line, name) &&
-           (line[name.size()] == ':' || line[name.size()] == ';');
-}
-
-// The name as the contact list shows it: the given-name piece of the first line that begins
-// with "N" (the whole value when it has no ";"), decoded, and unescaped where the card's
-// version has text escapes.
-std::string nameOf(std::string_view line, bool escapes) {
-    const std::string_view value = valueOf(line.substr(1));
-    if (escapes) {
-        const std::vector<std::string_view> pieces = splitEscapedPieces(value);
-        return unescapeText(Svcard::decodeQuotedPrintable(pieces.size() > 1 ? pieces[1] : value),
-                            " ");
-    }
-    const std::size_t semicolon = value.find(';');
-    if (semicolon == std::string_view::npos) return Svcard::decodeQuotedPrintable(value);
-    const std::size_t end = value.find(';', semicolon + 1);
-    return Svcard::decodeQuotedPrintable(
-        value.substr(semicolon + 1, end == std::string_view::npos ? end : end - semicolon - 1));
-}
-
 // The number of a telephone line as the editor reads it; empty when it has none.
 std::string_view numberOf(std::string_view line, const std::string& version) {
     const std::string_view rest = line.substr(3);
@@ -360,50 +337,81 @@ bool narrows(const SearchQuery& narrower, const SearchQuery& wider) {
     return !wider.digits.empty() && narrower.digits.find(wider.digits) != std::string::npos;
 }
 
+namespace {
+
+// The name of the property a line starts, its group left out ("item1.EMAIL;..." gives
+// "EMAIL"); empty when the line starts none.
+std::string_view propertyNameOf(std::string_view line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '.') {
+            start = i + 1;
+        } else if (c == ';' || c == ':') {
+            return line.substr(start, i - start);
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_')) {
+            return {};
+        }
+    }
+    return {};
+}
+
+bool isNamed(std::string_view name, std::string_view wanted) {
+    return name.size() == wanted.size() && startsWithPrefix(name, wanted);
+}
+
+}  // namespace
+
 std::string searchKeyOf(const Svcard& card) {
     std::string numbers;
-    bool haveName = false;
     bool haveNote = false;
     const std::string& version = card.version();
-    // The views stay valid while the visit runs only; name and note are copied out there.
+    // The views stay valid while the visit runs only; the texts are copied out there.
     const bool escapes = card.textEscapes();
-    std::string name;
     std::string note;
-    // A card without an N line is named by its FN.
-    bool haveNameLine = false;
-    bool haveFormatted = false;
-    std::string formatted;
+    // E-mail addresses, organisation, postal addresses and groups, each ended by a
+    // separator so that no query matches across two of them.
+    std::string more;
     card.forEachLine([&](std::string_view line) {
-        if (!haveName && startsWithPrefix(line, "N")) {
-            haveName = true;
-            name = nameOf(line, escapes);
-        }
-        haveNameLine = haveNameLine || isProperty(line, "N");
-        if (!haveFormatted && isProperty(line, "FN")) {
-            haveFormatted = true;
-            formatted = Svcard::decodeQuotedPrintable(valueOf(line.substr(2)));
-            if (escapes) formatted = unescapeText(formatted, " ");
-        }
         if (!haveNote && startsWithPrefix(line, "NOTE")) {
             haveNote = true;
             note = Svcard::decodeQuotedPrintable(valueOf(line.substr(4)));
             if (escapes) note = unescapeText(note);
         }
-        if (startsWithPrefix(line, "TEL")) appendNumber(numbers, numberOf(line, version));
-    });
-    if (!haveNameLine) {
-        const std::size_t first = formatted.find_first_not_of(" \t");
-        if (first != std::string::npos) {
-            name = formatted.substr(first, formatted.find_last_not_of(" \t") - first + 1);
+        if (startsWithPrefix(line, "TEL")) {
+            appendNumber(numbers, numberOf(line, version));
+            return;
         }
-    }
+        const std::string_view name = propertyNameOf(line);
+        const bool structured = isNamed(name, "ADR") || isNamed(name, "ORG");
+        if (!structured && !isNamed(name, "EMAIL") && !isNamed(name, "CATEGORIES")) return;
+        std::string value = Svcard::decodeQuotedPrintable(valueOf(line));
+        if (structured) {
+            // The pieces apart by a space: "1 Main St;Taipei" is found as "main st taipei".
+            std::string spaced;
+            for (std::string_view piece : splitEscapedPieces(value)) {
+                if (piece.empty()) continue;
+                if (!spaced.empty()) spaced += ' ';
+                spaced += piece;
+            }
+            value = std::move(spaced);
+        }
+        if (escapes) value = unescapeText(value, " ");
+        appendFoldedText(more, value);
+        more += kEndOfName;
+    });
+    // The name as the list shows it.
+    const std::string name = card.name1();
     std::string key;
-    key.reserve(numbers.size() + name.size() + note.size() + 2);
+    key.reserve(numbers.size() + name.size() + note.size() + more.size() + 3);
     key += numbers;
     key += kEndOfNumbers;
     appendFoldedText(key, name);
     key += kEndOfName;
     appendFoldedText(key, note);
+    key += kEndOfName;
+    key += more;
     return key;
 }
 

@@ -1,10 +1,11 @@
 // Finding cards by what the contact list and the editor show of them: a card matches a query
-// when its name or its note holds the query's text, ignoring case, accents and width ("zoe"
-// finds "Zoë", "ＡＮＮ" finds "Ann"), or when the query reads as a telephone number and one of
-// the card's numbers holds its digits ("0912 345" finds "0912-345-678") or is the same number
-// as the duplicate finder reads it ("0912345678" finds "+886 912 345 678"). Every card gets a
-// search key made once from its lines and kept until the card changes, so that a search walks
-// short keys instead of card texts.
+// when its name, its note, an e-mail address, its organisation, a postal address or a group
+// holds the query's text, ignoring case, accents and width ("zoe" finds "Zoë", "ＡＮＮ" finds
+// "Ann"), or when the query reads as a telephone number and one of the card's numbers holds
+// its digits ("0912 345" finds "0912-345-678") or is the same number as the duplicate finder
+// reads it ("0912345678" finds "+886 912 345 678"). Every card gets a search key made once
+// from its lines and kept until the card changes, so that a search walks short keys instead
+// of card texts.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +59,8 @@ std::string defaultSearchRegion();
 bool narrows(const SearchQuery& narrower, const SearchQuery& wider);
 
 // The key of a card: the digits of each of its telephone numbers (with the "+" of an
-// international one), then its name and its note, decoded and folded. Read from the card's
-// lines without keeping them.
+// international one), then its name, its note, its e-mail addresses, organisation, postal
+// addresses and groups, decoded and folded. Read from the card's lines without keeping them.
 std::string searchKeyOf(const Svcard& card);
 bool keyMatches(std::string_view key, const SearchQuery& query);
 inline bool cardMatches(const Svcard& card, const SearchQuery& query) {

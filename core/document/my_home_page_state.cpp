@@ -120,6 +120,8 @@ void MyHomePageState::openVcfFile() {
         buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
     buildCards(pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
+    // Text in front of the first marker is saved back without one.
+    if (first == 0 && !cards.empty()) cards.front()->marked = false;
     if (now < pieces.size()) {
         // The rest go into their places in cards (whose storage stays where it is until
         // finishCards), from pieces that pieces_ keeps.

@@ -15,28 +15,24 @@
 namespace qf {
 namespace {
 
-// Appends the non-empty lines of text, each preceded by "\n" unless out is still empty.
-// Empty lines are dropped, so a CR LF pair needs no care of its own: the empty line between
-// its CR and its LF goes like any other.
-void appendLines(std::string& out, std::string_view text) {
-    const char* start = text.data();
-    const char* const end = start + text.size();
-    while (start < end) {
-        const char* stop = findLineBreak(start, end);
-        if (stop > start) {
-            if (!out.empty()) out += '\n';
-            out.append(start, static_cast<std::size_t>(stop - start));
-        }
-        start = stop + 1;
+// Appends card after previous (none for the first card of the text) as it was read: its
+// marker and its text exactly; marked false leaves the marker out. After a card whose text
+// does not end with a line break (the last card of a file without one, a card cut off) a
+// line feed goes first, so that the marker starts a line.
+void appendCard(std::string& out, const Svcard& card, const Svcard* previous, bool marked) {
+    if (previous != nullptr) {
+        const std::string& text = previous->rawText();
+        if (text.empty() || (text.back() != '\n' && text.back() != '\r')) out += '\n';
     }
+    if (marked) out += "BEGIN:VCARD";
+    out += card.rawText();
 }
 
-// A "BEGIN:VCARD" line and the card's non-empty lines, after a line break unless out is
-// still empty.
-void appendCard(std::string& out, const Svcard& card) {
-    if (!out.empty()) out += '\n';
-    out += "BEGIN:VCARD";
-    appendLines(out, card.rawText());
+// Card i of a whole document: the text in front of a file's first marker keeps having none
+// while it comes first.
+void appendCard(std::string& out, const std::vector<std::unique_ptr<Svcard>>& cards,
+                std::size_t i) {
+    appendCard(out, *cards[i], i > 0 ? cards[i - 1].get() : nullptr, i > 0 || cards[i]->marked);
 }
 
 }  // namespace
@@ -46,7 +42,7 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
     for (const auto& card : cards) size += card->rawText().size() + 12;
     std::string out;
     out.reserve(size);
-    for (const auto& card : cards) appendCard(out, *card);
+    for (std::size_t i = 0; i < cards.size(); ++i) appendCard(out, cards, i);
     return out;
 }
 
@@ -56,7 +52,11 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
     for (std::size_t place : places) size += cards[place]->rawText().size() + 12;
     std::string out;
     out.reserve(size);
-    for (std::size_t place : places) appendCard(out, *cards[place]);
+    const Svcard* previous = nullptr;
+    for (std::size_t place : places) {
+        appendCard(out, *cards[place], previous, true);
+        previous = cards[place].get();
+    }
     return out;
 }
 
@@ -64,14 +64,10 @@ bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
                      const std::function<bool(std::string_view)>& write) {
     // Pieces of about a quarter mebibyte: few writes, and little room for the ring below.
     constexpr std::size_t kPieceSize = std::size_t{1} << 18;
-    // The text of the cards [begin, end), "\n" in front unless begin is the first card.
+    // The text of the cards [begin, end).
     const auto assemble = [&cards](std::size_t begin, std::size_t end, std::string& out) {
         out.clear();
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i != 0) out += '\n';
-            out += "BEGIN:VCARD";
-            appendLines(out, cards[i]->rawText());
-        }
+        for (std::size_t i = begin; i < end; ++i) appendCard(out, cards, i);
     };
     // The end of the piece that starts at card begin: cards up to about kPieceSize of text.
     const auto pieceEnd = [&cards](std::size_t begin) {

@@ -11,12 +11,13 @@
 
 namespace qf {
 
-// For every card, in order: a "BEGIN:VCARD" line, then the card's lines (split at CR LF,
-// CR or LF). Empty lines are dropped and the rest joined with "\n", none after the last.
-// No cards give the empty text.
+// For every card, in order: "BEGIN:VCARD" and the card's text exactly as it is (no marker
+// for a first card that had none, Svcard::marked), so that a file opened and saved without
+// edits comes back as it was read. A line feed goes between a card whose text ends without a
+// line break and the next card. No cards give the empty text.
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards);
 // The text saving only the cards at places (positions in cards, in the order given) writes:
-// what a document holding just those cards would save.
+// what a document holding just those cards would save, every card with its marker.
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
                             const std::vector<std::size_t>& places);
 // The same text handed to write in pieces of about a quarter mebibyte, in order (made ahead

@@ -7,7 +7,7 @@
 
 #include "duplicates/name_key.h"
 #include "duplicates/number_key.h"
-#include "export/card_fields.h"
+#include "duplicates/number_region.h"
 
 namespace qf {
 namespace {
@@ -41,16 +41,53 @@ class Groups {
 // digits (its tail then differs from its equals'), so it is always read.
 constexpr std::size_t kAlwaysKeyedBelow = 10;
 
+// A number a card gives as its office's or its fax: colleagues behind one switchboard share
+// it, so it names no person.
+bool isSharedNumber(const std::vector<std::string>& types) {
+    const auto has = [&](std::string_view type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    return (has("WORK") || has("FAX")) && !has("CELL");
+}
+
 }  // namespace
 
+CardContacts readCardContacts(const Svcard& card) {
+    CardContacts contacts;
+    contacts.name = card.name1();
+    const ValueForm form = card.valueForm();
+    for (const CardProperty& property : parseProperties(card.rawText(), {"TEL", "EMAIL"})) {
+        if (property.name == "TEL") {
+            std::string number = decodedValue(property);
+            if (number.starts_with("tel:") || number.starts_with("TEL:")) number.erase(0, 4);
+            if (number.find_first_not_of(" \t") == std::string::npos) continue;
+            contacts.telephones.push_back({std::move(number), property.types(), 0});
+        } else if (property.name == "EMAIL") {
+            std::string address = valueText(property, form);
+            if (address.find_first_not_of(" \t") == std::string::npos) continue;
+            contacts.emails.push_back(std::move(address));
+        }
+    }
+    return contacts;
+}
+
 std::vector<std::vector<std::size_t>> findDuplicateGroups(
-    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& region) {
-    NumberKeys numbers(region);
+    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& systemRegion) {
+    std::vector<CardContacts> contacts;
+    contacts.reserve(cards.size());
+    std::vector<std::string> allNumbers;
+    for (const auto& card : cards) {
+        contacts.push_back(readCardContacts(*card));
+        for (const TelephoneField& telephone : contacts.back().telephones)
+            allNumbers.push_back(telephone.number);
+    }
+    NumberKeys numbers(regionForNumbers(allNumbers, systemRegion));
     Groups groups(cards.size());
-    // The first card seen with each key; names and numbers apart, so that a name that looks
-    // like a number never meets one.
+    // The first card seen with each key; names, numbers and addresses apart, so that a name
+    // that looks like a number never meets one.
     std::unordered_map<std::string, std::size_t> byNumber;
     std::unordered_map<std::string, std::size_t> byName;
+    std::unordered_map<std::string, std::size_t> byEmail;
     byNumber.reserve(cards.size() * 2);
     byName.reserve(cards.size());
     const auto link = [&](std::unordered_map<std::string, std::size_t>& seen, std::string key,
@@ -74,9 +111,11 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
     std::vector<std::uint32_t> tails;
     tails.reserve(cards.size() * 2);
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        CardFields fields = readCardFields(*cards[i]);
-        link(byName, nameKeyOf(fields.name), i);
-        for (CardPhone& phone : fields.phones) {
+        CardContacts& card = contacts[i];
+        link(byName, nameKeyOf(card.name), i);
+        for (const std::string& email : card.emails) link(byEmail, nameKeyOf(email), i);
+        for (TelephoneField& phone : card.telephones) {
+            if (isSharedNumber(phone.types)) continue;
             Number entry{i, std::move(phone.number), {}, {}, false};
             entry.tail = numberTail(entry.number);
             if (!entry.tail.plain) {

@@ -1,6 +1,8 @@
-// Cards that are the same person: cards that share a telephone number (NumberKeys) or a
-// name (nameKeyOf) fall into one group, and so do the cards linked to them in turn (a card
-// sharing a number with one card and a name with another joins both).
+// Cards that are the same person: cards that share a telephone number (NumberKeys), an
+// e-mail address (case folded) or a name (nameKeyOf) fall into one group, and so do the
+// cards linked to them in turn (a card sharing a number with one card and a name with another
+// joins both). A number given as WORK or FAX (and not CELL) links no cards: colleagues share
+// their office's switchboard and fax.
 #pragma once
 
 #include <cstddef>
@@ -8,15 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "card/card_details.h"
 #include "card/simple_vcard_parser.h"
 
 namespace qf {
 
+// What finding duplicates reads of a card: the name it is shown by, its telephone numbers
+// with their types and its e-mail addresses (decoded, never empty).
+struct CardContacts {
+    std::string name;
+    std::vector<TelephoneField> telephones;
+    std::vector<std::string> emails;
+};
+CardContacts readCardContacts(const Svcard& card);
+
 // Groups of card positions (from 0): each group in ascending order, the groups ordered by
 // their first card; only groups of two or more. Numbers without a country code are read in
-// region. Reads the cards without changing them.
+// the region regionForNumbers gives for the cards and systemRegion (the system locale's).
+// Reads the cards without changing them.
 std::vector<std::vector<std::size_t>> findDuplicateGroups(
-    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& region);
+    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& systemRegion);
 
 // The groups as quillfold-convert --duplicates prints them: one JSON array of card numbers
 // counted from 1 per line, e.g. "[1,4,7]\n".

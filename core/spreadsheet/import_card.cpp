@@ -12,7 +12,7 @@ constexpr std::string_view kHead = "BEGIN:VCARD\nVERSION:2.1\n";
 constexpr std::string_view kNameLabel = "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;";
 constexpr std::string_view kNameTail = ";;;\n";
 constexpr std::string_view kFullNameLabel = "FN:";
-constexpr std::string_view kFullNameTail = "   , \n";
+constexpr std::string_view kFullNameTail = "\n";
 constexpr std::string_view kCellLabel = "TEL;CELL:";
 constexpr std::string_view kWorkLabel = "TEL;WORK:";
 constexpr std::string_view kHomeLabel = "TEL;HOME:";
@@ -26,7 +26,24 @@ using Field = ImportCard::Field;
 
 // A note holding a line break (a cell's Alt+Enter) is written quoted-printable, as its line
 // declares: written plain, the break would cut the NOTE line and the rest of the note would
-// be lost. Every other note is written as it is.
+// be lost. So is a note that a reader of quoted-printable would read otherwise: one holding
+// "=" and two hexadecimal digits, or ending in "=" or a blank. Every other note is written
+// as it is.
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool needsEncoding(std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return true;
+    if (text.ends_with(' ') || text.ends_with('\t') || text.ends_with('=')) return true;
+    for (std::size_t at = text.find('='); at != std::string_view::npos;
+         at = text.find('=', at + 1)) {
+        if (at + 2 < text.size() && isHexDigit(text[at + 1]) && isHexDigit(text[at + 2]))
+            return true;
+    }
+    return false;
+}
+
 bool holdsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -34,14 +51,14 @@ bool holdsLineBreak(std::string_view text) {
 bool keptInQuotedPrintable(unsigned char c) { return c >= 0x21 && c <= 0x7E && c != '='; }
 
 std::size_t noteSize(std::string_view note) {
-    if (!holdsLineBreak(note)) return note.size();
+    if (!needsEncoding(note)) return note.size();
     std::size_t size = 0;
     for (const unsigned char c : note) size += keptInQuotedPrintable(c) ? 1 : 3;
     return size;
 }
 
 void appendNote(std::string& out, std::string_view note) {
-    if (!holdsLineBreak(note)) {
+    if (!needsEncoding(note)) {
         out += note;
         return;
     }

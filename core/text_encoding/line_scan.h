@@ -7,6 +7,7 @@
 #endif
 
 #include <string_view>
+#include <vector>
 
 namespace qf {
 
@@ -39,6 +40,42 @@ inline const char* findLineBreak(const char* from, const char* end) {
 #endif
     while (from < end && *from != '\n' && *from != '\r') ++from;
     return from;
+}
+
+// One line of a text: its characters are [begin, end); the next line starts at next.
+struct RawLine {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;
+};
+
+// Splits at CR LF, lone CR or lone LF, keeping where each line stands in the text. What
+// follows the last terminator is a line only when it is not empty.
+inline void splitRawLinesInto(std::string_view text, std::vector<RawLine>& lines) {
+    lines.clear();
+    lines.reserve(text.size() / 24 + 4);
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    while (start < n) {
+        const std::size_t end = static_cast<std::size_t>(
+            findLineBreak(text.data() + start, text.data() + n) - text.data());
+        std::size_t next = end;
+        if (next < n) {
+            next += (text[next] == '\r' && next + 1 < n && text[next + 1] == '\n') ? 2 : 1;
+        }
+        lines.push_back({start, end, next});
+        start = next;
+    }
+}
+
+inline std::vector<RawLine> splitRawLines(std::string_view text) {
+    std::vector<RawLine> lines;
+    splitRawLinesInto(text, lines);
+    return lines;
+}
+
+inline std::string_view lineText(std::string_view text, const RawLine& line) {
+    return text.substr(line.begin, line.end - line.begin);
 }
 
 }  // namespace qf

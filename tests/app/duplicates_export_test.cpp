@@ -21,7 +21,7 @@ namespace {
 const QByteArray kCards =
     "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912-345-678\nNOTE:first\nEND:VCARD\n"
     "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nTEL;TYPE=CELL:0933111222\nEND:VCARD\n"
-    "BEGIN:VCARD\nVERSION:3.0\nN:;安;;;\nTEL;TYPE=WORK:+886 912 345 "
+    "BEGIN:VCARD\nVERSION:3.0\nN:;安;;;\nTEL;TYPE=CELL:+886 912 345 "
     "678\nTEL;TYPE=HOME:02-2345-6789\n"
     "NOTE:second\nEND:VCARD\n"
     "BEGIN:VCARD\nVERSION:3.0\nN:;ｂｏｂ;;;\nEND:VCARD\n";
@@ -124,7 +124,8 @@ class DuplicatesExportTest : public QObject {
         const auto rows = dialog->findChildren<QLabel*>(QStringLiteral("duplicateCard"));
         QCOMPARE(rows.size(), 4);
         QVERIFY(rows[1]->text().contains(QStringLiteral("3. 安")));
-        QVERIFY(rows[1]->text().contains(QStringLiteral("+886 912 345 678 (公司)")));
+        // (A work number alone would be an office switchboard shared by colleagues: no group.)
+        QVERIFY(rows[1]->text().contains(QStringLiteral("+886 912 345 678, 02-2345-6789")));
         QVERIFY(rows[1]->text().contains(QStringLiteral("second")));
 
         QTest::mouseClick(merges[0], Qt::LeftButton);

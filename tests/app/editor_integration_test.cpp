@@ -152,7 +152,7 @@ class EditorIntegrationTest : public QObject {
             f.click("saveButton");
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         const QByteArray saved = readAll(out);
-        QVERIFY2(saved.contains("\nN:;Zed Lee;;;\n"), saved.constData());
+        QVERIFY2(saved.contains("\nN:Lee;Zed;;;\r\n"), saved.constData());
         QCOMPARE(field("nameField")->text(), QStringLiteral("Zed Lee"));
     }
 
@@ -183,7 +183,7 @@ class EditorIntegrationTest : public QObject {
     // shows the name that the "empty" rule hid in Chinese, and must not write it later.
     void theLanguageLabelTakesTheFocusFromTheField() {
         const QString path = dir->filePath(QStringLiteral("empty.vcf"));
-        QVERIFY(writeAll(path, "BEGIN:VCARD\nVERSION:2.1\nN:Doe;空的;;\nFN:x\nEND:VCARD\n"));
+        QVERIFY(writeAll(path, "BEGIN:VCARD\nVERSION:2.1\nN:;空的;;;\nEND:VCARD\n"));
         FileDrag(f.find("dropArea"), {path}).enterAndDrop();
         QVERIFY(f.page->editor());
         QTest::qWait(200);

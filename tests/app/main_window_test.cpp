@@ -423,11 +423,11 @@ class MainWindowTest : public QObject {
 
         const QByteArray written = readAll(out);
         QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
-        QCOMPARE(written.count("BEGIN:VCARD\n"), 3);
-        QVERIFY(written.startsWith("BEGIN:VCARD\nVERSION:2.1\n"));
-        QVERIFY(!written.contains('\r'));
-        QVERIFY(!written.contains("\n\n"));
-        QVERIFY(written.endsWith("END:VCARD"));
+        // Written as read, line ends and blank lines kept; the card without a telephone shows
+        // an empty telephone row, whose line ends as the card's other lines do.
+        QByteArray expected = kThreeCards;
+        expected.insert(expected.lastIndexOf("END:VCARD"), "TEL;CELL:\r\n");
+        QCOMPARE(written, expected);
 
         QCOMPARE(f.platform().dismissals, 1);
         QCOMPARE(f.platform().notices.size(), std::size_t{1});
@@ -455,12 +455,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.platform().saveRequests[0].start, QString());
         QCOMPARE(f.platform().saveRequests[0].proposedName,
                  QStringLiteral("contacts-2025-01-01-00-00-00.vcf"));
-        // The blank card, written without a final line break.
+        // The blank card.
         const QByteArray written = readAll(out);
         QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
         QVERIFY(written.startsWith(
             "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"));
-        QVERIFY(written.endsWith("\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD"));
+        QVERIFY(written.contains("\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD\n"));
     }
 
     void cancelledSaveWritesNothing() {

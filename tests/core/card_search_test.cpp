@@ -38,6 +38,16 @@ const std::string kInternationalCard =
 const std::string kEscapedCard =
     "\nVERSION:4.0\nN:;Doe\\, Jr.;;;\nTEL;TYPE=cell:+1 555 0199\nNOTE:a\\nb\\; c\nEND:VCARD\n";
 
+// Every field of a contact: e-mail, organisation, addresses and groups are found too.
+const std::string kFullCard =
+    "\nVERSION:3.0\nN:Lee;Ann;;;\nFN:Ann Lee\nitem1.EMAIL;TYPE=INTERNET:Ann.Lee@Example.com\n"
+    "ORG:Acme Trading;Sales\\, East\nADR;TYPE=WORK:;;1 Main St;Springfield;;62701;USA\n"
+    "CATEGORIES:Friends,Book Club\nEND:VCARD\n";
+const std::string kPhoneCardWithFields =
+    "\r\nVERSION:2.1\r\nN:;Ann;;;\r\n"
+    "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;=E4=BF=A1=E7=BE=A9=E8=B7=AF;"
+    "=E5=8F=B0=E5=8C=97;;;\r\nEMAIL;INTERNET:ann@example.tw\r\nEND:VCARD\r\n";
+
 struct MatchCase {
     const char* what;
     const std::string* card;
@@ -73,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"empty query matches every card", &kPhoneCard, "", true},
         MatchCase{"Latin letters beyond ASCII, any case", &kLatinCard, "élodie zoË", true},
         MatchCase{"upper-case umlaut in the note", &kLatinCard, "öko", true},
-        MatchCase{"joined family name, other case", &kLatinCard, "MÜLLERélodie", true},
+        MatchCase{"the shown name, other case", &kLatinCard, "ÉLODIE ZOË MÜLLER", true},
         MatchCase{"international number", &kLatinCard, "+49 30 123", true},
         MatchCase{"letters and digits are text", &kLatinCard, "fair 1", false},
         MatchCase{"vCard 4.0 number", &kV4Card, "555 0100", true},
@@ -84,6 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"vCard 4.0 number written as text", &kEscapedCard, "5550199", true},
         MatchCase{"card without N line, its number", &kFormattedNameOnly, "555", true},
         MatchCase{"control characters in the query are left out", &kLatinCard, "zo\të", true},
+        MatchCase{"e-mail address, any case", &kFullCard, "ann.lee@example", true},
+        MatchCase{"organisation and its unit", &kFullCard, "acme trading sales, east", true},
+        MatchCase{"postal address", &kFullCard, "main st springfield", true},
+        MatchCase{"postal code", &kFullCard, "62701", true},
+        MatchCase{"a group", &kFullCard, "book club", true},
+        MatchCase{"no match across two fields", &kFullCard, "usa friends", false},
+        MatchCase{"a quoted-printable address, joined", &kPhoneCardWithFields, "台北信義路", true},
+        MatchCase{"a 2.1 e-mail address", &kPhoneCardWithFields, "EXAMPLE.TW", true},
         MatchCase{"fullwidth digits in the query", &kPhoneCard, "０９１２", true},
         MatchCase{"fullwidth digits in the card", &kInternationalCard, "2345-6789", true},
         MatchCase{"the digits of an international number", &kInternationalCard, "886912", true},

@@ -43,14 +43,17 @@ const std::string kCards =
 
 TEST_F(ConvertExport, DuplicatesAsJsonLinesByRegion) {
     if (!QUILLFOLD_WITH_DUPLICATES) GTEST_SKIP() << "this build has no duplicate finder";
-    writeWholeFile(dir_ / "in.vcf", kCards);
+    // Numbers of both countries: the region given decides how the national ones read.
+    std::string cards = kCards;
+    cards.replace(cards.find("TYPE=WORK:+886"), 9, "TYPE=CELL");
+    writeWholeFile(dir_ / "in.vcf", cards);
     const std::string in = (dir_ / "in.vcf").string();
     struct Case {
         std::vector<std::string> args;
         std::string out;
     };
     for (const Case& c : {
-             Case{{"--duplicates", in}, "[1,3]\n[2,4]\n"},  // TW; Bob by name
+             Case{{"--duplicates", in, "--region", "TW"}, "[1,3]\n[2,4]\n"},  // Bob by name
              Case{{"--duplicates", in, "--region", "US"}, "[2,4]\n"},
              Case{{"--region", "us", "--duplicates", in}, "[2,4]\n"},
              Case{{"--duplicates", in, "--region", "TW"}, "[1,3]\n[2,4]\n"},
@@ -109,7 +112,7 @@ TEST_F(ConvertExport, OutputNameChoosesTheFormat) {
               "Ann,0912-345-678,,,\r\n"
               "Bob,(650) 253-0000,,,\r\n"
               "Cy,,'+886 912 345 678,,\r\n"
-              "\"ＢＯＢ \",,,'+1 650 253 0000,\r\n"
+              "ＢＯＢ,,,'+1 650 253 0000,\r\n"
               "Dee,,,,\r\n");
     ASSERT_EQ(convert({in, (dir_ / "OUT.CSV").string()}).exitCode, 0);
     EXPECT_EQ(readWholeFile(dir_ / "OUT.CSV"), readWholeFile(dir_ / "out.csv"));

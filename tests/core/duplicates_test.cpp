@@ -10,6 +10,7 @@
 #include "duplicates/duplicate_groups.h"
 #include "duplicates/name_key.h"
 #include "duplicates/number_key.h"
+#include "duplicates/number_region.h"
 #include "export/card_fields.h"
 #include "log.h"
 
@@ -69,6 +70,45 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"TW", "12", "12", false}, MatchCase{"TW", "", "", false},
         MatchCase{"TW", "n/a", "n/a", false}, MatchCase{"TW", "-", "-", false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(NumberRegion, OfTheSystemLocale) {
+    struct Case {
+        const char* locale;
+        const char* region;
+    } cases[] = {
+        {"en_GB.UTF-8", "GB"},
+        {"en-US", "US"},
+        {"zh_TW", "TW"},
+        {"zh_Hant_TW", "TW"},
+        {"de_DE@euro", "DE"},
+        {"zh_CN.GB18030", "CN"},
+        {"en", ""},
+        {"C", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"xx_QQ", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(regionOfLocale(c.locale), c.region) << c.locale;
+}
+
+TEST(NumberRegion, TheNumbersComeFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> numbers;
+        const char* system;
+        const char* region;
+    } cases[] = {
+        {"no international number: the system's", {"0912-345-678"}, "GB", "GB"},
+        {"the system's country among them", {"+44 20 7946 0000", "+886 912 345 678"}, "GB", "GB"},
+        {"else the most used country", {"+886 912", "+886 2 2345", "+1 650", "0912"}, "GB", "TW"},
+        {"written with 00", {"00886 912 345 678"}, "US", "TW"},
+        {"no system region", {"0912"}, "", "ZZ"},
+        {"no system region, international numbers", {"+86 138 0013 8000"}, "", "CN"},
+        {"a number that names no country", {"+999 1"}, "", "ZZ"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(regionForNumbers(c.numbers, c.system), c.region) << c.what;
+}
 
 TEST(NumberKeys, TextsLongerThanAnyNumberAreComparedByTheirDigitsAlone) {
     // libphonenumber takes time that grows with the square of such a text; no number is this
@@ -186,14 +226,28 @@ INSTANTIATE_TEST_SUITE_P(
                       card("Dan", {"0999888777"}),
                   "TW",
                   {{0, 2, 3}, {1, 4}}},
-        GroupCase{"the region decides the national form",
+        GroupCase{"the system's region reads the national form",
                   card("A", {"650 253 0000"}) + card("B", {"+1 650 253 0000"}),
                   "US",
                   {{0, 1}}},
-        GroupCase{"... and in TW it is another number",
+        GroupCase{"the numbers come before the system's region",
                   card("A", {"650 253 0000"}) + card("B", {"+1 650 253 0000"}),
                   "TW",
+                  {{0, 1}}},
+        GroupCase{"... unless they use the system's own country code too",
+                  card("A", {"650 253 0000"}) + card("B", {"+1 650 253 0000"}) +
+                      card("C", {"+886 2 2345 6789"}),
+                  "TW",
                   {}},
+        GroupCase{"0912-345-678 and +886 912 345 678 on an English system",
+                  card("A", {"0912-345-678"}) + card("B", {"+886 912 345 678"}),
+                  "US",
+                  {{0, 1}}},
+        GroupCase{
+            "no international number and no region: compared as written",
+            card("A", {"0912-345-678"}) + card("B", {"0912 345 678"}) + card("C", {"912345678"}),
+            "",
+            {{0, 1}}},
         GroupCase{"cards without names or numbers stay alone",
                   card("", {}) + card("", {}) + card(" ", {"12"}) + card("", {"12"}),
                   "TW",
@@ -210,6 +264,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "TW",
                   {{0, 1, 2}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+std::string typedCard(const std::string& name, const std::string& lines) {
+    return "BEGIN:VCARD\nVERSION:3.0\nN:;" + name + ";;;\n" + lines + "END:VCARD\n";
+}
+
+// Colleagues share their office's switchboard and fax: such numbers link no cards; every
+// other number, an e-mail address or a name does.
+TEST(DuplicateGroups, SwitchboardsAndEmailAddresses) {
+    struct Case {
+        const char* what;
+        std::string vcf;
+        Groups groups;
+    } cases[] = {
+        {"three colleagues behind one switchboard",
+         typedCard("Ann", "TEL;TYPE=WORK:02-2345-6789\n") +
+             typedCard("Bob", "TEL;TYPE=WORK,VOICE:(02) 2345 6789\n") +
+             typedCard("Cy", "TEL;TYPE=WORK:+886 2 2345 6789\n"),
+         {}},
+        {"a shared fax",
+         typedCard("Ann", "TEL;TYPE=FAX:02-2345-6789\n") +
+             typedCard("Bob", "TEL;TYPE=FAX,WORK:02-2345-6789\n"),
+         {}},
+        {"a work number of the same name still groups by the name",
+         typedCard("Ann", "TEL;TYPE=WORK:02-2345-6789\n") +
+             typedCard("Ann", "TEL;TYPE=WORK:02-2345-6789\n"),
+         {{0, 1}}},
+        {"a work mobile is a person's",
+         typedCard("Ann", "TEL;TYPE=WORK,CELL:0912-345-678\n") +
+             typedCard("Bob", "TEL;TYPE=CELL:0912345678\n"),
+         {{0, 1}}},
+        {"a number as work on one card and mobile on another links nothing",
+         typedCard("Ann", "TEL;TYPE=CELL:0912-345-678\n") +
+             typedCard("Bob", "TEL;TYPE=WORK:0912345678\n"),
+         {}},
+        {"version 2.1 type words",
+         "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\nTEL;WORK:02-2345-6789\n"
+         "END:VCARD\n" +
+             typedCard("Bob", "TEL;TYPE=WORK:02-2345-6789\n"),
+         {}},
+        {"an e-mail address, case folded",
+         typedCard("Ann", "EMAIL;TYPE=INTERNET:Ann.Lee@Example.COM\n") + typedCard("Bob", "") +
+             typedCard("A. Lee", "item1.EMAIL:ann.lee@example.com\n"),
+         {{0, 2}}},
+        {"empty e-mail lines link nothing",
+         typedCard("Ann", "EMAIL:\n") + typedCard("Bob", "EMAIL: \n"),
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findDuplicateGroups(cardsOf(c.vcf), "TW"), c.groups) << c.what;
+}
 
 TEST(DuplicateGroups, ReadingLeavesEveryCardAsItWas) {
     const auto cards = cardsOf(card("Ann", {}) + card("ann", {}));
@@ -275,42 +379,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 2, 3},
                   "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912-345-678\n"
                   "TEL;TYPE=CELL:02-2345-6789\nNOTE:first / second / third\nEND:VCARD\n"
-                  "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nTEL;TYPE=CELL:0933111222\nEND:VCARD"},
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;Bob;;;\nTEL;TYPE=CELL:0933111222\nEND:VCARD\n"},
         MergeCase{"same notes are not repeated; an empty first note takes the others'",
                   card("A", {}) + card("A", {}, "x") + card("A", {}, "x") + card("A", {}, "y"),
                   {0, 1, 2, 3},
                   "BEGIN:VCARD\nVERSION:3.0\nN:;A;;;\n"
-                  "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:x / y\nEND:VCARD"},
-        MergeCase{"a note equal to the first's adds nothing; the name stays",
-                  card("Ann", {}, "same") + card("ANN", {"0911"}, "same"),
-                  {0, 1},
-                  "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:same\nTEL;TYPE=CELL:0911\nEND:VCARD"},
+                  "NOTE:x / y\nEND:VCARD\n"},
         MergeCase{
-            "lines of other versions in the first's form, after its last telephone",
+            "a note equal to the first's adds nothing; the name stays",
+            card("Ann", {}, "same") + card("ANN", {"0911"}, "same"),
+            {0, 1},
+            "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:same\nTEL;TYPE=CELL:0911\nEND:VCARD\n"},
+        MergeCase{
+            "lines of other versions in the first's form and line breaks, after its last telephone",
             "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Ann;;;\r\nTEL;CELL:0912345678\r\n"
             "EMAIL:a@b\r\nEND:VCARD\r\n"
             "BEGIN:VCARD\nVERSION:4.0\nN:;Ann;;;\nTEL;VALUE=uri;TYPE=work:tel:+886-2-2345-6789\n"
             "END:VCARD\n"
             "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=HOME,VOICE:03-1234567\nEND:VCARD\n",
             {0, 1, 2},
-            "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\nTEL;CELL:0912345678\n"
-            "TEL;WORK:+886-2-2345-6789\nTEL;VOICE;HOME:03-1234567\nEMAIL:a@b\nEND:VCARD"},
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Ann;;;\r\nTEL;CELL:0912345678\r\n"
+            "TEL;WORK:+886-2-2345-6789\r\nTEL;HOME;VOICE:03-1234567\r\nEMAIL:a@b\r\nEND:VCARD\r\n"},
         MergeCase{
             "3.0 notes are read unescaped and the joined note written escaped",
             card("Ann", {}, "a\\, b") + card("Ann", {}, "c\\; d\\ne") + card("Ann", {}, "a\\, b"),
             {0, 1, 2},
-            "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:a\\, b / c\\; d\\ne\nEND:VCARD"},
+            "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:a\\, b / c\\; d\\ne\nEND:VCARD\n"},
         MergeCase{"a first card without telephone gets its lines before END",
                   card("Ann", {}) + card("Ann", {"0912345678"}),
                   {0, 1},
-                  "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912345678\nEND:VCARD"},
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0912345678\nEND:VCARD\n"},
         MergeCase{"a joined note with a line break stays one line, and reads back",
                   "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n"
                   "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab\nEND:VCARD\n" +
                       card("Ann", {}, "c"),
                   {0, 1},
                   "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\n"
-                  "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab / c\nEND:VCARD"}),
+                  "NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab / c\nEND:VCARD\n"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Merge, NoteWithLineBreakReadsBack) {
@@ -325,7 +430,74 @@ TEST(Merge, NoteWithLineBreakReadsBack) {
     ASSERT_TRUE(merge.apply(document));
     ASSERT_EQ(document.cards.size(), 1u);
     EXPECT_EQ(buildOutputText(document.cards),
-              "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:one / x\\ny\nEND:VCARD");
+              "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nNOTE:one / x\\ny\nEND:VCARD\n");
+}
+
+// A merge keeps every e-mail address, postal address, web site and group of the cards it
+// merges, and fills the single fields the kept card lacks.
+TEST(Merge, KeepsEveryFieldOfTheCards) {
+    log::Capture quiet;
+    MyHomePageState document;
+    document.openText(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nEMAIL;TYPE=HOME:ann@home.example\n"
+        "ADR;TYPE=HOME:;;1 Main St;Taipei;;100;Taiwan\nCATEGORIES:Friends\nTITLE:Boss\n"
+        "END:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN:;Ann;;;\nEMAIL;WORK:ANN@HOME.EXAMPLE\n"
+        "EMAIL;INTERNET:ann@work.example\nADR;WORK:;;2 Side St;Taipei;;;\nURL:https://ann.example\n"
+        "CATEGORIES:Friends,Work\nORG:Acme;Sales\nTITLE:Clerk\nBDAY:1985-04-12\nEND:VCARD\n",
+        "cards.vcf");
+    CardMerge merge({0, 1}, "TW");
+    ASSERT_TRUE(merge.apply(document));
+    ASSERT_EQ(document.cards.size(), 1u);
+    EXPECT_EQ(buildOutputText(document.cards),
+              "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nEMAIL;TYPE=HOME:ann@home.example\n"
+              "EMAIL;TYPE=INTERNET:ann@work.example\n"
+              "ADR;TYPE=HOME:;;1 Main St;Taipei;;100;Taiwan\nADR;TYPE=WORK:;;2 Side St;Taipei;;;\n"
+              "CATEGORIES:Friends,Work\nTITLE:Boss\nURL:https://ann.example\nBDAY:1985-04-12\n"
+              "ORG:Acme;Sales\nEND:VCARD\n");
+}
+
+// The merge shown before it is made: the card it gives with the name the user picked, and
+// without the cards the user left out, which stay as they are.
+TEST(Merge, PreviewWithTheChosenNameAndCardsLeftOut) {
+    log::Capture quiet;
+    MyHomePageState document;
+    document.openText(
+        typedCard("Ann", "TEL;TYPE=CELL:0912-345-678\nNOTE:first\n") +
+            "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;\nFN:Ann Lee\nTEL;TYPE=CELL:+886 912 345 678\n"
+            "TEL;TYPE=HOME:02-2345-6789\nEND:VCARD\n" +
+            typedCard("Ann", "TEL;TYPE=CELL:0933-111-222\nNOTE:not her\n"),
+        "cards.vcf");
+    const std::string before = buildOutputText(document.cards);
+
+    const std::optional<MergePreview> preview =
+        previewMerge(document, {0, 1, 2}, MergeChoice{1, {2}}, "US");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->merged, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(preview->details.name, "Ann Lee");
+    EXPECT_EQ(preview->details.nameParts, (std::vector<std::string>{"Lee", "Ann", "", "", ""}));
+    std::vector<std::string> numbers;
+    for (const TelephoneField& telephone : preview->details.telephones)
+        numbers.push_back(telephone.number);
+    // The region comes from the numbers: +886 reads 0912-345-678 as the same number.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0912-345-678", "02-2345-6789"}));
+    EXPECT_EQ(preview->details.note, "first");
+    EXPECT_EQ(buildOutputText(document.cards), before);  // a preview changes nothing
+
+    CardMerge merge({0, 1, 2}, "US", MergeChoice{1, {2}});
+    EXPECT_EQ(merge.group(), (std::vector<std::size_t>{0, 1}));
+    ASSERT_TRUE(merge.apply(document));
+    ASSERT_EQ(document.cards.size(), 2u);
+    EXPECT_EQ(document.cards[0]->rawText(), preview->card.rawText());
+    EXPECT_EQ(document.cards[1]->name1(), "Ann");
+    EXPECT_EQ(document.cards[1]->noteText(), "not her");
+    merge.revert(document);
+    EXPECT_EQ(buildOutputText(document.cards), before);
+
+    // Leaving out all but one card leaves nothing to merge.
+    EXPECT_FALSE(previewMerge(document, {0, 1, 2}, MergeChoice{0, {1, 2}}, "US"));
+    EXPECT_FALSE(CardMerge({0, 1, 2}, "US", MergeChoice{0, {0, 1}}).apply(document));
+    EXPECT_EQ(buildOutputText(document.cards), before);
 }
 
 TEST(Merge, GroupThatDoesNotFitChangesNothing) {

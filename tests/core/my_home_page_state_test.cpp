@@ -278,50 +278,46 @@ TEST_F(DocumentTest, ANewFileSavesAsOneBlankCard) {
     doc.createNewFile();
     EXPECT_EQ(buildOutputText(doc.cards),
               "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
-              "FN:    \nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\nEND:VCARD");
+              "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:\nTEL;CELL:\nTEL;WORK:\nTEL;HOME:\n"
+              "END:VCARD\n\n");
 }
 
-TEST(Document, TheEmptyPieceInFrontOfTheFirstMarkerIsReportedOnce) {
-    // Every piece is built into a card, the empty front piece too: its nameless card is
-    // reported to the debug console before it is dropped.
+TEST(Document, BuildingCardsWritesNothingToTheConsole) {
+    // Every piece is built into a card, the empty front piece too, before it is dropped;
+    // cards with names of any shape are no failure to report.
     log::Capture console;
     MyHomePageState doc;
-    doc.openText("BEGIN:VCARD" + kCard1 + "BEGIN:VCARD" + kCard2, "");
+    doc.openText("BEGIN:VCARD" + kCard1 + "BEGIN:VCARD\nN:Solo\nEND:VCARD\n", "");
     EXPECT_EQ(doc.cards.size(), 2u);
-    EXPECT_EQ(console.lines().size(), 1u);
+    EXPECT_TRUE(console.lines().empty());
 }
 
-TEST(Document, ALargeDocumentBuildsTheSameCardsAndReportsInOrder) {
-    // Large documents build their cards on several threads: the cards, their order and the
-    // debug console's lines must be those of building every piece in turn on one thread.
-    // Every seventh card has a name of one to four pieces, too few: its report says how many,
-    // so that reports out of order would show.
+// A piece of a large generated document: cards i % 7 == 0 have a name in CJK letters, which
+// building rewrites (the rewritten texts show whether each card was built from its own
+// piece, in order); the others stay as they are.
+std::string generatedCard(int i) {
+    const std::string n = std::to_string(i);
+    if (i % 7 == 0) return "\nVERSION:3.0\nN:陳;大文" + n + ";;;\nFN:陳 大文" + n + "\nEND:VCARD\n";
+    return "\nVERSION:2.1\nN:Doe;Jo" + n + ";;;\nFN:Jo" + n + " Doe\nADR;HOME:;;" + n +
+           " Main St;Town;;;\nEND:VCARD\n";
+}
+
+TEST(Document, ALargeDocumentBuildsTheSameCardsInOrder) {
+    // Large documents build their cards on several threads: the cards and their order must
+    // be those of building every piece in turn on one thread.
     std::string text;
     std::vector<std::string> expectedTexts;
-    std::vector<std::string> expectedLines;
-    {
-        log::Capture console;
-        cardMadeFrom("");  // the empty piece in front of the first marker reports first
-        for (int i = 0; i < 20000; ++i) {
-            const std::string n = std::to_string(i);
-            const std::string shortName = std::string("A;B;C;D").substr(0, 2 * ((i / 7) % 4) + 1);
-            const std::string card = i % 7 == 0 ? "\nVERSION:3.0\nN:" + shortName + "\nEND:VCARD\n"
-                                                : "\nVERSION:2.1\nN:Doe;Jo" + n + ";;;\nFN:Jo" + n +
-                                                      " Doe\n"
-                                                      "ADR;HOME:;;" +
-                                                      n + " Main St;Town;;;\nEND:VCARD\n";
-            text += "BEGIN:VCARD" + card;
-            expectedTexts.push_back(cardMadeFrom(card));
+    for (int i = 0; i < 20000; ++i) {
+        const std::string card = generatedCard(i);
+        text += "BEGIN:VCARD" + card;
+        expectedTexts.push_back(cardMadeFrom(card));
+        if (i % 7 == 0) {
+            ASSERT_NE(expectedTexts.back(), card);
         }
-        expectedLines = console.lines();
     }
-    ASSERT_EQ(expectedLines.size(), 2859u);
-
-    log::Capture console;
     MyHomePageState doc;
     doc.openText(text, "");
     EXPECT_EQ(rawTexts(doc), expectedTexts);
-    EXPECT_EQ(console.lines(), expectedLines);
 }
 
 // Taking cards out and putting them back, as undo and redo do: each row takes the places,
@@ -359,29 +355,19 @@ TEST_F(DocumentTest, TakenCardsGoBackToTheirPlacesWithTheirTicks) {
 }
 
 // A large document shows its first cards while the rest are built on other threads. Once
-// finished, the cards, their order and what their building wrote to the debug console are
-// those of building every piece in turn; the operations that read other cards wait for them.
+// finished, the cards and their order are those of building every piece in turn; the
+// operations that read other cards wait for them.
 TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
     constexpr int kCount = 60000;
     std::vector<std::string> pieces;
     std::string text;
     for (int i = 0; i < kCount; ++i) {
-        // Every 997th name has one piece, which the building reports.
-        const std::string name =
-            i % 997 == 0 ? "N:Solo" + std::to_string(i) : "N:;Person " + std::to_string(i) + ";;;";
-        pieces.push_back("\nVERSION:3.0\n" + name + "\nTEL:" + std::to_string(i) + "\nEND:VCARD\n");
+        pieces.push_back(generatedCard(i));
         text += "BEGIN:VCARD" + pieces.back();
     }
     std::vector<std::string> expectedTexts;
-    std::vector<std::string> expectedLog;
-    {
-        log::Capture capture;
-        cardMadeFrom("");  // the empty piece in front of the first marker reports first
-        for (const std::string& piece : pieces)
-            expectedTexts.push_back(Svcard(Svcard::fromPiece, piece).rawText());
-        expectedLog = capture.lines();
-    }
-    ASSERT_FALSE(expectedLog.empty());
+    for (const std::string& piece : pieces)
+        expectedTexts.push_back(Svcard(Svcard::fromPiece, piece).rawText());
 
     const std::vector<std::function<void(MyHomePageState&)>> waitingOperations = {
         [](MyHomePageState& doc) { doc.finishCards(); },
@@ -391,7 +377,6 @@ TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
         [](MyHomePageState& doc) { doc.restoreCard(kCount - 1, *doc.cards[0]); },
     };
     for (const auto& operation : waitingOperations) {
-        log::Capture capture;
         MyHomePageState doc;
         doc.buildLater = true;
         doc.openText(text, "big.vcf");
@@ -404,7 +389,6 @@ TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
         EXPECT_EQ(doc.checkedPlaces(), std::vector<std::size_t>{1});
         operation(doc);
         EXPECT_EQ(doc.readyCards(), doc.cards.size());
-        EXPECT_EQ(capture.lines(), expectedLog);
         const std::size_t offset = doc.cards.size() > kCount ? 1 : 0;  // a card added on top
         for (std::size_t i = 0; i + offset < doc.cards.size() && i < kCount - 1; ++i)
             ASSERT_EQ(doc.cards[i + offset]->rawText(), expectedTexts[i]) << i;
@@ -412,7 +396,6 @@ TEST(Document, ALargeDocumentIsWholeOnceItsCardsAreFinished) {
     // A document let go while its cards are being built waits for them.
     MyHomePageState dropped;
     dropped.buildLater = true;
-    log::Capture quiet;
     dropped.openText(text, "big.vcf");
     // Without buildLater (quillfold-convert), every card is built before the open returns.
     MyHomePageState whole;

@@ -25,7 +25,7 @@ constexpr std::string_view kBareCard =
     "BEGIN:VCARD\n"
     "VERSION:2.1\n"
     "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\n"
-    "FN:   , \n"
+    "FN:\n"
     "TEL;CELL:\n"
     "TEL;WORK:\n"
     "TEL;HOME:\n"
@@ -38,15 +38,15 @@ constexpr std::string_view kBareCard =
 std::string card(std::initializer_list<std::pair<std::string_view, std::string>> changes) {
     std::string text(kBareCard);
     for (const auto& [from, to] : changes) {
-        const std::size_t at = text.find(std::string(from) + "\n");
+        const std::size_t at = text.find("\n" + std::string(from) + "\n");
         EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
+        if (at != std::string::npos) text.replace(at + 1, from.size(), to);
     }
     return text;
 }
 
 constexpr std::string_view kN = "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;";
-constexpr std::string_view kFN = "FN:   , ";
+constexpr std::string_view kFN = "FN:";
 constexpr std::string_view kCell = "TEL;CELL:";
 constexpr std::string_view kWork = "TEL;WORK:";
 constexpr std::string_view kHome = "TEL;HOME:";
@@ -65,12 +65,12 @@ TEST(OpenExcel, FullRowFillsEveryLine) {
     });
     ASSERT_TRUE(document.openExcel(bytes).ok);
     EXPECT_EQ(importedText(bytes), card({{kN, nameLine("王小明")},
-                                         {kFN, "FN:王小明   , "},
+                                         {kFN, "FN:王小明"},
                                          {kCell, "TEL;CELL:0912345678"},
                                          {kWork, "TEL;WORK:02-1234"},
                                          {kHome, "TEL;HOME:33334444"},
                                          {kNote, std::string(kNote) + "朋友"}}) +
-                                       card({{kN, nameLine("B")}, {kFN, "FN:B   , "}}));
+                                       card({{kN, nameLine("B")}, {kFN, "FN:B"}}));
     ASSERT_EQ(document.cards.size(), 2u);
     EXPECT_EQ(document.selectedIndex, 0);
 }
@@ -86,16 +86,16 @@ TEST(OpenExcel, KeywordRules) {
          card({{kCell, "TEL;CELL:1"}, {kWork, "TEL;WORK:2"}})},
         {"a title with two keywords counts for the first in rule order",
          {{S("手機名字")}, {S("A")}},
-         card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
+         card({{kN, nameLine("A")}, {kFN, "FN:A"}})},
         {"simplified script matches through the synonyms",
          {{S("手机"), S("备注")}, {S("1"), S("2")}},
          card({{kCell, "TEL;CELL:1"}, {kNote, std::string(kNote) + "2"}})},
         {"a row with values only under titles without a keyword gives the bare card",
          {{S("名字"), S("x")}, {E, S("1")}, {S("A")}},
-         card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
+         card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A"}})},
         {"an empty row gives the bare card",
          {{S("名字")}, {}, {S("A")}},
-         card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A   , "}})},
+         card({}) + card({{kN, nameLine("A")}, {kFN, "FN:A"}})},
         {"a second mobile column adds its own line after the first",
          {{S("手機1"), S("手機2")}, {S("111"), S("222")}},
          card({{kCell, "TEL;CELL:111\nTEL;CELL:222"}})},
@@ -107,14 +107,13 @@ TEST(OpenExcel, KeywordRules) {
          card({{kNote, std::string(kNote) + "ba"}})},
         {"once a name is in, a later name column changes nothing",
          {{S("名字"), S("英文名字")}, {S("甲"), S("A")}},
-         card({{kN, nameLine("甲")}, {kFN, "FN:甲   , "}})},
+         card({{kN, nameLine("甲")}, {kFN, "FN:甲"}})},
         {"a value holding a later pattern is not rewritten",
          {{S("名字"), S("住家")}, {S("x TEL;HOME:"), S("5")}},
-         card(
-             {{kN, nameLine("x TEL;HOME:")}, {kFN, "FN:x TEL;HOME:   , "}, {kHome, "TEL;HOME:5"}})},
+         card({{kN, nameLine("x TEL;HOME:")}, {kFN, "FN:x TEL;HOME:"}, {kHome, "TEL;HOME:5"}})},
         {"a mobile value holding the name patterns stays as it is",
          {{S("手機"), S("名字")}, {S("FN:   , TEL;CELL:"), S("A")}},
-         card({{kN, nameLine("A")}, {kFN, "FN:A   , "}, {kCell, "TEL;CELL:FN:   , TEL;CELL:"}})},
+         card({{kN, nameLine("A")}, {kFN, "FN:A"}, {kCell, "TEL;CELL:FN:   , TEL;CELL:"}})},
         {"values are put in unchanged, without encoding",
          {{S("備註")}, {S("a=b;c\\d")}},
          card({{kNote, std::string(kNote) + "a=b;c\\d"}})},
@@ -155,7 +154,7 @@ TEST(OpenExcel, OnlySheet1IsImported) {
         {"Other", {{S("名字")}, {S("X")}}},
         {"Sheet1", {{S("名字")}, {S("A")}}},
     });
-    EXPECT_EQ(importedText(bytes), card({{kN, nameLine("A")}, {kFN, "FN:A   , "}}));
+    EXPECT_EQ(importedText(bytes), card({{kN, nameLine("A")}, {kFN, "FN:A"}}));
 }
 
 // A document holding one card before the import, to see what the import leaves.
@@ -310,9 +309,8 @@ TEST(OpenExcel, PatternsInsideValuesAreNotMultiplied) {
                      R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)";
     const ImportResult result = document.openExcel(book.bytes());
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(
-        importedText(book.bytes()),
-        card({{kN, nameLine(name)}, {kFN, "FN:" + name + "   , "}, {kHome, "TEL;HOME:" + home}}));
+    EXPECT_EQ(importedText(book.bytes()),
+              card({{kN, nameLine(name)}, {kFN, "FN:" + name + ""}, {kHome, "TEL;HOME:" + home}}));
 }
 
 // quillfold-convert writes for a workbook what the save button writes after the import.

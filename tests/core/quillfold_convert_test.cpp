@@ -120,7 +120,6 @@ TEST_F(ConvertTest, EveryCorpusFileConvertsAndASecondRoundChangesNothing) {
         const std::string output = readWholeFile(first);
         EXPECT_EQ(output, savedTextOf(input.string()));
         EXPECT_FALSE(output.starts_with(kBom));
-        EXPECT_FALSE(output.ends_with('\n'));
         EXPECT_TRUE(isValidUtf8(output));
 
         std::string bytes = readWholeFile(input);
@@ -223,7 +222,7 @@ TEST_F(ConvertTest, ByteOrderMarkIsNeitherACardNorWritten) {
     const Outcome without = convert({path("plain.vcf").string(), path("b.vcf").string()});
     ASSERT_EQ(withBom.exitCode, 0) << withBom.err;
     ASSERT_EQ(without.exitCode, 0) << without.err;
-    EXPECT_EQ(readWholeFile(path("a.vcf")), "BEGIN:VCARD\nVERSION:3.0\nTEL:555\nEND:VCARD");
+    EXPECT_EQ(readWholeFile(path("a.vcf")), card);
     EXPECT_EQ(readWholeFile(path("a.vcf")), readWholeFile(path("b.vcf")));
 }
 
@@ -231,7 +230,7 @@ TEST_F(ConvertTest, DashWritesToStandardOutput) {
     writeWholeFile(path("in.vcf"), "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
     const Outcome run = convert({path("in.vcf").string(), "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "BEGIN:VCARD\nTEL:1\nBEGIN:VCARD\nTEL:2");
+    EXPECT_EQ(run.out, "BEGIN:VCARD\nTEL:1\n\nBEGIN:VCARD\nTEL:2\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -307,7 +306,6 @@ TEST_F(ConvertTest, WrongNumberOfArgumentsFails) {
 
 TEST_F(ConvertTest, TheFileNamesEndingAndTheContentDecideTheKind) {
     const std::string vcard = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n";
-    const std::string saved = "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD";
     fs::create_directory(path("exports.xls.d"));
     struct Case {
         std::string name;
@@ -335,7 +333,7 @@ TEST_F(ConvertTest, TheFileNamesEndingAndTheContentDecideTheKind) {
         const Outcome run = convert({path(c.name).string(), path("out.vcf").string()});
         if (c.opens) {
             ASSERT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_EQ(readWholeFile(path("out.vcf")), saved);
+            EXPECT_EQ(readWholeFile(path("out.vcf")), vcard);  // saved as read
         } else {
             expectCleanFailure(run);
             EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
@@ -370,7 +368,7 @@ TEST_F(ConvertTest, NamesInAnyScriptReachTheFiles) {
     const Outcome run = convert({in, out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readWholeFile(testing::pathFromUtf8(out)),
-              "BEGIN:VCARD\nFN:\xE7\x8E\x8B\nTEL:1\nEND:VCARD");
+              "BEGIN:VCARD\r\nFN:\xE7\x8E\x8B\r\nTEL:1\r\nEND:VCARD\r\n");
 }
 
 TEST_F(ConvertTest, TheNullDeviceTakesTheOutputAndStays) {
@@ -391,6 +389,11 @@ namespace qf {
 namespace {
 
 // --list prints each card as the window shows it, one JSON object per line, in list order.
+// The fields a card without any of them lists after its note.
+const std::string kNoMoreFields =
+    R"(, "nickname": "", "emails": [], "addresses": [], "org": [], "title": "", "birthday": "", )"
+    R"("urls": [], "categories": [], "photo": null})";
+
 TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
     writeWholeFile(
         path("in.vcf"),
@@ -411,13 +414,15 @@ TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
         EXPECT_EQ(
             run.out,
             R"({"name": "Binary JPEG", "phones": [{"number": "", "types": ["CELL"]}], )"
-            R"("note": "line one\nline two, more"})"
-            "\n"
-            R"({"name": "Doe, Jr.", "phones": [{"number": "+1 555 0100", "types": ["CELL"]}, )"
-            R"({"number": "+1-555-0101", "types": ["WORK"]}], "note": ""})"
-            "\n"
-            R"({"name": "王", "phones": [{"number": "", "types": ["HOME"]}], "note": ""})"
-            "\n");
+            R"("note": "line one\nline two, more")" +
+                kNoMoreFields +
+                "\n"
+                R"({"name": "Doe, Jr.", "phones": [{"number": "+1 555 0100", "types": ["CELL"]}, )"
+                R"({"number": "+1-555-0101", "types": ["WORK"]}], "note": "")" +
+                kNoMoreFields +
+                "\n"
+                R"({"name": "王", "phones": [{"number": "", "types": ["HOME"]}], "note": "")" +
+                kNoMoreFields + "\n");
     }
     // Listing writes nothing: the file and what a save would write stay as they were.
     EXPECT_EQ(savedTextOf(path("in.vcf").string()), saved);

@@ -33,9 +33,8 @@ std::vector<std::unique_ptr<Svcard>> cardsOf(const std::vector<std::string>& tex
     return cards;
 }
 
-// The card texts hold no N, FN or ADR line, so the record keeps them as they are and the
-// expected output follows from the texts alone.
-TEST(OutputText, OneBeginLineBeforeEachCardsNonEmptyLines) {
+// What saving writes is each card's marker and text exactly as they are.
+TEST(OutputText, EachCardAsItIs) {
     struct Case {
         const char* what;
         std::vector<std::string> cards;
@@ -45,32 +44,37 @@ TEST(OutputText, OneBeginLineBeforeEachCardsNonEmptyLines) {
         {"no cards", {}, ""},
         {"CR LF and blank lines",
          {"\r\nVERSION:3.0\r\n\r\nTEL:1\r\n\r\n\r\nEND:VCARD\r\n\r\n"},
-         "BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD"},
+         "BEGIN:VCARD\r\nVERSION:3.0\r\n\r\nTEL:1\r\n\r\n\r\nEND:VCARD\r\n\r\n"},
         {"three cards",
          {"\nVERSION:2.1\nTEL:1\nEND:VCARD\n", "\nVERSION:3.0\nTEL:2\nEND:VCARD\n",
           "\nVERSION:4.0\nTEL:3\nEND:VCARD\n"},
          "BEGIN:VCARD\nVERSION:2.1\nTEL:1\nEND:VCARD\n"
          "BEGIN:VCARD\nVERSION:3.0\nTEL:2\nEND:VCARD\n"
-         "BEGIN:VCARD\nVERSION:4.0\nTEL:3\nEND:VCARD"},
-        {"card without END:VCARD", {"\nVERSION:3.0\nTEL:1\n"}, "BEGIN:VCARD\nVERSION:3.0\nTEL:1"},
+         "BEGIN:VCARD\nVERSION:4.0\nTEL:3\nEND:VCARD\n"},
+        {"card without END:VCARD", {"\nVERSION:3.0\nTEL:1\n"}, "BEGIN:VCARD\nVERSION:3.0\nTEL:1\n"},
         {"last line without break stays apart from the next card",
-         {"\nTEL:1", "\nTEL:2"},
-         "BEGIN:VCARD\nTEL:1\nBEGIN:VCARD\nTEL:2"},
-        {"lone CR, CR CR LF and LF CR are breaks",
+         {"\nTEL:1", "\r\nTEL:2"},
+         "BEGIN:VCARD\nTEL:1\nBEGIN:VCARD\r\nTEL:2"},
+        {"lone CR, CR CR LF and LF CR stay",
          {"\rTEL:1\rTEL:2\r\r\nTEL:3\n\rTEL:4"},
-         "BEGIN:VCARD\nTEL:1\nTEL:2\nTEL:3\nTEL:4"},
+         "BEGIN:VCARD\rTEL:1\rTEL:2\r\r\nTEL:3\n\rTEL:4"},
         {"lines of spaces and tabs stay",
          {"\nNOTE:a\n \n\t\n  x  \nEND:VCARD\n"},
-         "BEGIN:VCARD\nNOTE:a\n \n\t\n  x  \nEND:VCARD"},
-        {"empty card text", {"", "\nTEL:1\n"}, "BEGIN:VCARD\nBEGIN:VCARD\nTEL:1"},
-        {"text before a marker is written as it is",
-         {"Contacts\r\n", "\nTEL:1\n"},
-         "BEGIN:VCARD\nContacts\nBEGIN:VCARD\nTEL:1"},
+         "BEGIN:VCARD\nNOTE:a\n \n\t\n  x  \nEND:VCARD\n"},
+        {"empty card text", {"", "\nTEL:1\n"}, "BEGIN:VCARD\nBEGIN:VCARD\nTEL:1\n"},
     };
-    log::Capture quiet;  // the record reports cards without a name
     for (const Case& c : cases) {
         EXPECT_EQ(buildOutputText(cardsOf(c.cards)), c.expected) << c.what;
     }
+}
+
+// The text in front of a file's first marker goes back without a marker while it is first.
+TEST(OutputText, TextInFrontOfTheFirstMarker) {
+    auto cards = cardsOf({"Contacts\r\n", "\nTEL:1\n"});
+    cards.front()->marked = false;
+    EXPECT_EQ(buildOutputText(cards), "Contacts\r\nBEGIN:VCARD\nTEL:1\n");
+    std::rotate(cards.begin(), cards.begin() + 1, cards.end());
+    EXPECT_EQ(buildOutputText(cards), "BEGIN:VCARD\nTEL:1\nBEGIN:VCARDContacts\r\n");
 }
 
 // The text of some of the cards (the ticked ones sent to a phone) is what a document of just
@@ -91,18 +95,21 @@ TEST(OutputText, SomeCardsGiveTheTextOfADocumentOfThemAlone) {
             << c.places.size() << " cards";
     }
     EXPECT_EQ(buildOutputText(cards, {3, 1}),
-              "BEGIN:VCARD\nVERSION:2.1\nTEL:3\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nTEL:1\n"
-              "END:VCARD");
+              "BEGIN:VCARD\nVERSION:2.1\nTEL:3\nEND:VCARD\nBEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\n"
+              "END:VCARD\r\n");
+    // A first card without a marker of its own gets one.
+    auto front = cardsOf({"Contacts\r\n"});
+    front.front()->marked = false;
+    EXPECT_EQ(buildOutputText(front, {0}), "BEGIN:VCARDContacts\r\n");
 }
 
-TEST(OutputText, WritesTheNormalisedCard) {
-    log::Capture quiet;
+TEST(OutputText, WritesTheCardAsRead) {
     const auto cards =
         cardsOf({"\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nTEL;TYPE=CELL:555-0100\r\n"
                  "END:VCARD\r\n"});
     EXPECT_EQ(buildOutputText(cards),
-              "BEGIN:VCARD\nVERSION:3.0\nN:;DoeJohn;;;\nFN: DoeJohn   \nTEL;TYPE=CELL:555-0100\n"
-              "END:VCARD");
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\n"
+              "TEL;TYPE=CELL:555-0100\r\nEND:VCARD\r\n");
 }
 
 // Saving a large document hands the text over in pieces; joined they are the text itself,

@@ -35,9 +35,7 @@ std::string summary(const std::string& text) {
         if (line == "BEGIN:VCARD") {
             if (cards++ > 0) out += " / ";
         } else if (line.starts_with("FN:")) {
-            std::string_view name = value("FN:");
-            name.remove_suffix(std::min<std::size_t>(name.size(), 5));  // "   , "
-            out += name;
+            out += value("FN:");
         } else {
             for (const std::string_view label : {"TEL;CELL:", "TEL;WORK:", "TEL;HOME:",
                                                  "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"}) {

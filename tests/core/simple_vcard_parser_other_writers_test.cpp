@@ -17,7 +17,7 @@ Svcard cardOf(const std::string& text) {
     return Svcard(text);
 }
 
-TEST(SvcardOtherWriters, Name1OfACardWithoutNameLineIsItsFormattedName) {
+TEST(SvcardOtherWriters, Name1IsTheFormattedNameFirst) {
     struct Case {
         const char* name;
         std::string text;
@@ -34,13 +34,13 @@ TEST(SvcardOtherWriters, Name1OfACardWithoutNameLineIsItsFormattedName) {
         {"version 2.1 has no escapes", "\nVERSION:2.1\nFN:a\\,b\n", "a\\,b"},
         {"lower case", "\nVERSION:3.0\nfn;type=x:ann\n", "ann"},
         {"FN before a NOTE line", "\nVERSION:3.0\nNOTE:a;b\nFN:Ann\n", "Ann"},
-        // Without a usable FN, the first line beginning with "N" is read as before.
-        {"empty FN", "\nVERSION:3.0\nFN:\nNOTE:a;b\n", "b"},
+        // NOTE is no name.
+        {"empty FN", "\nVERSION:3.0\nFN:\nNOTE:a;b\n", ""},
         {"blank FN", "\nVERSION:3.0\nFN:   \n", ""},
         {"no FN either", "\nVERSION:3.0\nTEL:1\nEND:VCARD\n", ""},
-        // A card with an N line keeps its N, also when that is empty.
-        {"empty N beside FN", "\nVERSION:3.0\nN:;;;;\nFN:Apple Computer AG\n", ""},
-        {"N after FN", "\nVERSION:3.0\nFN:Other\nN:;Ann;;;\n", "Ann"},
+        // FN comes first, also beside an N line.
+        {"empty N beside FN", "\nVERSION:3.0\nN:;;;;\nFN:Apple Computer AG\n", "Apple Computer AG"},
+        {"N after FN", "\nVERSION:3.0\nFN:Other\nN:;Ann;;;\n", "Other"},
         // "FNX" and "NOTE" are no FN and no N.
         {"other properties", "\nVERSION:3.0\nFNX:no\nFN:Yes\n", "Yes"},
     };
@@ -61,7 +61,7 @@ TEST(SvcardOtherWriters, Name1AndNoteTextUnescapeVersionsThreeAndFour) {
          "\nVERSION:3.0\nN:;Doe\\, Jr.;;;\nNOTE:line one\\nline two\\, more\\; end\\\\\n",
          "Doe, Jr.", "line one\nline two, more; end\\"},
         {"version 4.0", "\nVERSION:4.0\nN:;Ann\\nLee;;;\nNOTE:a\\Nb\n", "Ann Lee", "a\nb"},
-        {"escaped semicolon stays in its piece", "\nVERSION:3.0\nN:Doe;A\\;B\n", "A;B", ""},
+        {"escaped semicolon stays in its piece", "\nVERSION:3.0\nN:Doe;A\\;B\n", "A;B Doe", ""},
         {"quoted-printable, then escapes",
          "\nVERSION:3.0\nN:;Ann;;;\nNOTE;ENCODING=QUOTED-PRINTABLE:=E4=BD=A0\\n=E5=A5=BD\n", "Ann",
          "你\n好"},
@@ -85,24 +85,22 @@ TEST(SvcardOtherWriters, TypingANameIntoACardWithoutNameLineAddsOne) {
         std::string newName;
         std::string rawText;
     } cases[] = {
-        {"before END:VCARD, after the telephones", "\nVERSION:3.0\nFN:Old\nTEL:1\nEND:VCARD\n",
-         "Ann", "\nVERSION:3.0\nFN:Ann\nTEL:1\nN:;Ann;;;\nEND:VCARD\n"},
-        {"before a NOTE line that would be read as the name",
-         "\nVERSION:3.0\nFN:Old\nNOTE:seen\nEND:VCARD\n", "Ann",
+        {"after FN", "\nVERSION:3.0\nFN:Old\nTEL:1\nEND:VCARD\n", "Ann",
+         "\nVERSION:3.0\nFN:Ann\nN:;Ann;;;\nTEL:1\nEND:VCARD\n"},
+        {"before a NOTE line", "\nVERSION:3.0\nFN:Old\nNOTE:seen\nEND:VCARD\n", "Ann",
          "\nVERSION:3.0\nFN:Ann\nN:;Ann;;;\nNOTE:seen\nEND:VCARD\n"},
         {"CR LF", "\r\nVERSION:4.0\r\nFN:Old\r\nEND:VCARD\r\n", "Ann",
          "\r\nVERSION:4.0\r\nFN:Ann\r\nN:;Ann;;;\r\nEND:VCARD\r\n"},
         {"escaped in 3.0", "\nVERSION:3.0\nFN:Old\nEND:VCARD\n", "Lee, Ann; Dr.",
-         "\nVERSION:3.0\nFN:Lee\\, Ann\\; Dr.\nN:;Lee\\, Ann\\; Dr.;;;\nEND:VCARD\n"},
-        {"version 2.1 with a charset for other than ASCII",
+         "\nVERSION:3.0\nFN:Lee\\, Ann\\; Dr.\nN:Dr.;Lee\\, Ann\\;;;;\nEND:VCARD\n"},
+        {"version 2.1 quoted-printable for other than ASCII",
          "\nVERSION:2.1\nFN;CHARSET=UTF-8:舊\nEND:VCARD\n", "王",
-         "\nVERSION:2.1\nFN:王\nN;CHARSET=UTF-8:;王;;;\nEND:VCARD\n"},
-        {"no END line", "\nVERSION:3.0\nFN:Old", "Ann",
-         "\nVERSION:3.0\nFN:Ann\nN:;Ann;;;\nEND:VCARD"},
-        {"no VERSION line", "\nTEL:1\nFN:x\n", "Bob", "\nTEL:1\nFN:Bob\nN:;Bob;;;\nEND:VCARD"},
-        // Without N and FN, the name no longer goes into a NOTE of four pieces.
-        {"no FN line gets one", "\nVERSION:3.0\nTEL:1\nNOTE:a;b;c;d\nEND:VCARD\n", "Ann",
-         "\nVERSION:3.0\nTEL:1\nFN:Ann\nN:;Ann;;;\nNOTE:a;b;c;d\nEND:VCARD\n"},
+         "\nVERSION:2.1\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B\n"
+         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;=E7=8E=8B;;;\nEND:VCARD\n"},
+        {"no END line", "\nVERSION:3.0\nFN:Old", "Ann", "\nVERSION:3.0\nFN:Ann\nN:;Ann;;;"},
+        {"no VERSION line", "\nTEL:1\nFN:x\n", "Bob", "\nTEL:1\nFN:Bob\nN:;Bob;;;\n"},
+        {"neither N nor FN", "\nVERSION:3.0\nTEL:1\nNOTE:a;b;c;d\nEND:VCARD\n", "Ann",
+         "\nVERSION:3.0\nTEL:1\nNOTE:a;b;c;d\nFN:Ann\nN:;Ann;;;\nEND:VCARD\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,18 +134,18 @@ TEST(SvcardOtherWriters, ModifyNameEscapesWhatIsTypedAndKeepsWhatWasLoaded) {
         std::string name1;
     } cases[] = {
         {"comma typed", "\nVERSION:3.0\nN:;Ann;;;\nFN: Ann   \n", "Doe, Jr.",
-         "\nVERSION:3.0\nN:;Doe\\, Jr.;;;\nFN:Doe\\, Jr.\n", "Doe, Jr."},
-        {"semicolon typed", "\nVERSION:4.0\nN:;Ann;;;\n", "A;B", "\nVERSION:4.0\nN:;A\\;B;;;\n",
-         "A;B"},
-        {"backslash typed", "\nVERSION:3.0\nN:;Ann;;;\n", "a\\n", "\nVERSION:3.0\nN:;a\\\\n;;;\n",
-         "a\\n"},
-        // The loaded name goes back as the card held it, unescaped comma and \N included.
+         "\nVERSION:3.0\nN:Jr.;Doe\\,;;;\nFN:Doe\\, Jr.\n", "Doe, Jr."},
+        {"semicolon typed", "\nVERSION:4.0\nN:;Ann;;;\n", "A;B",
+         "\nVERSION:4.0\nFN:A\\;B\nN:;A\\;B;;;\n", "A;B"},
+        {"backslash typed", "\nVERSION:3.0\nN:;Ann;;;\n", "a\\n",
+         "\nVERSION:3.0\nFN:a\\\\n\nN:;a\\\\n;;;\n", "a\\n"},
+        // The loaded name changes nothing: the card keeps its escapes as it held them.
         {"unescaped comma as loaded", "\nVERSION:3.0\nN:;a,b;;;\nFN: a,b   \n", "",
-         "\nVERSION:3.0\nN:;a,b;;;\nFN:a,b\n", "a,b"},
+         "\nVERSION:3.0\nN:;a,b;;;\nFN: a,b   \n", "a,b"},
         {"line break as loaded", "\nVERSION:3.0\nN:;Ann\\NLee;;;\n", "",
          "\nVERSION:3.0\nN:;Ann\\NLee;;;\n", "Ann Lee"},
-        {"version 2.1 as typed", "\nVERSION:2.1\nN:;Ann;;;\n", "a,b", "\nVERSION:2.1\nN:;a,b;;;\n",
-         "a,b"},
+        {"version 2.1 as typed", "\nVERSION:2.1\nN:;Ann;;;\n", "a,b",
+         "\nVERSION:2.1\nFN:a,b\nN:;a,b;;;\n", "a,b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,10 +168,12 @@ TEST(SvcardOtherWriters, ModifyNoteWritesTheFormOfTheCardsVersion) {
         {"new note in 4.0", "\nVERSION:4.0\nN:;Ann;;;\nEND:VCARD\n", "x,y\nz", "x\\,y\\nz"},
         {"escapes as loaded", "\nVERSION:3.0\nN:;Ann;;;\nNOTE:x,y\\nz\\, \\t\nEND:VCARD\n", "",
          "x,y\\nz\\, \\t"},
-        // As before: the loaded note goes back decoded from quoted-printable.
         {"quoted-printable as loaded",
          "\nVERSION:3.0\nN:;Ann;;;\nNOTE;ENCODING=QUOTED-PRINTABLE:=E4=BD=A0\\n\nEND:VCARD\n", "",
-         "你\\n"},
+         "=E4=BD=A0\\n"},
+        {"typed into a quoted-printable 3.0 note",
+         "\nVERSION:3.0\nN:;Ann;;;\nNOTE;ENCODING=QUOTED-PRINTABLE:=E4=BD=A0\nEND:VCARD\n", "好",
+         "好"},
         {"version 2.1 keeps commas and encodes line breaks",
          "\nVERSION:2.1\nN:;Ann;;;\nNOTE:old\nEND:VCARD\n", "a, b\nc", "a, b=0Ac"},
     };

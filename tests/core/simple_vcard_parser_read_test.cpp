@@ -34,27 +34,40 @@ TEST(TelephoneEntry, WritesEntriesAndLists) {
     EXPECT_EQ(toString(std::vector<TelephoneEntry>{}), "[]");
 }
 
-TEST(Svcard, Name1ReadsTheGivenNamePiece) {
+// The name a card is shown by: FN, else N's pieces in their script's order, else nothing.
+TEST(Svcard, Name1IsTheDisplayName) {
     struct Case {
         std::string text;
         std::string name;
     } cases[] = {
-        {"\nN:;王小明;;;\nEND:VCARD\n", "王小明"},
-        {"\nN:Doe;John;;\nEND:VCARD\n", "John"},
-        {"\nN:=E7=8E=8B;=E5=B0=8F=E6=98=8E\nEND:VCARD\n", "小明"},
-        {"\nN:x;A=41;;\n", "AA"},
-        {"\nNOTE:a;b\nN:;Ann;;;\n", "b"},
-        {"\nN:Doe;John;Q;Dr.;Jr.\n", "DoeQJohnDr.Jr."},
-        {"\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F;;;\n", "王小"},
+        {"\nN:Smith;John;;;\nFN:John Smith\n", "John Smith"},
+        {"\nN:Doe;John;Quincy;Dr.;Jr.\n", "Dr. John Quincy Doe Jr."},
+        {"\nN:Roe;Richard\n", "Richard Roe"},
+        {"\nN:陳;大文\n", "陳大文"},
+        {"\nN:陳;大文;;;\nFN:Tai Man Chan\n", "Tai Man Chan"},
+        {"\nN:;王小明;;;\n", "王小明"},
+        {"\nN:Brontë;Zoë;;;\n", "Zoë Brontë"},
+        {"\nN:;;;;\nFN:Apple Computer AG\n", "Apple Computer AG"},
+        {"\nFN: padded   \n", "padded"},
+        {"\nFN:\u3000全形\u3000\n", "全形"},
+        {"\nFN:\nN:Doe;John;;;\n", "John Doe"},
+        {"\nN:John\n", "John"},
+        {"\nitem1.FN:Grouped\n", "Grouped"},
+        // Only the properties themselves: NOTE, NICKNAME and NAME are no name.
+        {"\nNOTE:a;b\nNICKNAME:Al\nNAME:x\nN:;Ann;;;\n", "Ann"},
+        {"\nFNX:x\nX-FN:y\n", ""},
+        // Decoded where the line says quoted-printable, unescaped in 3.0 and 4.0, one line.
+        {"\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F;;;\n",
+         "王小"},
+        {"\nN:=E7=8E=8B;x\n", "x =E7=8E=8B"},
+        {"\nVERSION:3.0\nFN:Doe\\, Jr.\\nline two\n", "Doe, Jr. line two"},
+        {"\nVERSION:2.1\nFN:Doe\\, Jr.\n", "Doe\\, Jr."},
+        {"\nVERSION:3.0\nN:a\\;b;c;;;\n", "c a;b"},
+        {"\nVERSION:2.1\nN:a\\;b;c;;;\n", "c a;b"},
         {kBlankCard, ""},
         {"\nTEL:1\n", ""},
         {"\nN:\n", ""},
-        {"\nN\n", ""},
         {"", ""},
-        // A value without ";" has no given-name piece: it reads as the decoded value.
-        {"\nN:John\n", "John"},
-        {"\nN:=E7=8E=8B\n", "王"},
-        {"\nNICKNAME:Al\nN:;Ann;;;\n", "Al"},
     };
     for (const Case& c : cases) EXPECT_EQ(cardOf(c.text).name1(), c.name) << c.text;
 }
@@ -72,8 +85,8 @@ TEST(Svcard, NoteReadsTheValueVerbatim) {
         {"\nnote:lower\n", "lower"},
         // Cleaning and joining stay in lines while both normalisations fail.
         {"\nNOTE:line one\n line two\nmore\nEND:VCARD\n", "line one,  line two, more"},
-        // After a successful name step lines is the plain split again.
-        {"\nN:;Ann;;;\nNOTE:line one\n line two\nEND:VCARD\n", "line one"},
+        // A card that building leaves as it is keeps its lines cleaned and joined.
+        {"\nN:;Ann;;;\nNOTE:line one\n line two\nEND:VCARD\n", "line one,  line two"},
     };
     for (const Case& c : cases) EXPECT_EQ(cardOf(c.text).note(), c.note) << c.text;
 }
@@ -134,7 +147,7 @@ TEST(Svcard, TypedTelephoneAddsACellLineOnce) {
     } cases[] = {
         {"\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n",
          "\nVERSION:3.0\nN:;Ann;;;\nTEL;CELL:\nEND:VCARD\n", "[[3, TEL;CELL:, [CELL]]]"},
-        {"\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "\r\nN:;Ann;;;\r\nTEL;CELL:\nEND:VCARD\r\n",
+        {"\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "\r\nN:;Ann;;;\r\nTEL;CELL:\r\nEND:VCARD\r\n",
          "[[2, TEL;CELL:, [CELL]]]"},
         {"\nN:;Ann;;;\nEND:VCARD\nEND:VCARD\n",
          "\nN:;Ann;;;\nTEL;CELL:\nEND:VCARD\nTEL;CELL:\nEND:VCARD\n",

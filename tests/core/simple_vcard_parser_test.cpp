@@ -1,5 +1,6 @@
 // The card record's construction: line splitting, cleaning and joining, the version, the
-// name and address normalisation, and the lookup helpers and decoding they rest on.
+// joining of names and addresses in CJK letters, and the lookup helpers and decoding they
+// rest on.
 #include "card/simple_vcard_parser.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "log.h"
 
 namespace qf {
 namespace {
@@ -39,165 +38,114 @@ TEST(SplitLines, BreaksAtEveryKindOfLineEnd) {
     for (const Case& c : cases) EXPECT_EQ(splitLines(c.text), c.expected) << c.text;
 }
 
-struct ConstructionCase {
-    const char* name;
-    std::string text;
-    std::string rawText;  // expected rawText after construction
-    Lines lines;          // expected lines after construction
-};
-
-// The worked examples: each text normalised, with the lines the record ends up with.
-TEST(SvcardConstruction, NormalisesNameAndAddress) {
-    const ConstructionCase cases[] = {
-        {"blank card",
-         kBlankCard,
-         "\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;\nFN:    \nTEL;CELL:\n"
-         "TEL;WORK:\nTEL;HOME:\nEND:VCARD\n\n",
-         {"", "VERSION:2.1", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;",
-          "FN:    ", "TEL;CELL:", "TEL;WORK:", "TEL;HOME:", "END:VCARD", ""}},
-        {"CR LF card",
-         "\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nTEL;TYPE=CELL:555-0100\r\n"
-         "END:VCARD\r\n",
-         "\r\nVERSION:3.0\r\nN:;DoeJohn;;;\r\nFN: DoeJohn   \r\nTEL;TYPE=CELL:555-0100\r\n"
-         "END:VCARD\r\n",
-         {"", "VERSION:3.0", "N:;DoeJohn;;;", "FN: DoeJohn   ", "TEL;TYPE=CELL:555-0100",
-          "END:VCARD"}},
-        {"quoted-printable name",
+// Building a record keeps its text, except for names and addresses in CJK letters.
+TEST(SvcardConstruction, JoinsOnlyNamesAndAddressesInCjkLetters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string rawText;  // after construction; the text itself when empty
+    } cases[] = {
+        // Kept as they are.
+        {"blank card", kBlankCard, ""},
+        {"western name", "\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nFN:John Smith\r\nEND:VCARD\r\n",
+         ""},
+        {"western name of five pieces", "\nN:Doe;John;Quincy;Dr.;Jr.\nFN:Dr. John Q. Doe\n", ""},
+        {"accented name", "\nN:Brontë;Zoë;;;\nFN:Zoë Brontë\n", ""},
+        {"western address", "\nADR;TYPE=HOME:;;1 Main St;Taipei;;100;Taiwan\n", ""},
+        {"address with a GEO parameter",
+         "\nADR;GEO=\"geo:12.3457,78.910\";TYPE=home:;;Main 1;Town;;12345;Land\n", ""},
+        {"empty name beside a company name", "\nN:;;;;\nFN:Apple Computer AG\n", ""},
+        {"CJK name with a latin FN", "\nN:陳;大文;;;\nFN:Tai Man Chan\n", ""},
+        {"latin name with a CJK FN", "\nN:Chan;Tai Man;;;\nFN:陳大文\n", ""},
+        {"mixed scripts in N", "\nN:陳;David;;;\nFN:陳David\n", ""},
+        {"CJK name without FN", "\nN:陳;大文;;;\n", ""},
+        {"CJK name of one piece", "\nN:陳大文\nFN:陳大文\n", ""},
+        {"already joined", "\nN:;陳大文;;;\nFN:陳大文\n", ""},
+        {"NOTE and NICKNAME before N",
+         "\nNOTE:甲;乙;丙;丁;戊\nNICKNAME:甲;乙;丙;丁;戊\nNAME:甲;乙;丙;丁;戊\nN:Doe;John;;;\n"
+         "FN:x\n",
+         ""},
+        {"address with a latin letter", "\nADR:;;信義路5段7號 Taipei 101;台北市;;110;台灣\n", ""},
+        {"address of four pieces", "\nADR:;;信義路;台北市\n", ""},
+        // Joined.
+        {"CJK name and FN", "\nVERSION:3.0\nN:陳;大文;;;\nFN:陳大文\n",
+         "\nVERSION:3.0\nN:;陳大文;;;\nFN:陳大文\n"},
+        {"FN of the same letters with spaces", "\nN:陳;大文;;;\nFN:陳 大文\n",
+         "\nN:;陳大文;;;\nFN:陳大文\n"},
+        {"padded FN", "\nN:;王小明;;;\nFN: 王小明   \n", "\nN:;王小明;;;\nFN:王小明\n"},
+        {"another CJK FN stays", "\nN:陳;大文;;;\nFN:陳先生\n", "\nN:;陳大文;;;\nFN:陳先生\n"},
+        {"family, additional, given, prefix, suffix", "\nN:甲;丙;乙;丁;戊;己\nFN:甲\n",
+         "\nN:;甲乙丙丁戊;;;;己\nFN:甲\n"},
+        {"short N", "\nN:陳;大文\nFN:陳大文\n", "\nN:;陳大文\nFN:陳大文\n"},
+        {"kana", "\nN:山田;太郎;;;\nFN:山田 太郎\n", "\nN:;山田太郎;;;\nFN:山田太郎\n"},
+        {"hangul", "\nN:김;민수;;;\nFN:김민수\n", "\nN:;김민수;;;\nFN:김민수\n"},
+        {"grouped lines", "\nA.N:陳;大文;;;\nA.FN:陳大文\n", "\nA.N:;陳大文;;;\nA.FN:陳大文\n"},
+        {"CR LF stays", "\r\nN:陳;大文;;;\r\nFN:陳大文\r\nEND:VCARD\r\n",
+         "\r\nN:;陳大文;;;\r\nFN:陳大文\r\nEND:VCARD\r\n"},
+        {"quoted-printable lines stay quoted-printable",
          "\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F=E6=98=8E;;;\n"
-         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B=E5=B0=8F=E6=98=8E\n",
-         "\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;王小明;;;\nFN: 王小明   \n",
-         {"", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;王小明;;;", "FN: 王小明   "}},
-        {"middle names",
-         "N:Doe;John;Q;Dr.;Jr.\n",
-         "N:;DoeQJohnDr.Jr.;;;\n",
-         {"N:;DoeQJohnDr.Jr.;;;"}},
-        {"six pieces",
-         "N:A;B;C;D;E;F\nFN:x\n",
-         "N:;ACBDE;;;;F\nFN: ACBDE    F\n",
-         {"N:;ACBDE;;;;F", "FN: ACBDE    F"}},
-        {"address only",
-         "\nADR;HOME:;;Main St 1;Springfield;IL;62701;USA\nEND:VCARD\n",
-         "\nADR;HOME:;;ILSpringfieldMain St 1;;;62701;USA\nEND:VCARD\n",
-         {"", "ADR;HOME:;;ILSpringfieldMain St 1;;;62701;USA", "END:VCARD"}},
-        {"name and address",
-         "N:Doe;John;;;\nADR:a;b;c;d;e\n",
-         "N:;DoeJohn;;;\nADR:;;edcba;;\n",
-         {"N:;DoeJohn;;;", "ADR:;;edcba;;"}},
-        {"only the first address",
-         "ADR:a;b;c;d;e\nADR:f;g;h;i;j\n",
-         "ADR:;;edcba;;\nADR:f;g;h;i;j\n",
-         {"ADR:;;edcba;;", "ADR:f;g;h;i;j"}},
-        {"joining undone",
-         "\nVERSION:3.0\nN:;Ann;;;\nNOTE:line one\n line two\nmore\nEND:VCARD\n",
-         "\nVERSION:3.0\nN:;Ann;;;\nNOTE:line one\n line two\nmore\nEND:VCARD\n",
-         {"", "VERSION:3.0", "N:;Ann;;;", "NOTE:line one", " line two", "more", "END:VCARD"}},
-        {"note before the name works on the note",
-         "NOTE:a;b;c;d;e\nN:x;y;;;\nFN:z\n",
-         "NOTE:;acbde;;;\nN:x;y;;;\nFN: acbde   \n",
-         {"NOTE:;acbde;;;", "N:x;y;;;", "FN: acbde   "}},
-        {"N value with parameters keeps them",
-         "N;LANGUAGE=en:Doe;John;;;\n",
-         "N;LANGUAGE=en:;DoeJohn;;;\n",
-         {"N;LANGUAGE=en:;DoeJohn;;;"}},
-        {"lower-case fn line is not rewritten",
-         "N:Doe;John;;;\nfn:John Doe\n",
-         "N:;DoeJohn;;;\nfn:John Doe\n",
-         {"N:;DoeJohn;;;", "fn:John Doe"}},
-        {"card without FN gets none", "N:Doe;John;;;\n", "N:;DoeJohn;;;\n", {"N:;DoeJohn;;;"}},
-        {"FN line without colon",
-         "N:a;b;c;d;e\nFN;X=1\n",
-         "N:;acbde;;;\nFN: acbde   \n",
-         {"N:;acbde;;;", "FN: acbde   "}},
+         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B =E5=B0=8F=E6=98=8E\n",
+         "\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;=E7=8E=8B=E5=B0=8F=E6=98=8E;;;\n"
+         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B=E5=B0=8F=E6=98=8E\n"},
+        {"folded name becomes one line", "\nN:陳;大\n 文;;;\nFN:陳大文\n",
+         "\nN:;陳大文;;;\nFN:陳大文\n"},
+        {"address", "\nADR;HOME:;;信義路五段7號;台北市;信義區;110;台灣\n",
+         "\nADR;HOME:;;信義區台北市信義路五段7號;;;110;台灣\n"},
+        {"every address", "\nADR:;;路1;市;;1;國\nADR:Box;;St;Town;;2;US\nADR:;;路2;市;;3;\n",
+         "\nADR:;;市路1;;;1;國\nADR:Box;;St;Town;;2;US\nADR:;;市路2;;;3;\n"},
+        // A decoded line break goes back encoded, never as a line break that cuts the line.
+        {"quoted-printable address with a line break",
+         "\nADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;=E4=B8=80=0A=E4=BA=8C;=E8=B7=AF;;;;\n",
+         "\nADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;=E8=B7=AF=E4=B8=80=0A=E4=BA=8C;;;;\n"},
+        {"escaped address with a line break", "\nVERSION:3.0\nADR:;一\\n二;路;;;;\n",
+         "\nVERSION:3.0\nADR:;;路一\\n二;;;;\n"},
     };
-    for (const ConstructionCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log::Capture capture;
         const Svcard card(c.text);
-        EXPECT_EQ(card.rawText(), c.rawText);
-        EXPECT_EQ(card.lines(), c.lines);
+        const std::string& expected = c.rawText.empty() ? c.text : c.rawText;
+        EXPECT_EQ(card.rawText(), expected);
+        // Joining again changes nothing.
+        EXPECT_EQ(Svcard(card.rawText()).rawText(), expected);
         EXPECT_FALSE(card.checked);
     }
 }
 
-// Where the name step fails, the text stays and lines keep the cleaned and joined form
-// unless the address step succeeds.
-TEST(SvcardConstruction, KeepsTextWhenNameHasTooFewPieces) {
-    const ConstructionCase cases[] = {
-        {"four pieces",
-         "\nN:Doe;John;;\nFN:John Doe\nEND:VCARD\n",
-         "\nN:Doe;John;;\nFN:John Doe\nEND:VCARD\n",
-         {"N:Doe;John;;", "FN:John Doe"}},
-        {"empty text", "", "", {}},
-        {"no N line",
-         "\nVERSION:3.0\nTEL:1\nEND:VCARD\n",
-         "\nVERSION:3.0\nTEL:1\nEND:VCARD\n",
-         {"VERSION:3.0", "TEL:1"}},
-        {"N line without value", "N:\nFN:x\n", "N:\nFN:x\n", {"N:", "FN:x"}},
-        {"N line without colon", "N;a;b;c;d;e\n", "N;a;b;c;d;e\n", {"N;a;b;c;d;e"}},
-        {"note before the name with few pieces",
-         "NOTE:a;b\nN:a;b;c;d;e\n",
-         "NOTE:a;b\nN:a;b;c;d;e\n",
-         {"NOTE:a;b", "N:a;b;c;d;e"}},
-        {"cleaning and joining kept",
-         "BEGIN:VCARD\n  \nVERSION:3.0\nNOTE:a\n b\n\t\nc\nEND:VCARD\nEND:VCARDX\n \n",
+// An untouched card's lines are the cleaned and joined lines of its text; a joined card's
+// lines are its text split.
+TEST(SvcardConstruction, LinesOfACard) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"blank card",
+         kBlankCard,
+         {"VERSION:2.1", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;",
+          "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:", "TEL;CELL:", "TEL;WORK:", "TEL;HOME:"}},
+        {"empty text", "", {}},
+        {"cleaning and joining",
          "BEGIN:VCARD\n  \nVERSION:3.0\nNOTE:a\n b\n\t\nc\nEND:VCARD\nEND:VCARDX\n \n",
          {"VERSION:3.0", "NOTE:a,  b, c"}},
-        {"indented END line is joined",
-         "\nNOTE:x\n END:VCARD\n",
-         "\nNOTE:x\n END:VCARD\n",
-         {"NOTE:x,  END:VCARD"}},
+        {"indented END line is joined", "\nNOTE:x\n END:VCARD\n", {"NOTE:x,  END:VCARD"}},
         {"lower-case markers are not dropped",
-         "end:vcard\nbegin:vcard\n",
          "end:vcard\nbegin:vcard\n",
          {"end:vcard", "begin:vcard"}},
         {"first line that is not a property line stays",
          "Contacts\nmore\nN:x\n",
-         "Contacts\nmore\nN:x\n",
          {"Contacts, more", "N:x"}},
-        {"leading white space on the first line",
-         " x:y\nTEL:1\n",
-         " x:y\nTEL:1\n",
-         {" x:y", "TEL:1"}},
-        {"semicolon first is no property line", "TEL:1\n;x\n", "TEL:1\n;x\n", {"TEL:1, ;x"}},
-        {"colon after a blank is no property line",
-         "TEL:1\nab :c\n",
-         "TEL:1\nab :c\n",
-         {"TEL:1, ab :c"}},
-        {"unicode white space",
-         "TEL:1\n\u3000x:y\n\u00a0\n",
-         "TEL:1\n\u3000x:y\n\u00a0\n",
-         {"TEL:1, \u3000x:y"}},
-        {"address with too few pieces", "ADR:;;a;b\n", "ADR:;;a;b\n", {"ADR:;;a;b"}},
-    };
-    for (const ConstructionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        log::Capture capture;
-        const Svcard card(c.text);
-        EXPECT_EQ(card.rawText(), c.rawText);
-        EXPECT_EQ(card.lines(), c.lines);
-        EXPECT_EQ(capture.lines().size(), 1u);
-    }
-}
-
-TEST(SvcardConstruction, ReportsOnlyTheFailedNameStep) {
-    struct Case {
-        std::string text;
-        bool reported;
-    } cases[] = {
-        {"", true},
-        {"\nN:Doe;John;;;\nEND:VCARD\n", false},
-        {"\nN:Doe;John\nADR:;;a;b;c;d;e\n", true},
-        {kBlankCard, false},
+        {"leading white space on the first line", " x:y\nTEL:1\n", {" x:y", "TEL:1"}},
+        {"semicolon first is no property line", "TEL:1\n;x\n", {"TEL:1, ;x"}},
+        {"colon after a blank is no property line", "TEL:1\nab :c\n", {"TEL:1, ab :c"}},
+        {"unicode white space", "TEL:1\n\u3000x:y\n\u00a0\n", {"TEL:1, \u3000x:y"}},
+        {"joined card",
+         "\nN:陳;大文;;;\nFN:陳大文\nEND:VCARD\n",
+         {"", "N:;陳大文;;;", "FN:陳大文", "END:VCARD"}},
     };
     for (const Case& c : cases) {
-        log::Capture capture;
+        SCOPED_TRACE(c.name);
         const Svcard card(c.text);
-        if (c.reported) {
-            ASSERT_EQ(capture.lines().size(), 1u) << c.text;
-            EXPECT_TRUE(capture.contains("out of range")) << capture.lines()[0];
-        } else {
-            EXPECT_TRUE(capture.lines().empty()) << c.text;
-        }
+        EXPECT_EQ(card.lines(), c.lines);
     }
 }
 
@@ -217,137 +165,10 @@ TEST(SvcardConstruction, ReadsTheVersion) {
         {"N:a;b;c;d;e\nVERSION:2.1\n", "2.1"},
         {"NOTE:x\n VERSION:2.1\n", "3.0"},
     };
-    for (const Case& c : cases) {
-        log::Capture capture;
-        EXPECT_EQ(Svcard(c.text).version(), c.version) << c.text;
-    }
-}
-
-TEST(SvcardConstruction, LeavesNormalisedCardsUnchanged) {
-    const std::string texts[] = {
-        kBlankCard,
-        "\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nEND:VCARD\r\n",
-        "\nN:A;B;C;D;E;F\nFN;X=1:y\nADR:a;b;c;d;e;f;g\nEND:VCARD\n",
-        "\nN:Doe;John\n ;Q;Dr.;Jr.\nFN:x\nEND:VCARD\n",
-        "\nX-FN:\nN:Doe;John;;;\nFN:\nEND:VCARD\n",
-    };
-    for (const std::string& text : texts) {
-        log::Capture capture;
-        const Svcard once(text);
-        const Svcard twice(once.rawText());
-        EXPECT_EQ(twice.rawText(), once.rawText()) << text;
-        EXPECT_EQ(Svcard(twice.rawText()).rawText(), once.rawText()) << text;
-    }
-}
-
-// A rewritten N or ADR line that was joined with continuation lines replaces all of them,
-// so the joined text is written once and a second load does not repeat it.
-TEST(SvcardConstruction, RewritesJoinedLinesAsOneLine) {
-    const ConstructionCase cases[] = {
-        {"folded name",
-         "\nN:Doe;John\n ;Q;Dr.;Jr.\nFN:x\nEND:VCARD\n",
-         "\nN:;DoeQJohn,  Dr.Jr.;;;\nFN: DoeQJohn,  Dr.Jr.   \nEND:VCARD\n",
-         {"", "N:;DoeQJohn,  Dr.Jr.;;;", "FN: DoeQJohn,  Dr.Jr.   ", "END:VCARD"}},
-        {"folded name with CR LF and a blank line between",
-         "\r\nN:a;b;c\r\n\r\n ;d;e\r\nTEL:1\r\n",
-         "\r\nN:;ac,  bde;;;\r\n\r\nTEL:1\r\n",
-         {"", "N:;ac,  bde;;;", "", "TEL:1"}},
-        {"folded name at the end of the text",
-         "N:a;b;c;d;\ne",
-         "N:;acbd, e;;;\n",
-         {"N:;acbd, e;;;"}},
-        {"folded address after a failed name",
-         "\nN:x\nADR:;;Main\n St;Town;IL;1;US\nEND:VCARD\n",
-         "\nN:x\nADR:;;ILTownMain,  St;;;1;US\nEND:VCARD\n",
-         {"", "N:x", "ADR:;;ILTownMain,  St;;;1;US", "END:VCARD"}},
-        // After a successful name step the address is looked up in the fresh split, so only
-        // its first raw line counts.
-        {"folded address after the name",
-         "N:a;b;;;\nADR:;;Main;Town;IL\n ;1;US\n",
-         "N:;ab;;;\nADR:;;ILTownMain;;\n ;1;US\n",
-         {"N:;ab;;;", "ADR:;;ILTownMain;;", " ;1;US"}},
-        {"folded FN is not found",
-         "N:a;b;;;\nFN:x\n y\n",
-         "N:;ab;;;\nFN:x\n y\n",
-         {"N:;ab;;;", "FN:x", " y"}},
-        {"colon only in the continuation",
-         "N;X=1\n z:a;b;c;d;e\n",
-         "N;X=1,  z:;acbde;;;\n",
-         {"N;X=1,  z:;acbde;;;"}},
-    };
-    for (const ConstructionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        log::Capture capture;
-        const Svcard card(c.text);
-        EXPECT_EQ(card.rawText(), c.rawText);
-        EXPECT_EQ(card.lines(), c.lines);
-        EXPECT_EQ(Svcard(card.rawText()).rawText(), card.rawText());
-    }
-}
-
-// The FN rewrite only takes text that starts a line: an earlier "X-FN:" line or a note that
-// holds "FN:" stays as it is, and reloading does not make it grow.
-TEST(SvcardConstruction, RewritesOnlyTheFnLineItself) {
-    const ConstructionCase cases[] = {
-        {"X-FN before FN",
-         "\nX-FN:\nN:Doe;John;;;\nFN:\nEND:VCARD\n",
-         "\nX-FN:\nN:;DoeJohn;;;\nFN: DoeJohn   \nEND:VCARD\n",
-         {"", "X-FN:", "N:;DoeJohn;;;", "FN: DoeJohn   ", "END:VCARD"}},
-        {"title holding FN text",
-         "TITLE:see FN:x\nN:a;b;;;\nFN:x\n",
-         "TITLE:see FN:x\nN:;ab;;;\nFN: ab   \n",
-         {"TITLE:see FN:x", "N:;ab;;;", "FN: ab   "}},
-        {"FN text at the end of an earlier line",
-         "X:FN;\nN:a;b;;;\nFN;\n",
-         "X:FN;\nN:;ab;;;\nFN: ab   \n",
-         {"X:FN;", "N:;ab;;;", "FN: ab   "}},
-        {"FN;CHARSET line",
-         "X-FN;CHARSET=UTF-8:\nN:a;b;;;\nFN;CHARSET=UTF-8:\n",
-         "X-FN;CHARSET=UTF-8:\nN:;ab;;;\nFN: ab   \n",
-         {"X-FN;CHARSET=UTF-8:", "N:;ab;;;", "FN: ab   "}},
-    };
-    for (const ConstructionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        log::Capture capture;
-        const Svcard card(c.text);
-        EXPECT_EQ(card.rawText(), c.rawText);
-        EXPECT_EQ(card.lines(), c.lines);
-        std::string text = card.rawText();
-        for (int i = 0; i < 3; ++i) text = Svcard(text).rawText();
-        EXPECT_EQ(text, card.rawText());
-    }
-}
-
-// A decoded line break written plain would cut the N or ADR line in two and leave a broken
-// line in the saved file: such a value is left encoded, and the name step reports it.
-TEST(SvcardConstruction, NeverWritesADecodedLineBreak) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string rawText;
-        bool reported;
-    } cases[] = {
-        {"name", "N;ENCODING=QUOTED-PRINTABLE:Doe;John=0ASmith;;;\nFN:x\n",
-         "N;ENCODING=QUOTED-PRINTABLE:Doe;John=0ASmith;;;\nFN:x\n", true},
-        {"sixth name piece", "N;ENCODING=QUOTED-PRINTABLE:a;b;c;d;e;f=0D\n",
-         "N;ENCODING=QUOTED-PRINTABLE:a;b;c;d;e;f=0D\n", true},
-        {"address", "N:Doe;John;;;\nADR;ENCODING=QUOTED-PRINTABLE:;Line 2=0D=0ALine 3;Line 1;;;;\n",
-         "N:;DoeJohn;;;\nADR;ENCODING=QUOTED-PRINTABLE:;Line 2=0D=0ALine 3;Line 1;;;;\n", false},
-        // Joining puts ", " where the fold was, so there is no line break left to decode.
-        {"folded quoted-printable name", "N;ENCODING=QUOTED-PRINTABLE:Doe;Jo=\n hn;;;\n",
-         "N;ENCODING=QUOTED-PRINTABLE:;DoeJo=,  hn;;;\n", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        log::Capture capture;
-        const Svcard card(c.text);
-        EXPECT_EQ(card.rawText(), c.rawText);
-        EXPECT_EQ(capture.lines().size(), c.reported ? 1u : 0u);
-    }
+    for (const Case& c : cases) EXPECT_EQ(Svcard(c.text).version(), c.version) << c.text;
 }
 
 TEST(SvcardLookup, FindsTheFirstLineByPrefixIgnoringCase) {
-    log::Capture capture;
     const Svcard card("NOTE:hi\nN;CHARSET=UTF-8:;Ann;;\nnickname:Al\nTEL;CELL:1\ntel:2\n");
     ASSERT_EQ(card.lines(),
               (Lines{"NOTE:hi", "N;CHARSET=UTF-8:;Ann;;", "nickname:Al", "TEL;CELL:1", "tel:2"}));
@@ -377,7 +198,6 @@ TEST(SvcardLookup, FindsTheFirstLineByPrefixIgnoringCase) {
 }
 
 TEST(SvcardLookup, PrefixRestKeepsMultiByteText) {
-    log::Capture capture;
     const Svcard card("N;CHARSET=UTF-8:;王小明;;;\n王:x\n");
     EXPECT_EQ(card.getWordOfPrefix("N"), ";CHARSET=UTF-8:;王小明;;;");
     EXPECT_EQ(card.getWordOfPrefix("n;charset=utf-8:"), ";王小明;;;");

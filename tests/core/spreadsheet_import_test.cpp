@@ -515,7 +515,7 @@ TEST(SpreadsheetImport, AddressBookExportsBringEveryField) {
           {"王小明", "0912", "ming@example.tw", "台北市信義路 1 號", "公司甲", "經理", "1990-01-02",
            "https://example.tw", "家人", "02-2222-3333"}},
          "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;王小明;;;\n"
-         "FN:王小明   , \nTEL;CELL:0912\nTEL;WORK:\nTEL;HOME:\nTEL;FAX:02-2222-3333\n"
+         "FN:王小明\nTEL;CELL:0912\nTEL;WORK:\nTEL;HOME:\nTEL;FAX:02-2222-3333\n"
          "EMAIL;INTERNET:ming@example.tw\nORG;CHARSET=UTF-8:公司甲\nTITLE;CHARSET=UTF-8:經理\n"
          "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;;;;;\n"
          "ADR;CHARSET=UTF-8:;;台北市信義路 1 號;;;;\nBDAY:1990-01-02\nURL:https://example.tw\n"
