@@ -8,6 +8,7 @@
 
 #include "card/simple_vcard_parser.h"
 #include "platform/file_io.h"
+#include "text_encoding/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,6 +9,7 @@
 
 #include "document/contacts_file.h"
 #include "platform/file_io.h"
+#include "text_encoding/utf8.h"
 #include "text_encoding/vcard_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

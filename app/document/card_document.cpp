@@ -68,6 +68,7 @@ void CardDocument::replaceDocument(const std::function<void()>& open, const QStr
     emit changed();
     undoStack_->clear();
     setCurrentFile(path);
+    emit documentReplaced();
 }
 
 void CardDocument::openText(std::string text, const QString& path) {

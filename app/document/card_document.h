@@ -103,6 +103,8 @@ class CardDocument : public QObject {
     void stepApplied();
     // The file's path or the clean state changed.
     void currentFileChanged();
+    // The whole document was replaced (opened, imported or made new).
+    void documentReplaced();
 
   private:
     void replaceDocument(const std::function<void()>& open, const QString& path);

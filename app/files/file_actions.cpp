@@ -54,6 +54,10 @@ FileActions::FileWriter FileActions::setFileWriterForTesting(FileWriter writer) 
 }
 
 QString FileActions::documentName() const {
+    if (nameElsewhere) {
+        const QString name = nameElsewhere();
+        if (!name.isEmpty()) return name;
+    }
     if (document_.currentFile().isEmpty()) return qs(textsOf(window_).untitled());
     return QFileInfo(document_.currentFile()).fileName();
 }
@@ -67,6 +71,9 @@ bool FileActions::mayDropChanges(bool modified) {
         qs(s.save()), qs(s.discard()), qs(s.cancel())};
     switch (platform_.askUnsavedChanges(window_->window(), question)) {
         case UnsavedAnswer::Save:
+            if (saveElsewhere) {
+                if (const std::optional<bool> saved = saveElsewhere()) return *saved;
+            }
             return _write();
         case UnsavedAnswer::Discard:
             return true;

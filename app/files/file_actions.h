@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/file_io.h"
@@ -30,6 +32,11 @@ class FileActions : public QObject {
 
     // The file name the title shows: the file opened or saved last, or "Untitled".
     QString documentName() const;
+
+    // For a document kept elsewhere than in a file (an address book): its name, empty for a
+    // file's document, and its save, none for a file's document.
+    std::function<QString()> nameElsewhere;
+    std::function<std::optional<bool>()> saveElsewhere;
 
     // Asks before a changed document (modified: its cards or typed text differ from the file)
     // is closed or replaced: true when the caller may go on (nothing to lose, saved, or

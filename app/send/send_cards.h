@@ -1,9 +1,8 @@
-// What Send to phone sends, and its key: the ticked cards when any is ticked, otherwise every card,
+// What Send to phone sends: the ticked cards when any is ticked, otherwise every card,
 // as the text saving them would write.
 #pragma once
 
 #include <QByteArray>
-#include <QKeySequence>
 
 #include <cstddef>
 #include <vector>
@@ -18,9 +17,5 @@ struct CardsToSend {
 };
 
 CardsToSend cardsToSend(const MyHomePageState& state);
-
-// The key of Send to phone: Ctrl+Shift+M ("mobile"), which no common desktop program takes
-// for something else (Ctrl+Shift+S is Save As).
-inline QKeySequence sendToPhoneKey() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M); }
 
 }  // namespace qf

@@ -24,6 +24,7 @@ class EmptyLayout : public QWidget {
   signals:
     void newRequested();
     void openRequested();
+    void addressBookRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +33,7 @@ class EmptyLayout : public QWidget {
     const MyHomePageState& document_;
     QPushButton* newButton_;
     QPushButton* openButton_;
+    QPushButton* addressBookButton_;
     QLabel* dragHint_;
 };
 

@@ -11,9 +11,9 @@
 #include "editor/editor_area.h"
 #include "list/list_card_view.h"
 #include "list/search_bar.h"
-#include "send/send_cards.h"
 #include "shell/l10n_qt.h"
 #include "shell/theme.h"
+#include "shell/window_keys.h"
 #include "widgets/side_panel.h"
 
 namespace qf {
@@ -37,6 +37,9 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     sendButton_ = makeButton("sendToPhoneButton", &LoadedLayout::sendToPhoneRequested);
     duplicatesButton_ = makeButton("duplicatesButton", &LoadedLayout::duplicatesRequested);
     openButton_ = makeButton("loadedOpenButton", &LoadedLayout::openRequested);
+    addressBookButton_ =
+        makeButton("loadedOpenAddressBookButton", &LoadedLayout::addressBookRequested);
+    uploadButton_ = makeButton("uploadButton", &LoadedLayout::uploadRequested);
     list_ = new ListCardView(model);
     list_->setFixedWidth(kListWidth);
 
@@ -56,12 +59,14 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     duplicatesRow->addWidget(duplicatesButton_);
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
-    // A row of its own, so that the column stays as wide as the list in every language.
-    auto* sendRow = new QHBoxLayout;
-    sendRow->setContentsMargins(10, 0, 10, 10);
-    sendRow->addWidget(sendButton_);
-    sendRow->addStretch();
-    column->addLayout(sendRow);
+    // One button a row: side by side they would widen the column past the list.
+    for (QPushButton* button : {sendButton_, addressBookButton_, uploadButton_}) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(10, 0, 10, 10);
+        row->addWidget(button);
+        row->addStretch();
+        column->addLayout(row);
+    }
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
     search->setFixedWidth(kListWidth);
@@ -96,8 +101,9 @@ QWidget* LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_,  exportButton_, openButton_, duplicatesButton_,
-            sendButton_, searchField_,  list_};
+    return {addButton_,        exportButton_, openButton_,
+            duplicatesButton_, sendButton_,   addressBookButton_,
+            uploadButton_,     searchField_,  list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
@@ -114,13 +120,19 @@ void LoadedLayout::retranslate() {
         {sendButton_, s.send_to_phone()},
         {openButton_, s.open()},
         {duplicatesButton_, s.duplicates_title()},
+        {addressBookButton_, s.carddav_open()},
+        {uploadButton_, s.carddav_upload()},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
     sendButton_->setToolTip(QString::fromStdString(s.tooltip_with_key(
-        s.send_to_phone(), sendToPhoneKey().toString(QKeySequence::NativeText).toStdString())));
+        s.send_to_phone(), kSendToPhoneKey.toString(QKeySequence::NativeText).toStdString())));
+    addressBookButton_->setToolTip(addressBookButton_->text() + QStringLiteral(" (") +
+                                   kOpenAddressBookKey.toString(QKeySequence::NativeText) + u')');
 }
+
+void LoadedLayout::setUploadOffered(bool offered) { uploadButton_->setVisible(offered); }
 
 }  // namespace qf

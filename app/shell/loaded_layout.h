@@ -34,6 +34,8 @@ class LoadedLayout : public QWidget {
 
     // Reads the buttons' texts in the current language.
     void retranslate();
+    // Upload to an address book is offered for a document of a file, not for a book's own.
+    void setUploadOffered(bool offered);
 
   signals:
     void addRequested();
@@ -41,6 +43,8 @@ class LoadedLayout : public QWidget {
     void sendToPhoneRequested();
     void openRequested();
     void duplicatesRequested();
+    void addressBookRequested();
+    void uploadRequested();
     void deleteRequested();
     void cancelRequested();
 
@@ -56,6 +60,8 @@ class LoadedLayout : public QWidget {
     QPushButton* sendButton_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* duplicatesButton_ = nullptr;
+    QPushButton* addressBookButton_ = nullptr;
+    QPushButton* uploadButton_ = nullptr;
     QWidget* searchField_ = nullptr;
     ListCardView* list_ = nullptr;
     EditorArea* editorArea_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "carddav/address_book_actions.h"
 #include "shell/l10n_qt.h"
 #include "shell/my_home_page.h"
 #include "shell/theme.h"
@@ -53,6 +54,7 @@ MyApp::MyApp(Platform& platform, QSettings* settings)
     frame_->setObjectName(QStringLiteral("frame"));
     frame_->setWindowTitle(QStringLiteral("Quillfold"));
     page_ = new MyHomePage(platform_);
+    page_->addressBooks()->setSettings(settings_);
     QObject::connect(page_, &MyHomePage::languageChangeRequested, page_,
                      [this] { changeLanguage(); });
     frame_->setCentralWidget(page_);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "carddav/address_book_actions.h"
 #include "dialogs/delete_confirmation.h"
 #include "dialogs/duplicates_dialog.h"
 #include "duplicates/number_key.h"
@@ -31,6 +32,7 @@
 #include "shell/platform.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
+#include "shell/window_keys.h"
 #include "widgets/save_button.h"
 #include "widgets/side_panel.h"
 #include "widgets/tap_label.h"
@@ -57,6 +59,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     emptyLayout_ = new EmptyLayout(document_.state());
     connect(emptyLayout_, &EmptyLayout::newRequested, this, &MyHomePage::createNewFile);
     connect(emptyLayout_, &EmptyLayout::openRequested, this, &MyHomePage::openFromDialog);
+    connect(emptyLayout_, &EmptyLayout::addressBookRequested, this, &MyHomePage::openAddressBook);
     loadedLayout_ = new LoadedLayout(document_.model(), SaveButton::kDiameter + kSaveButtonMargin);
     list_ = loadedLayout_->list();
     editorArea_ = loadedLayout_->editorArea();
@@ -65,6 +68,8 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(loadedLayout_, &LoadedLayout::sendToPhoneRequested, this, &MyHomePage::sendToPhone);
     connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
     connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
+    connect(loadedLayout_, &LoadedLayout::addressBookRequested, this, &MyHomePage::openAddressBook);
+    connect(loadedLayout_, &LoadedLayout::uploadRequested, this, &MyHomePage::uploadToAddressBook);
     connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
     connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
     connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
@@ -95,10 +100,27 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
             &MyHomePage::deleteChecked);
 
     files_ = new FileActions(document_, platform_, this);
+    addressBooks_ = new AddressBookActions(document_, platform_, this);
+    addressBooks_->region = [] { return currentRegion(); };
+    addressBooks_->isIdle = [this] {
+        return !dialogIsOpen() && !QApplication::activeModalWidget() &&
+               !(editor() &&
+                 (editor()->hasUnwrittenChange() || !editor()->focusedFieldName().isEmpty()));
+    };
+    connect(addressBooks_, &AddressBookActions::sessionChanged, this, &MyHomePage::rebuild);
+    files_->nameElsewhere = [this] { return addressBooks_->documentName(); };
+    files_->saveElsewhere = [this]() -> std::optional<bool> {
+        if (!addressBooks_->session()) return std::nullopt;
+        return addressBooks_->saveAndWait();
+    };
     connect(files_->diskWatch(), &DiskWatch::changed, this,
             [this] { diskChangeBar_->showFor(QFileInfo(files_->diskWatch()->path()).fileName()); });
     connect(files_->diskWatch(), &DiskWatch::watchStarted, diskChangeBar_, &QWidget::hide);
     connect(diskChangeBar_, &DiskChangeBar::reloadRequested, this, &MyHomePage::reloadFromDisk);
+    // A document from an address book has no file to watch.
+    connect(addressBooks_, &AddressBookActions::sessionChanged, this, [this] {
+        if (addressBooks_->session()) files_->diskWatch()->watch(QString());
+    });
     drops_ = new DropFilter(body_, this);
     connect(drops_, &DropFilter::draggingChanged, this, [this](bool dragging) {
         beforeAction();
@@ -123,6 +145,9 @@ MyHomePage::~MyHomePage() {
     drops_ = nullptr;
     document_.undoStack()->disconnect(this);
     document_.disconnect(this);
+    // The address book's requests end while the document they point to is still there.
+    delete addressBooks_;
+    addressBooks_ = nullptr;
     // The editor goes while the cards it points to are still there, and so do the list and
     // its models, which read the cards.
     beforeAction(true);
@@ -149,7 +174,8 @@ CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->edito
 SendToPhoneDialog* MyHomePage::sendDialog() const { return sendDialog_; }
 
 bool MyHomePage::dialogIsOpen() const {
-    return deleteConfirmation_->isOpen() || (sendDialog_ && sendDialog_->isVisible());
+    return deleteConfirmation_->isOpen() || addressBooks_->isBusy() ||
+           (sendDialog_ && sendDialog_->isVisible());
 }
 
 void MyHomePage::addShortcuts() {
@@ -158,10 +184,12 @@ void MyHomePage::addShortcuts() {
     addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, false, [this] { openFromDialog(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, false, [this] { createNewFile(); });
+    addKeys({kOpenAddressBookKey}, false, [this] { openAddressBook(); });
+    addKeys({kRefreshKey}, true, [this] { refreshAddressBook(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
-    addKeys({sendToPhoneKey()}, true, [this] { sendToPhone(); });
+    addKeys({kSendToPhoneKey}, true, [this] { sendToPhone(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, false, [this] { undo(); });
     addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
             false, [this] { redo(); });
@@ -189,6 +217,7 @@ void MyHomePage::rebuild() {
     layouts_->setCurrentWidget(loaded ? static_cast<QWidget*>(loadedLayout_) : emptyLayout_);
     emptyLayout_->update();
     saveButton_->setVisible(loaded);
+    loadedLayout_->setUploadOffered(addressBooks_->session() == nullptr);
     if (loaded) {
         placeSaveButton();
         saveButton_->raise();
@@ -287,7 +316,28 @@ void MyHomePage::openFile(const QString& path) { openDropped({path}); }
 
 bool MyHomePage::save() {
     beforeAction();
+    if (addressBooks_->session()) {
+        addressBooks_->save();
+        return true;
+    }
     return files_->_write();
+}
+
+void MyHomePage::openAddressBook() {
+    beforeAction(true);
+    if (addressBooks_->isBusy() || !mayDropChanges()) return;
+    addressBooks_->openAddressBook();
+}
+
+void MyHomePage::uploadToAddressBook() {
+    beforeAction(true);
+    addressBooks_->uploadToAddressBook();
+}
+
+void MyHomePage::refreshAddressBook() {
+    // Typed text becomes the card's first: a card changed on both sides is a conflict.
+    beforeAction(true);
+    addressBooks_->refresh();
 }
 
 void MyHomePage::exportContacts() {
@@ -429,6 +479,9 @@ bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MyHomePage::changeEvent(QEvent* event) {
+    // Coming back to the window brings others' changes to the address book shown.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && addressBooks_)
+        addressBooks_->refreshWhenIdle();
     if (event->type() == QEvent::LanguageChange && maybeTextsOf(this)) {
         // Rows of cards without name or number show the "empty" text of the new language.
         document_.model()->refreshAll();

@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace qf {
 
+class AddressBookActions;
 class CardEditor;
 class DeleteConfirmation;
 class DiskChangeBar;
@@ -54,6 +55,7 @@ class MyHomePage : public QWidget {
     DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
     // The Send to phone dialog while it is open, or null.
     SendToPhoneDialog* sendDialog() const;
+    AddressBookActions* addressBooks() const { return addressBooks_; }
 
     // The actions of the page's controls and keys, also reachable for tests and benchmarks.
     // Each first writes the text of the editor's focused field into its card.
@@ -62,7 +64,13 @@ class MyHomePage : public QWidget {
     void openDropped(const QStringList& files);
     // Opens a file named on the command line as a drop of it would.
     void openFile(const QString& path);
+    // Saves to the file, or to the address book the document came from (answered later).
     bool save();
+    // Open address book… (asks first when there are unsaved changes), Upload to address
+    // book… and the refresh of the address book shown (F5).
+    void openAddressBook();
+    void uploadToAddressBook();
+    void refreshAddressBook();
     void exportContacts();
     // Send to phone: the ticked cards (every card when none is ticked), as saving them would
     // write them now, served to a phone from a dialog modal to the page.
@@ -134,6 +142,7 @@ class MyHomePage : public QWidget {
     Platform& platform_;
     CardDocument document_;
     FileActions* files_ = nullptr;
+    AddressBookActions* addressBooks_ = nullptr;
     DropFilter* drops_ = nullptr;
 
     TitleBar* titleBar_ = nullptr;

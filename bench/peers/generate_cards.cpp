@@ -1,7 +1,10 @@
-// generate_cards COUNT OUTPUT [SEED]: writes a phone-sized export of COUNT contact cards.
-// The same count and seed always give the same bytes. Half the cards are vCard 2.1 as phones
-// write them (CR LF, quoted-printable UTF-8 names and notes with soft line breaks), half are
-// vCard 3.0 as address books write them (LF, plain UTF-8, folded notes, addresses, e-mail).
+// generate_cards [--outside] COUNT OUTPUT [SEED]: writes a phone-sized export of COUNT contact
+// cards. The same count and seed always give the same bytes. Half the cards are vCard 2.1 as
+// phones write them (CR LF, quoted-printable UTF-8 names and notes with soft line breaks), half
+// are vCard 3.0 as address books write them (LF, plain UTF-8, folded notes, addresses, e-mail).
+// With --outside the cards take the shape of other programs' exports instead: every card ends
+// its lines with CR LF and carries a long note (quoted-printable in 2.1, with a soft break
+// every 76 characters; folded before 75 bytes in 3.0), so that a card takes about 310 bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -153,11 +156,129 @@ void appendCard30(std::string& out, qf::bench::Random& random, std::uint64_t ind
     out += "END:VCARD\n";
 }
 
+// The long notes of the outside shape: a sentence or two of mixed Chinese and Latin text.
+constexpr std::string_view kLongNotes[] = {
+    "2019 年在台北的研討會認識，偏好用電子郵件聯絡，住在車站附近，週末不接電話。",
+    "Met at the trade fair in Kaohsiung; orders twice a year, ask for the sales office first.",
+    "大學同學，之後在新竹的科技公司上班，孩子兩個，生日是三月。寄卡片請用公司地址。",
+    "Neighbour from the old flat on Zhongshan Road. Has a spare key; call before 9 pm only.",
+    "客戶：請找業務部陳經理，發票寄到公司，統一編號另附。每月第一個星期一對帳。"};
+
+// Text encoded quoted-printable with soft line breaks, so that no line passes 76 characters;
+// first is how many characters the line already holds.
+void appendQuotedPrintableLines(std::string& out, std::string_view text, std::size_t first) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t column = first;
+    for (unsigned char c : text) {
+        const bool encoded = c >= 0x80 || c == '=' || c == ';' || c < 0x20;
+        const std::size_t width = encoded ? 3 : 1;
+        if (column + width > 75) {
+            out += "=\r\n";
+            column = 0;
+        }
+        if (encoded) {
+            out += '=';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+        column += width;
+    }
+}
+
+// A 3.0 content line folded with CR LF and a space before it passes 75 bytes, never inside a
+// character.
+void appendFolded(std::string& out, std::string_view line) {
+    std::size_t column = 0;
+    for (char c : line) {
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (column >= 72 && !continuation) {
+            out += "\r\n ";
+            column = 1;
+        }
+        out += c;
+        ++column;
+    }
+    out += "\r\n";
+}
+
+void appendOutsideCard21(std::string& out, qf::bench::Random& random, std::uint64_t index) {
+    const std::string_view family = pick(random, kFamily);
+    const std::string_view given = pick(random, kGiven);
+    const std::string number = std::to_string(index);
+    out += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+    appendQuotedPrintable(out, family);
+    out += ';';
+    appendQuotedPrintable(out, given);
+    out += number;
+    out += ";;;\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+    appendQuotedPrintable(out, family);
+    appendQuotedPrintable(out, given);
+    out += number;
+    out += "\r\n";
+    const std::uint32_t phones = 1 + random.below(2);
+    for (std::uint32_t i = 0; i < phones; ++i) {
+        out += "TEL;";
+        out += pick(random, kTelTypes21);
+        out += ':';
+        appendPhone(out, random);
+        out += "\r\n";
+    }
+    if (random.below(2) == 0) {
+        const std::string_view prefix = "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+        out += prefix;
+        appendQuotedPrintableLines(out, pick(random, kLongNotes), prefix.size());
+        out += "\r\n";
+    }
+    out += "END:VCARD\r\n";
+}
+
+void appendOutsideCard30(std::string& out, qf::bench::Random& random, std::uint64_t index) {
+    const bool chinese = random.below(2) == 0;
+    const std::string_view family = chinese ? pick(random, kFamily) : pick(random, kLatinFamily);
+    const std::string_view given = chinese ? pick(random, kGiven) : pick(random, kLatinGiven);
+    const std::string number = std::to_string(index);
+    out += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:";
+    out += family;
+    out += ';';
+    out += given;
+    out += number;
+    out += ";;;\r\nFN:";
+    out += given;
+    out += number;
+    out += ' ';
+    out += family;
+    out += "\r\n";
+    const std::uint32_t phones = 1 + random.below(2);
+    for (std::uint32_t i = 0; i < phones; ++i) {
+        out += "TEL;TYPE=";
+        out += pick(random, kTelTypes30);
+        out += ':';
+        appendPhone(out, random);
+        out += "\r\n";
+    }
+    if (random.below(2) == 0) {
+        out += "EMAIL;TYPE=INTERNET:contact";
+        out += number;
+        out += "@example.com\r\n";
+    }
+    std::string note = "NOTE:";
+    note += pick(random, kLongNotes);
+    appendFolded(out, note);
+    out += "END:VCARD\r\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool outside = argc > 1 && std::string_view(argv[1]) == "--outside";
+    if (outside) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: generate_cards COUNT OUTPUT [SEED]\n");
+        std::fprintf(stderr, "usage: generate_cards [--outside] COUNT OUTPUT [SEED]\n");
         return 2;
     }
     const std::uint64_t count = std::strtoull(argv[1], nullptr, 10);
@@ -171,10 +292,11 @@ int main(int argc, char** argv) {
     std::string chunk;
     chunk.reserve(1 << 20);
     for (std::uint64_t i = 0; i < count; ++i) {
-        if (random.below(2) == 0) {
-            appendCard21(chunk, random, i);
+        const bool old = random.below(2) == 0;
+        if (outside) {
+            old ? appendOutsideCard21(chunk, random, i) : appendOutsideCard30(chunk, random, i);
         } else {
-            appendCard30(chunk, random, i);
+            old ? appendCard21(chunk, random, i) : appendCard30(chunk, random, i);
         }
         if (chunk.size() > (1 << 20) - 4096 || i + 1 == count) {
             if (std::fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) {

@@ -77,10 +77,11 @@ def measure(name, command, runs, stdout_path=None):
 
 
 def generate(generator, count, path):
+    """Runs the generator command with the count and the file to write, unless it exists."""
     if os.path.exists(path):
         return
     log(f"== generating {os.path.basename(path)}")
-    subprocess.run([generator, str(count), path + ".part"], check=True)
+    subprocess.run(generator + [str(count), path + ".part"], check=True)
     os.replace(path + ".part", path)
 
 
@@ -88,6 +89,11 @@ def xml_size(workbook):
     with zipfile.ZipFile(workbook) as archive:
         return sum(archive.getinfo(name).file_size
                    for name in ("xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"))
+
+
+def unpacked_size(workbook):
+    with zipfile.ZipFile(workbook) as archive:
+        return sum(info.file_size for info in archive.infolist())
 
 
 # (kind, key, label) of every row of the table, in order.
@@ -101,11 +107,23 @@ PROGRAMS = [
     ("vcf", "kcontacts", "KContacts parse+write"),
     ("vcf", "evolution", "Evolution EVCard parse+write"),
     ("vcf", "vobject", "python vobject parse+write"),
-    ("xlsx", "floor", "floor: unzip -p + pugixml"),
+    ("xlsx", "floor", "floor: libzip + expat"),
+    ("xlsx", "floor-pugixml", "unzip -p + pugixml"),
     ("xlsx", "quillfold", "quillfold-convert import"),
     ("xlsx", "quillfold-stdout", "quillfold-convert import to stdout"),
     ("xlsx", "xlsx2csv", "xlsx2csv"),
     ("xlsx", "openpyxl", "openpyxl read-only"),
+]
+
+
+# The two shapes of file every line is measured on: the project's own generators, and the
+# shape of other programs' exports (every card CR LF with a long note, 2.1 quoted-printable with
+# soft breaks beside 3.0 folded lines; every column of every row filled, every cell a shared
+# string).
+SHAPES = [
+    ("own", "own files", "", ["generate_cards"], ["generate_workbook"]),
+    ("outside", "other programs' shapes", "outside-", ["generate_cards", "--outside"],
+     ["generate_outside_workbook"]),
 ]
 
 
@@ -122,6 +140,10 @@ def main():
     # KINDS=xlsx measures only the import lines (and skips the window), KINDS=vcf only the
     # .vcf ones.
     kinds = os.environ.get("KINDS", "vcf xlsx").split()
+    # SHAPES=outside measures only the files of other programs' shapes, SHAPES=own only the
+    # project's own.
+    shapes = [shape for shape in SHAPES
+              if shape[0] in os.environ.get("SHAPES", "own outside").split()]
 
     convert = os.path.join(out, "build", "tools", "quillfold-convert")
     tool = lambda name: os.path.join(out, "peers", name)  # noqa: E731
@@ -133,50 +155,62 @@ def main():
 
     results = {}
     files = {}
-    for size in sizes:
-        large = size >= 1_000_000
-        vcf = os.path.join(out, f"cards-{size}.vcf")
-        xlsx = os.path.join(out, f"rows-{size}.xlsx")
-        generate(tool("generate_cards"), size, vcf)
-        # The same cards in a legacy encoding, for what deciding and converting it costs.
-        legacy = os.path.join(out, f"cards-{size}-gb18030.vcf")
-        if not os.path.exists(legacy):
-            with open(vcf, "rb") as source, open(legacy + ".part", "wb") as target:
-                target.write(source.read().decode("utf-8").encode("gb18030"))
-            os.replace(legacy + ".part", legacy)
-        generate(tool("generate_workbook"), size, xlsx)
-        files[size] = (os.path.getsize(vcf), os.path.getsize(xlsx), xml_size(xlsx))
-        peer = peer_runs_large if large else runs
-        slow = 0 if large else slow_peer_runs
-        plan = [
-            ("vcf", "floor", [tool("floor_vcf"), vcf, sink("floor.vcf")], runs, None),
-            ("vcf", "floor-fsync", [tool("floor_vcf"), vcf, sink("floor.vcf"), "--fsync"], runs,
-             None),
-            ("vcf", "quillfold", [convert, vcf, sink("quillfold.vcf")], runs, None),
-            ("vcf", "quillfold-stdout", [convert, vcf, "-"], runs, sink("quillfold-stdout.vcf")),
-            ("vcf", "quillfold-legacy", [convert, legacy, sink("quillfold-legacy.vcf")], runs,
-             None),
-            ("vcf", "iconv", ["iconv", "-f", "GB18030", "-t", "UTF-8", legacy], runs,
-             sink("iconv.vcf")),
-            ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer, None),
-            ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer, None),
-            ("vcf", "vobject", [python, script("peer_vobject.py"), vcf, sink("vobject.vcf")], slow,
-             None),
-            ("xlsx", "floor", [tool("floor_xlsx"), xlsx], runs, None),
-            ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs, None),
-            ("xlsx", "quillfold-stdout", [convert, xlsx, "-"], runs,
-             sink("quillfold-import-stdout.vcf")),
-            ("xlsx", "xlsx2csv", ["xlsx2csv", xlsx, sink("xlsx2csv.csv")], peer, None),
-            ("xlsx", "openpyxl", [python, script("peer_openpyxl.py"), xlsx], slow, None),
-        ]
-        for kind, key, command, count, stdout_path in plan:
-            if count > 0 and kind in kinds:
-                results[(size, kind, key)] = measure(f"{kind} {key} {size}", command, count,
-                                                     stdout_path)
+    for shape, _, prefix, card_generator, workbook_generator in shapes:
+        for size in sizes:
+            large = size >= 1_000_000
+            vcf = os.path.join(out, f"{prefix}cards-{size}.vcf")
+            xlsx = os.path.join(out, f"{prefix}rows-{size}.xlsx")
+            generate([tool(card_generator[0])] + card_generator[1:], size, vcf)
+            # The same cards in a legacy encoding, for what deciding and converting it costs.
+            legacy = os.path.join(out, f"{prefix}cards-{size}-gb18030.vcf")
+            if not os.path.exists(legacy):
+                with open(vcf, "rb") as source, open(legacy + ".part", "wb") as target:
+                    target.write(source.read().decode("utf-8").encode("gb18030"))
+                os.replace(legacy + ".part", legacy)
+            generate([tool(workbook_generator[0])] + workbook_generator[1:], size, xlsx)
+            files[(shape, size)] = (os.path.getsize(vcf), os.path.getsize(xlsx), xml_size(xlsx),
+                                    unpacked_size(xlsx))
+            peer = peer_runs_large if large else runs
+            slow = 0 if large else slow_peer_runs
+            plan = [
+                ("vcf", "floor", [tool("floor_vcf"), vcf, sink("floor.vcf")], runs, None),
+                ("vcf", "floor-fsync", [tool("floor_vcf"), vcf, sink("floor.vcf"), "--fsync"],
+                 runs, None),
+                ("vcf", "quillfold", [convert, vcf, sink("quillfold.vcf")], runs, None),
+                ("vcf", "quillfold-stdout", [convert, vcf, "-"], runs,
+                 sink("quillfold-stdout.vcf")),
+                ("vcf", "quillfold-legacy", [convert, legacy, sink("quillfold-legacy.vcf")], runs,
+                 None),
+                ("vcf", "iconv", ["iconv", "-f", "GB18030", "-t", "UTF-8", legacy], runs,
+                 sink("iconv.vcf")),
+                ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer,
+                 None),
+                ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer,
+                 None),
+                ("vcf", "vobject", [python, script("peer_vobject.py"), vcf, sink("vobject.vcf")],
+                 slow, None),
+                ("xlsx", "floor", [tool("floor_xlsx_expat"), xlsx], runs, None),
+                ("xlsx", "floor-pugixml", [tool("floor_xlsx"), xlsx], runs, None),
+                ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs, None),
+                ("xlsx", "quillfold-stdout", [convert, xlsx, "-"], runs,
+                 sink("quillfold-import-stdout.vcf")),
+                ("xlsx", "xlsx2csv", ["xlsx2csv", xlsx, sink("xlsx2csv.csv")], peer, None),
+                ("xlsx", "openpyxl", [python, script("peer_openpyxl.py"), xlsx], slow, None),
+            ]
+            for kind, key, command, count, stdout_path in plan:
+                if count > 0 and kind in kinds:
+                    if not os.path.exists(command[0]) and command[0].startswith(out):
+                        continue  # a peer that was not built: its line says "not run"
+                    results[(shape, size, kind, key)] = measure(
+                        f"{shape} {kind} {key} {size}", command, count, stdout_path)
 
-    print_table(sizes, files, results)
+    for shape, title, *_ in shapes:
+        print()
+        print(f"=== {title}")
+        print_table(sizes, {size: files[(shape, size)] for size in sizes},
+                    {key[1:]: value for key, value in results.items() if key[0] == shape})
     if "vcf" in kinds:
-        print_window(out, max(sizes), runs)
+        print_window(out, max(sizes), runs, [(shape[2], shape[1]) for shape in shapes])
 
 
 def print_table(sizes, files, results):
@@ -184,11 +218,11 @@ def print_table(sizes, files, results):
     print("Medians of whole-process runs: wall time, processor time (user + system), peak")
     print("resident memory; n = runs. Compare ratios only within one run.")
     for size in sizes:
-        vcf_bytes, xlsx_bytes, xml_bytes = files[size]
+        vcf_bytes, xlsx_bytes, xml_bytes, unpacked_bytes = files[size]
         print()
         print(f"{size:,} cards: .vcf of {vcf_bytes / MIB:.1f} MiB; {size:,} rows: .xlsx of "
               f"{xlsx_bytes / MIB:.1f} MiB holding {xml_bytes / MIB:.1f} MiB of sheet and "
-              f"shared-strings XML")
+              f"shared-strings XML ({unpacked_bytes / MIB:.1f} MiB unpacked)")
         print(f"  {'program':<36}{'wall':>9}{'cpu':>9}{'peak':>10}{'n':>3}")
         for kind, key, label in PROGRAMS:
             result = results.get((size, kind, key))
@@ -231,7 +265,7 @@ def print_table(sizes, files, results):
         print(f"  {text:<54}{value:>8.2f}×{f'({cpu:.2f}×)':>9}  {'yes' if value <= 1 else 'NO'}")
 
     for size in sizes:
-        vcf_bytes, _, xml_bytes = files[size]
+        vcf_bytes, _, xml_bytes, _ = files[size]
         get = lambda kind, key: results.get((size, kind, key))  # noqa: E731
         tag = f"{size:,}"
         time_row(f"{tag}: .vcf open+save / floor + fsync (≤ 1.5×)", get("vcf", "quillfold"),
@@ -246,12 +280,14 @@ def print_table(sizes, files, results):
                   get("vcf", "quillfold-legacy"), get("vcf", "quillfold"), get("vcf", "iconv"))
         # The import to a file syncs it before renaming it into place; the floor writes
         # nothing, so the import to standard output is the like of the floor.
-        time_row(f"{tag}: import / floor (≤ 1.5×)", get("xlsx", "quillfold"),
+        time_row(f"{tag}: import / libzip+expat floor (≤ 1.5×)", get("xlsx", "quillfold"),
                  get("xlsx", "floor"), 1.5, True)
-        time_row(f"{tag}: import to stdout / floor (≤ 1.5×)", get("xlsx", "quillfold-stdout"),
-                 get("xlsx", "floor"), 1.5, True)
+        time_row(f"{tag}: import to stdout / libzip+expat floor (≤ 1.5×)",
+                 get("xlsx", "quillfold-stdout"), get("xlsx", "floor"), 1.5, True)
         time_row(f"{tag}: xlsx2csv / import (≥ 4×)", get("xlsx", "xlsx2csv"),
                  get("xlsx", "quillfold"), 4, False)
+        time_row(f"{tag}: xlsx2csv / import to stdout (≥ 4×)", get("xlsx", "xlsx2csv"),
+                 get("xlsx", "quillfold-stdout"), 4, False)
         memory_row(f"{tag}: import peak / sheet+strings XML (≤ 3×)", get("xlsx", "quillfold"),
                    xml_bytes, 3)
     if len(sizes) >= 2:
@@ -302,16 +338,26 @@ def run_google_benchmark(exe, report, cards):
         return json.load(source)["benchmarks"], done
 
 
-def measure_start(start, vcf, scratch, runs):
+def measure_start(start, vcf, scratch, runs, display=None):
     """The medians of bench_gui_start on vcf: milliseconds from the process's start until the
-    list was drawn with its rows, and the cards shown; None when it failed (with the reason)."""
+    list was drawn with its rows, and the cards shown; None when it failed (with the reason).
+    With display "x11" or "x11+a11y" the window runs on a virtual X server (xvfb-run) with its
+    own session bus (dbus-run-session), the second with the accessibility bus switched on as
+    for a screen reader's user; otherwise offscreen."""
     # The window keeps its language in its settings: a folder of the scratch space, not the
     # user's own.
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"),
                XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    command = [start, vcf]
+    if display:
+        env["QT_QPA_PLATFORM"] = "xcb"
+        if display == "x11+a11y":
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        command = ["xvfb-run", "-a", "dbus-run-session", "--"] + command
     times, processor, cards = [], [], 0
     for _ in range(runs):
-        done = subprocess.run([start, vcf], env=env, capture_output=True, text=True)
+        done = subprocess.run(command, env=env, capture_output=True, text=True)
         values = dict(line.split() for line in done.stdout.splitlines() if len(line.split()) == 2)
         if done.returncode != 0 or "first_list_paint_ms" not in values:
             return None, f"({done.returncode}) {done.stderr.strip()[-300:]}"
@@ -321,7 +367,38 @@ def measure_start(start, vcf, scratch, runs):
     return (statistics.median(times), statistics.median(processor), cards, len(times)), None
 
 
-def print_window(out, cards, runs=5):
+def print_start(start, out, cards, runs, shapes):
+    """The lines of the window's start on the largest file of each shape: offscreen, and on a
+    virtual X server without and with the accessibility bus."""
+    text = "window shows the list after process start (≤ 1.5 s)"
+    for prefix, title in shapes:
+        vcf = os.path.join(out, f"{prefix}cards-{cards}.vcf")
+        if not (os.path.exists(start) and os.path.exists(vcf)):
+            print(f"  {text + ', ' + title:<62}{'n/a':>10}  not measured")
+            continue
+        measured = {}
+        for display, how in ((None, "offscreen"), ("x11", "Xvfb"),
+                             ("x11+a11y", "Xvfb, accessibility bus on")):
+            log(f"-- bench_gui_start {title} {how} x{runs}")
+            result, failure = measure_start(start, vcf, os.path.join(out, "scratch"), runs,
+                                            display)
+            label = f"{title}, {how}"
+            if result is None:
+                print(f"  {'window start, ' + label:<62}{'failed':>10}  {failure}")
+                continue
+            measured[display] = result
+            ms, cpu, shown, n = result
+            print(f"  {'window start (≤ 1.5 s), ' + label:<62}{ms / 1000:>8.2f} s  "
+                  f"{'yes' if ms <= 1500 else 'NO'}")
+            print(f"    (median of {n}; {shown:,} rows; {cpu / 1000:.2f} s of processor time by "
+                  "then, on all threads)")
+        if "x11" in measured and "x11+a11y" in measured:
+            extra = (measured["x11+a11y"][0] - measured["x11"][0]) / 1000
+            label = f"accessibility bus on: extra start time, {title} (≤ +0.3 s)"
+            print(f"  {label:<62}{extra:>+8.2f} s  {'yes' if extra <= 0.3 else 'NO'}")
+
+
+def print_window(out, cards, runs=5, shapes=(("", "own files"),)):
     build = os.path.join(out, "build", "bench")
     timing, memory, start = (os.path.join(build, name)
                              for name in ("bench_gui_window", "bench_gui_memory", "bench_gui_start"))
@@ -362,20 +439,7 @@ def print_window(out, cards, runs=5):
                 continue
             ms = found[0]["answer_ms"]
             print(f"  {text:<62}{ms:>7.1f} ms  {'yes' if ms < 50 else 'NO'}")
-    vcf = os.path.join(out, f"cards-{cards}.vcf")
-    text = "window shows the list after process start (≤ 1.5 s)"
-    if os.path.exists(start) and os.path.exists(vcf):
-        log(f"-- bench_gui_start x{runs}")
-        measured, failure = measure_start(start, vcf, os.path.join(out, "scratch"), runs)
-        if measured is None:
-            print(f"  {text:<62}{'failed':>10}  {failure}")
-        else:
-            ms, cpu, shown, n = measured
-            print(f"  {text:<62}{ms / 1000:>8.2f} s  {'yes' if ms <= 1500 else 'NO'}")
-            print(f"    (median of {n}; {shown:,} rows; {cpu / 1000:.2f} s of processor time by "
-                  "then, on all threads)")
-    else:
-        print(f"  {text:<62}{'n/a':>10}  not measured")
+    print_start(start, out, cards, runs, shapes)
     if not os.path.exists(memory):
         return
     log("-- bench_gui_memory")

@@ -45,16 +45,6 @@ bool isCardMarker(std::string_view line) {
     return startsWithPrefix(line, "BEGIN:VCARD") || startsWithPrefix(line, "END:VCARD");
 }
 
-// The first ":" outside double quotes from `from` on; npos when there is none.
-std::size_t valueColon(std::string_view line, std::size_t from) {
-    bool quoted = false;
-    for (std::size_t i = from; i < line.size(); ++i) {
-        if (line[i] == '"') quoted = !quoted;
-        if (line[i] == ':' && !quoted) return i;
-    }
-    return std::string_view::npos;
-}
-
 // Splits at `separator` outside double quotes.
 std::vector<std::string_view> splitOutsideQuotes(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -169,7 +159,18 @@ bool parseOne(std::string_view text, const std::vector<RawLine>& raw, std::size_
     };
     HeaderFlags flags;
     bool headerKnown = false;
-    std::size_t colon = valueColon(first, nameEnd);
+    // The search for the header's ":" goes on where it stopped as pieces are appended, so a
+    // header folded over many lines is read once, not again for every piece.
+    std::size_t scanned = nameEnd;
+    bool inQuotes = false;
+    const auto findColon = [&scanned, &inQuotes](std::string_view line) {
+        for (; scanned < line.size(); ++scanned) {
+            if (line[scanned] == '"') inQuotes = !inQuotes;
+            if (line[scanned] == ':' && !inQuotes) return scanned;
+        }
+        return std::string_view::npos;
+    };
+    std::size_t colon = findColon(first);
     if (colon != std::string::npos) {
         headerKnown = true;
         flags = flagsOf(first.substr(0, colon));
@@ -180,7 +181,7 @@ bool parseOne(std::string_view text, const std::vector<RawLine>& raw, std::size_
         if (!kept) return;
         logical += piece;
         if (headerKnown) return;
-        colon = valueColon(logical, nameEnd);
+        colon = findColon(logical);
         if (colon == std::string::npos) return;
         headerKnown = true;
         flags = flagsOf(std::string_view(logical).substr(0, colon));

@@ -42,6 +42,24 @@ struct CardProperty {
     bool valueIsUri() const;  // VALUE=uri or VALUE=url
 };
 
+// The exact name of the property a raw line starts, its group left out ("item1.EMAIL;..."
+// gives "EMAIL"); empty when it holds no ";" or ":" after a run of name characters.
+inline std::string_view startedProperty(std::string_view line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '.') {
+            start = i + 1;
+        } else if (c == ';' || c == ':') {
+            return line.substr(start, i - start);
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_')) {
+            return {};
+        }
+    }
+    return {};
+}
+
 // Every property of a card text, in order. A property's lines are its first line and the
 // lines that continue it: lines folded with a leading space or tab (also after blank lines),
 // the lines a quoted-printable soft line break ("=" at a line's end) joins, and the unindented

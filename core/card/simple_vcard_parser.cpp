@@ -4,6 +4,7 @@
 #include <forward_list>
 #include <span>
 
+#include "card/card_properties.h"
 #include "card/name_script.h"
 #include "card/text_escape.h"
 #include "log.h"
@@ -321,24 +322,6 @@ std::string_view trailingBreak(std::string_view text, const CardProperty& proper
     if (lines.ends_with("\r\n")) return "\r\n";
     if (lines.ends_with('\n')) return "\n";
     if (lines.ends_with('\r')) return "\r";
-    return {};
-}
-
-// The exact name of the property a raw line starts, its group left out; empty when it holds
-// no ";" or ":" after a run of name characters.
-std::string_view startedProperty(std::string_view line) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '.') {
-            start = i + 1;
-        } else if (c == ';' || c == ':') {
-            return line.substr(start, i - start);
-        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '_')) {
-            return {};
-        }
-    }
     return {};
 }
 

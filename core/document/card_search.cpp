@@ -14,6 +14,7 @@
 #include "duplicates/number_key.h"
 #endif
 
+#include "card/card_properties.h"
 #include "card/text_escape.h"
 #include "l10n/l10n.h"
 #include "text_encoding/line_scan.h"
@@ -339,24 +340,6 @@ bool narrows(const SearchQuery& narrower, const SearchQuery& wider) {
 
 namespace {
 
-// The name of the property a line starts, its group left out ("item1.EMAIL;..." gives
-// "EMAIL"); empty when the line starts none.
-std::string_view propertyNameOf(std::string_view line) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '.') {
-            start = i + 1;
-        } else if (c == ';' || c == ':') {
-            return line.substr(start, i - start);
-        } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '_')) {
-            return {};
-        }
-    }
-    return {};
-}
-
 bool isNamed(std::string_view name, std::string_view wanted) {
     return name.size() == wanted.size() && startsWithPrefix(name, wanted);
 }
@@ -383,7 +366,7 @@ std::string searchKeyOf(const Svcard& card) {
             appendNumber(numbers, numberOf(line, version));
             return;
         }
-        const std::string_view name = propertyNameOf(line);
+        const std::string_view name = startedProperty(line);
         const bool structured = isNamed(name, "ADR") || isNamed(name, "ORG");
         if (!structured && !isNamed(name, "EMAIL") && !isNamed(name, "CATEGORIES")) return;
         std::string value = Svcard::decodeQuotedPrintable(valueOf(line));

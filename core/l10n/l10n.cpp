@@ -90,12 +90,19 @@ std::string S::carddav_conflict_title() const {
 }
 std::string S::carddav_deleted() const { return text("carddav_deleted", "Deleted on the server"); }
 std::string S::carddav_keep_mine() const { return text("carddav_keep_mine", "Keep mine"); }
+std::string S::carddav_kept_on_server() const {
+    return text("carddav_kept_on_server", "changed on the server, so it was not deleted");
+}
 std::string S::carddav_loading(std::string_view book) const {
     return fill(text("carddav_loading", "Loading “{book}”…"), {{"book", book}});
 }
 std::string S::carddav_merge() const { return text("carddav_merge", "Merge both"); }
 std::string S::carddav_not_address_book() const {
     return text("carddav_not_address_book", "There is no address book at this address.");
+}
+std::string S::carddav_not_saved(std::string_view cards) const {
+    return fill(text("carddav_not_saved", "Not saved to the address book: {cards}"),
+                {{"cards", cards}});
 }
 std::string S::carddav_open() const { return text("carddav_open", "Open address book…"); }
 std::string S::carddav_open_hint() const {
@@ -117,8 +124,23 @@ std::string S::carddav_redirected(std::string_view address) const {
         text("carddav_redirected", "The server sent the request on to another server: {address}"),
         {{"address", address}});
 }
+std::string S::carddav_refreshed(std::size_t added, std::size_t changed,
+                                 std::size_t removed) const {
+    return fill(text("carddav_refreshed",
+                     "From the server: {added} added, {changed} changed, {removed} deleted"),
+                {{"added", std::to_string(added)},
+                 {"changed", std::to_string(changed)},
+                 {"removed", std::to_string(removed)}});
+}
+std::string S::carddav_refused(std::string_view reason) const {
+    return fill(text("carddav_refused", "refused by the server ({reason})"), {{"reason", reason}});
+}
 std::string S::carddav_remember() const {
     return text("carddav_remember", "Remember the password");
+}
+std::string S::carddav_saved() const { return text("carddav_saved", "Saved to the address book."); }
+std::string S::carddav_saving(std::string_view book) const {
+    return fill(text("carddav_saving", "Saving to “{book}”…"), {{"book", book}});
 }
 std::string S::carddav_server() const { return text("carddav_server", "Server address"); }
 std::string S::carddav_take_theirs() const {
@@ -136,6 +158,18 @@ std::string S::carddav_untrusted(std::string_view fingerprint) const {
                      "The server's certificate is not trusted. Its SHA-256 fingerprint is "
                      "{fingerprint}. Trust it for this server?"),
                 {{"fingerprint", fingerprint}});
+}
+std::string S::carddav_upload() const { return text("carddav_upload", "Upload to address book…"); }
+std::string S::carddav_uploaded(std::string_view book, std::size_t added, std::size_t changed,
+                                std::size_t unchanged, std::size_t failed) const {
+    return fill(text("carddav_uploaded",
+                     "Uploaded to “{book}”: {added} new, {changed} changed, {unchanged} unchanged, "
+                     "{failed} not sent"),
+                {{"book", book},
+                 {"added", std::to_string(added)},
+                 {"changed", std::to_string(changed)},
+                 {"unchanged", std::to_string(unchanged)},
+                 {"failed", std::to_string(failed)}});
 }
 std::string S::carddav_user() const { return text("carddav_user", "User name"); }
 std::string S::carddav_wrong_password() const {

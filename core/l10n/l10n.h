@@ -34,10 +34,13 @@ class S {
     std::string carddav_conflict_title() const;
     std::string carddav_deleted() const;
     std::string carddav_keep_mine() const;
+    std::string carddav_kept_on_server() const;
     // "{book}" in the text stands for the book.
     std::string carddav_loading(std::string_view book) const;
     std::string carddav_merge() const;
     std::string carddav_not_address_book() const;
+    // {cards} in the text stands for the values given.
+    std::string carddav_not_saved(std::string_view cards) const;
     std::string carddav_open() const;
     std::string carddav_open_hint() const;
     std::string carddav_password() const;
@@ -46,7 +49,15 @@ class S {
     std::string carddav_progress(std::size_t done, std::size_t total) const;
     // "{address}" in the text stands for the address.
     std::string carddav_redirected(std::string_view address) const;
+    // {added}, {changed}, {removed} in the text stand for the values given.
+    std::string carddav_refreshed(std::size_t added, std::size_t changed,
+                                  std::size_t removed) const;
+    // {reason} in the text stands for the values given.
+    std::string carddav_refused(std::string_view reason) const;
     std::string carddav_remember() const;
+    std::string carddav_saved() const;
+    // {book} in the text stands for the values given.
+    std::string carddav_saving(std::string_view book) const;
     std::string carddav_server() const;
     std::string carddav_take_theirs() const;
     std::string carddav_theirs() const;
@@ -54,6 +65,10 @@ class S {
     std::string carddav_unreachable() const;
     // "{fingerprint}" in the text stands for the fingerprint.
     std::string carddav_untrusted(std::string_view fingerprint) const;
+    std::string carddav_upload() const;
+    // {book}, {added}, {changed}, {unchanged}, {failed} in the text stand for the values given.
+    std::string carddav_uploaded(std::string_view book, std::size_t added, std::size_t changed,
+                                 std::size_t unchanged, std::size_t failed) const;
     std::string carddav_user() const;
     std::string carddav_wrong_password() const;
     std::string carddav_yours() const;

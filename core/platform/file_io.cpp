@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "log.h"
@@ -77,17 +78,21 @@ FileResult readFileBytes(const std::string& path, std::uint64_t maxSize) {
         native::closeFile(fd);
         return result;
     }
-    // Read straight into the result: a regular file's size is known up front, and anything
-    // else (or a file that grows meanwhile) gets more room as it comes.
     if (info.size > maxSize) {
         errno = EFBIG;
         fail(result, "Cannot read", path);
         native::closeFile(fd);
         return result;
     }
+    // Room for the whole file is taken once, from its size (one byte more, to see the end
+    // without growing), and never zero-filled: the bytes come through a small buffer that
+    // stays in the processor's cache. Anything else (a device, a pipe, a file that grows
+    // meanwhile) gets more room as it comes.
+    if (info.size > 0) result.data.reserve(static_cast<std::size_t>(info.size) + 1);
+    native::adviseLargeBuffer(result.data.data(), result.data.capacity());
+    constexpr std::size_t kPiece = std::size_t{128} << 10;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
     std::size_t size = 0;
-    result.data.resize(info.size > 0 ? static_cast<std::size_t>(info.size) + 1
-                                     : std::size_t{1} << 16);
     for (;;) {
         if (size > maxSize) {
             // An endless input (a device, a pipe) or a file that grew past the limit.
@@ -97,12 +102,7 @@ FileResult readFileBytes(const std::string& path, std::uint64_t maxSize) {
             native::closeFile(fd);
             return result;
         }
-        if (size == result.data.size()) {
-            result.data.resize(static_cast<std::size_t>(
-                std::min<std::uint64_t>(std::uint64_t{size} * 2, maxSize + 1)));
-        }
-        const std::ptrdiff_t n =
-            native::readSome(fd, result.data.data() + size, result.data.size() - size);
+        const std::ptrdiff_t n = native::readSome(fd, piece.get(), kPiece);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(result, "Cannot read", path);
@@ -111,9 +111,9 @@ FileResult readFileBytes(const std::string& path, std::uint64_t maxSize) {
             return result;
         }
         if (n == 0) break;
+        result.data.append(piece.get(), static_cast<std::size_t>(n));
         size += static_cast<std::size_t>(n);
     }
-    result.data.resize(size);
     native::closeFile(fd);
     result.ok = true;
     return result;

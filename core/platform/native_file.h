@@ -108,6 +108,10 @@ class StandardErrorCapture {
 };
 
 std::ptrdiff_t readSome(int fd, void* data, std::size_t size);
+// Tells the system that a large buffer about to be filled is best backed by large pages, so
+// that filling it takes a few hundred page faults in place of tens of thousands. Only advice:
+// does nothing where the system has no such thing or the buffer is small.
+void adviseLargeBuffer(void* data, std::size_t size);
 std::ptrdiff_t writeSome(int fd, const void* data, std::size_t size);
 // Pushes what was written to the disk.
 bool syncToDisk(int fd);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -237,6 +238,21 @@ void removeStaleTemporaries(const std::string& target) {
 }
 
 std::ptrdiff_t readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+
+void adviseLargeBuffer(void* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    // Only the whole large pages inside the buffer, which no other allocation shares.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 4 * kLargePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 std::ptrdiff_t writeSome(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);

@@ -218,6 +218,8 @@ std::ptrdiff_t readSome(int fd, void* data, std::size_t size) {
     return ::_read(fd, data, chunk);
 }
 
+void adviseLargeBuffer(void*, std::size_t) {}
+
 std::ptrdiff_t writeSome(int fd, const void* data, std::size_t size) {
     const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
     return ::_write(fd, data, chunk);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/native_file.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {
@@ -154,6 +155,11 @@ std::vector<std::string> SheetCards::unusedTitles() const {
         if (slot.lost) out.push_back(slot.title);
     }
     return out;
+}
+
+void SheetCards::reserve(std::size_t bytes) {
+    cards_.reserve(bytes);
+    native::adviseLargeBuffer(cards_.data(), cards_.capacity());
 }
 
 void SheetCards::restart() {

@@ -59,7 +59,7 @@ class SheetCards : public xlsx::RowSink {
     bool tooMany() const { return tooMany_; }
 
     // Hints how large the cards' text may grow, so that it is allocated once.
-    void reserve(std::size_t bytes) { cards_.reserve(bytes); }
+    void reserve(std::size_t bytes);
 
   private:
     struct Title {

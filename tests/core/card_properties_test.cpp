@@ -88,6 +88,10 @@ TEST(CardProperties, ReadsLogicalLines) {
          "ADR;GEO=\"geo:1,2\";TYPE=home:;;Main\n",
          {{"", "ADR", "ADR;GEO=\"geo:1,2\";TYPE=home", ";;Main",
            "ADR;GEO=\"geo:1,2\";TYPE=home:;;Main\n"}}},
+        {"a quoted colon folded across lines",
+         "ADR;GEO=\"geo:\n 1,2:3\";TYPE=home:;;Main\n",
+         {{"", "ADR", "ADR;GEO=\"geo:1,2:3\";TYPE=home", ";;Main",
+           "ADR;GEO=\"geo:\n 1,2:3\";TYPE=home:;;Main\n"}}},
         {"no colon", "FN;X=1\n", {{"", "FN", "FN;X=1", "", "FN;X=1\n"}}},
         {"lower-case names",
          "tel;type=cell:1\n",
@@ -95,6 +99,19 @@ TEST(CardProperties, ReadsLogicalLines) {
         {"empty text", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(seen(c.text), c.properties) << c.what;
+}
+
+TEST(CardProperties, ReadsAHeaderFoldedOverManyLines) {
+    // Each folded piece continues the search for the value's ":" where it stopped (a fuzzer's
+    // 26 KB card of such lines once took seconds).
+    std::string text = "X-A;P=";
+    for (int i = 0; i < 50000; ++i) text += "\n x";
+    text += ":v\nTEL:1\n";
+    const std::vector<CardProperty> properties = parseProperties(text);
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(properties[0].header, "X-A;P=" + std::string(50000, 'x'));
+    EXPECT_EQ(properties[0].value, "v");
+    EXPECT_EQ(properties[1].name, "TEL");
 }
 
 TEST(CardProperties, ReadsParameters) {

@@ -72,6 +72,44 @@ TEST_F(FileIoTest, ReadsBytesAsTheyAre) {
     EXPECT_EQ(result.data, bytes);
 }
 
+// Files are read in pieces into room taken once from their size (large pages asked for when
+// large): every size around a piece's and a large page's bounds comes back whole.
+TEST_F(FileIoTest, ReadsFilesOfEverySizeWhole) {
+    constexpr std::size_t kPiece = std::size_t{128} << 10;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kPiece - 1, kPiece, kPiece + 1,
+                                   3 * kPiece + 7, (std::size_t{9} << 20) + 3}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+        put(path("sized.bin"), bytes);
+        const FileResult result = readFileBytes(path("sized.bin"));
+        ASSERT_TRUE(result.ok) << size << ": " << result.error;
+        EXPECT_EQ(result.data.size(), size);
+        EXPECT_TRUE(result.data == bytes) << "the bytes of a file of " << size << " differ";
+    }
+#ifndef _WIN32
+    // An input whose size is not known up front (a pipe) grows its room as it comes.
+    const std::string pipe = path("finite");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string sent(3 * kPiece + 11, '\0');
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i % 251);
+    std::thread writer([&pipe, &sent] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        std::string_view rest = sent;
+        while (fd >= 0 && !rest.empty()) {
+            const ssize_t n = ::write(fd, rest.data(), rest.size());
+            if (n <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    const FileResult result = readFileBytes(pipe);
+    writer.join();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.data == sent);
+#endif
+}
+
 TEST_F(FileIoTest, Utf8ReadDropsOnlyALeadingByteOrderMark) {
     struct Case {
         std::string bytes;

@@ -39,10 +39,14 @@ const std::vector<Texts> kCatalogue = {
     {"carddav_conflict_title", "Changed on the server", "服务器上已更改", "伺服器上已變更"},
     {"carddav_deleted", "Deleted on the server", "已在服务器上删除", "已在伺服器上刪除"},
     {"carddav_keep_mine", "Keep mine", "保留我的", "保留我的"},
+    {"carddav_kept_on_server", "changed on the server, so it was not deleted",
+     "服务器上已更改，因此未删除", "伺服器上已變更，因此未刪除"},
     {"carddav_loading", "Loading “{book}”…", "正在加载“{book}”…", "正在載入「{book}」…"},
     {"carddav_merge", "Merge both", "合并两者", "合併兩者"},
     {"carddav_not_address_book", "There is no address book at this address.", "此地址没有通讯录。",
      "此位址沒有通訊錄。"},
+    {"carddav_not_saved", "Not saved to the address book: {cards}", "未保存到通讯录：{cards}",
+     "未儲存到通訊錄：{cards}"},
     {"carddav_open", "Open address book…", "打开通讯录…", "開啟通訊錄…"},
     {"carddav_open_hint", "The address of a CardDAV server, or of an address book on it.",
      "CardDAV 服务器的地址，或其上某个通讯录的地址。",
@@ -57,7 +61,14 @@ const std::vector<Texts> kCatalogue = {
      "已載入 {done} 筆聯絡人，共 {total} 筆"},
     {"carddav_redirected", "The server sent the request on to another server: {address}",
      "服务器把请求转到了另一台服务器：{address}", "伺服器把要求轉到了另一台伺服器：{address}"},
+    {"carddav_refreshed", "From the server: {added} added, {changed} changed, {removed} deleted",
+     "来自服务器：新增 {added} 个，更改 {changed} 个，删除 {removed} 个",
+     "來自伺服器：新增 {added} 筆，變更 {changed} 筆，刪除 {removed} 筆"},
+    {"carddav_refused", "refused by the server ({reason})", "服务器拒绝了（{reason}）",
+     "伺服器拒絕了（{reason}）"},
     {"carddav_remember", "Remember the password", "记住密码", "記住密碼"},
+    {"carddav_saved", "Saved to the address book.", "已保存到通讯录。", "已儲存到通訊錄。"},
+    {"carddav_saving", "Saving to “{book}”…", "正在保存到“{book}”…", "正在儲存到「{book}」…"},
     {"carddav_server", "Server address", "服务器地址", "伺服器位址"},
     {"carddav_take_theirs", "Take the server's", "采用服务器的", "採用伺服器的"},
     {"carddav_theirs", "On the server", "服务器上的版本", "伺服器上的版本"},
@@ -70,6 +81,14 @@ const std::vector<Texts> kCatalogue = {
      "for this server?",
      "服务器的证书不受信任。它的 SHA-256 指纹是 {fingerprint}。要为此服务器信任它吗？",
      "伺服器的憑證不受信任。它的 SHA-256 指紋是 {fingerprint}。要為此伺服器信任它嗎？"},
+    {"carddav_upload", "Upload to address book…", "上传到通讯录…", "上傳到通訊錄…"},
+    {"carddav_uploaded",
+     "Uploaded to “{book}”: {added} new, {changed} changed, {unchanged} unchanged, {failed} not "
+     "sent",
+     "已上传到“{book}”：新增 {added} 个，更改 {changed} 个，未变 {unchanged} 个，未发送 {failed} "
+     "个",
+     "已上傳到「{book}」：新增 {added} 筆，變更 {changed} 筆，未變 {unchanged} 筆，未傳送 {failed} "
+     "筆"},
     {"carddav_user", "User name", "用户名", "使用者名稱"},
     {"carddav_wrong_password", "The server refused the user name or password.",
      "服务器拒绝了用户名或密码。", "伺服器拒絕了使用者名稱或密碼。"},
@@ -260,6 +279,7 @@ const std::map<std::string, Accessor> kAccessors = {
     {"carddav_conflict_title", &S::carddav_conflict_title},
     {"carddav_deleted", &S::carddav_deleted},
     {"carddav_keep_mine", &S::carddav_keep_mine},
+    {"carddav_kept_on_server", &S::carddav_kept_on_server},
     {"carddav_merge", &S::carddav_merge},
     {"carddav_not_address_book", &S::carddav_not_address_book},
     {"carddav_open", &S::carddav_open},
@@ -267,11 +287,13 @@ const std::map<std::string, Accessor> kAccessors = {
     {"carddav_password", &S::carddav_password},
     {"carddav_plain_http", &S::carddav_plain_http},
     {"carddav_remember", &S::carddav_remember},
+    {"carddav_saved", &S::carddav_saved},
     {"carddav_server", &S::carddav_server},
     {"carddav_take_theirs", &S::carddav_take_theirs},
     {"carddav_theirs", &S::carddav_theirs},
     {"carddav_timeout", &S::carddav_timeout},
     {"carddav_unreachable", &S::carddav_unreachable},
+    {"carddav_upload", &S::carddav_upload},
     {"carddav_user", &S::carddav_user},
     {"carddav_wrong_password", &S::carddav_wrong_password},
     {"carddav_yours", &S::carddav_yours},
@@ -564,6 +586,33 @@ TEST_F(L10nTest, AddressBookTextsFillTheirValuesInEveryLanguage) {
         EXPECT_EQ(s.carddav_progress(250, 1000), c.progress);
         EXPECT_EQ(s.carddav_redirected("https://b/"), c.redirected);
         EXPECT_EQ(s.carddav_untrusted("AB:CD"), c.untrusted);
+    }
+}
+
+// The window's address book notices fill every count and name in every language.
+TEST_F(L10nTest, AddressBookNoticesFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* refreshed;
+        const char* uploaded;
+        const char* notSaved;
+    };
+    const Case cases[] = {
+        {kEn, "From the server: 1 added, 2 changed, 3 deleted",
+         "Uploaded to “Shop”: 4 new, 5 changed, 6 unchanged, 7 not sent",
+         "Not saved to the address book: Ann: refused by the server (Forbidden)"},
+        {kZhCN, "来自服务器：新增 1 个，更改 2 个，删除 3 个",
+         "已上传到“Shop”：新增 4 个，更改 5 个，未变 6 个，未发送 7 个",
+         "未保存到通讯录：Ann: 服务器拒绝了（Forbidden）"},
+        {kZhTW, "來自伺服器：新增 1 筆，變更 2 筆，刪除 3 筆",
+         "已上傳到「Shop」：新增 4 筆，變更 5 筆，未變 6 筆，未傳送 7 筆",
+         "未儲存到通訊錄：Ann: 伺服器拒絕了（Forbidden）"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.carddav_refreshed(1, 2, 3), c.refreshed);
+        EXPECT_EQ(s.carddav_uploaded("Shop", 4, 5, 6, 7), c.uploaded);
+        EXPECT_EQ(s.carddav_not_saved("Ann: " + s.carddav_refused("Forbidden")), c.notSaved);
     }
 }
 

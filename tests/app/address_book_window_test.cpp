@@ -1,0 +1,339 @@
+// The window on an address book of a real Radicale started on 127.0.0.1: opening it through
+// the login, editing, adding and deleting cards and saving them back (read from the server's
+// storage), a second client's change met by the side-by-side choice, a refresh bringing in
+// another client's additions, changes and deletions, a wrong password, and a server that
+// stops in the middle of a save.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <map>
+#include <memory>
+
+#include "../net/carddav/radicale_server.h"
+#include "../net/carddav/raw_http.h"
+#include "carddav/address_book_actions.h"
+#include "carddav/card_conflict_dialog.h"
+#include "carddav/secret_store.h"
+#include "editor/card_editor.h"
+#include "editor/editor_line_edit.h"
+#include "l10n/l10n.h"
+#include "shell/l10n_qt.h"
+#include "window_test_support.h"
+
+using namespace qf;
+using qf::testing::AppFixture;
+using qf::testing::RadicaleServer;
+using qf::testing::rawRequest;
+using qf::testing::vcard;
+
+namespace {
+
+// A secret store in memory: what the window keeps there, and nothing on the desktop.
+class MemorySecrets : public SecretStore {
+  public:
+    explicit MemorySecrets(std::map<QString, QString>& kept) : kept_(kept) {}
+    void read(const QString& key, std::function<void(std::optional<QString>)> done) override {
+        const auto found = kept_.find(key);
+        done(found == kept_.end() ? std::nullopt : std::optional<QString>(found->second));
+    }
+    void write(const QString& key, const QString& secret) override { kept_[key] = secret; }
+    void remove(const QString& key) override { kept_.erase(key); }
+
+  private:
+    std::map<QString, QString>& kept_;
+};
+
+}  // namespace
+
+class AddressBookWindowTest : public QObject {
+    Q_OBJECT
+
+    AppFixture f;
+    std::unique_ptr<RadicaleServer> server;
+    std::map<QString, QString> secrets;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QSettings> settings;
+    int books = 0;
+
+    AddressBookActions* actions() const { return f.page->addressBooks(); }
+
+    // A fresh address book of alice's holding count cards c0, c1, ... named "Card i".
+    QUrl bookWith(RadicaleServer& on, int count) {
+        const std::string name = "book" + std::to_string(++books);
+        on.makeBook("alice", name, "Shop " + std::to_string(books));
+        for (int i = 0; i < count; ++i) {
+            const std::string uid = "c" + std::to_string(i);
+            on.putCard("alice", name, uid + ".vcf", vcard(uid, "Card " + std::to_string(i)));
+        }
+        return on.book("alice", name);
+    }
+    std::string lastBook() const { return "book" + std::to_string(books); }
+
+    // Answers the login with these and waits until the address book has opened or failed.
+    void logIn(const QUrl& address, const QString& password, bool remember = false) {
+        QTRY_VERIFY(f.find<QDialog>("addressBookLogin") &&
+                    f.find<QDialog>("addressBookLogin")->isVisible());
+        auto* server = f.find<QLineEdit>("carddavServer");
+        server->setText(address.toString());
+        f.find<QLineEdit>("carddavUser")->setText(QStringLiteral("alice"));
+        f.find<QLineEdit>("carddavPassword")->setText(password);
+        f.find<QCheckBox>("carddavRemember")->setChecked(remember);
+        f.click("carddavOpenButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+    }
+    void open(const QUrl& address, const QString& password = QStringLiteral("secret")) {
+        f.page->openAddressBook();
+        logIn(address, password);
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& card : f.page->state().cards) out.push_back(card->name1());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    int rowOf(const std::string& name) const {
+        const auto& cards = f.page->state().cards;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if (cards[i]->name1() == name) return static_cast<int>(i);
+        return -1;
+    }
+    // Selects the card and types its new name; the text is written at the next action.
+    void rename(const std::string& from, const QString& to) {
+        const int row = rowOf(from);
+        QVERIFY2(row >= 0, from.c_str());
+        f.page->selectCard(row);
+        auto* field = f.find<EditorLineEdit>("nameField");
+        QVERIFY(field);
+        // Another client's request may have taken the activation from the window.
+        f.page->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page->window()));
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, to);
+    }
+    void saveAndWait() {
+        f.page->save();
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+    }
+    bool modified() const { return f.page->window()->isWindowModified(); }
+    QString lastNotice() const {
+        return f.fake->notices.empty() ? QString() : f.fake->notices.back().text;
+    }
+    std::string stored(const std::string& card) const {
+        return server->storedCard("alice", lastBook(), card).value_or("(none)");
+    }
+
+  private slots:
+    void initTestCase() {
+        if (!RadicaleServer::available()) QSKIP("Radicale is not installed (scripts/setup)");
+        server = std::make_unique<RadicaleServer>();
+        QVERIFY2(server->start(), qPrintable(server->log()));
+    }
+    void cleanupTestCase() { server.reset(); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(dir->filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat);
+        secrets.clear();
+        f.start();
+        installS(S::load(Locale{"en", std::nullopt, std::nullopt}));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.page, &change);
+        actions()->setSettings(settings.get());
+        actions()->setSecretStore(std::make_unique<MemorySecrets>(secrets));
+    }
+    void cleanup() {
+        f.stop();
+        settings.reset();
+        dir.reset();
+    }
+
+    void openingShowsTheBookAndSavingSendsEditsAdditionsAndDeletions() {
+        const QUrl book = bookWith(*server, 3);
+        open(book);
+        QCOMPARE(names(), (std::vector<std::string>{"Card 0", "Card 1", "Card 2"}));
+        const QString title = f.page->window()->windowTitle();
+        QVERIFY2(
+            title.contains(QStringLiteral("Shop")) && title.contains(QStringLiteral("127.0.0.1")),
+            qPrintable(title));
+        QVERIFY2(!title.contains(QStringLiteral("alice")), qPrintable(title));
+        QVERIFY(!modified());
+
+        rename("Card 1", QStringLiteral("Renamed"));
+        f.page->selectCard(rowOf("Card 2"));
+        f.clickTick(rowOf("Card 2"));
+        f.page->deleteChecked();
+        f.page->addCard();
+        rename("", QStringLiteral("New Person"));
+        f.page->addCard();  // a blank card is nothing to store
+        QVERIFY(modified());
+        const std::string before0 = stored("c0.vcf");
+
+        saveAndWait();
+        QVERIFY2(!modified(), qPrintable(lastNotice()));
+        QVERIFY(stored("c1.vcf").find("FN:Renamed") != std::string::npos);
+        QCOMPARE(stored("c2.vcf"), std::string("(none)"));
+        QCOMPARE(stored("c0.vcf"), before0);  // unchanged: not sent
+        // The new card went under a UID of its own; the server holds it and nothing else.
+        const auto listing = rawRequest("PROPFIND", book, {}, {{"Depth", "1"}});
+        QCOMPARE(QString::fromUtf8(listing.body).count(QStringLiteral(".vcf</")), 2 + 1);
+
+        // Undo is a change again, which the next save sends.
+        f.page->undo();
+        QVERIFY(modified());
+        saveAndWait();
+        QVERIFY(!modified());
+    }
+
+    void aConflictOffersBothVersions_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("hasTheirNumber");
+        QTest::newRow("keep mine") << "cardConflictKeepMine"
+                                   << "Mine" << false;
+        QTest::newRow("take theirs") << "cardConflictTakeTheirs"
+                                     << "Theirs" << true;
+        QTest::newRow("merge") << "cardConflictMerge"
+                               << "Mine" << true;
+    }
+    void aConflictOffersBothVersions() {
+        QFETCH(QString, button);
+        QFETCH(QString, kept);
+        QFETCH(bool, hasTheirNumber);
+        const QUrl book = bookWith(*server, 2);
+        open(book);
+        // A second client changes the card between the load and the save.
+        const QUrl card = book.resolved(QUrl(QStringLiteral("c0.vcf")));
+        const auto theirs =
+            rawRequest("PUT", card, vcard("c0", "Theirs", "TEL;TYPE=CELL:0912-000-111\r\n"));
+        QVERIFY(theirs.status == 201 || theirs.status == 204);
+
+        rename("Card 0", QStringLiteral("Mine"));
+        f.page->save();
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<CardConflictDialog>("cardConflict") &&
+                                     f.find<CardConflictDialog>("cardConflict")->isVisible(),
+                                 15000);
+        auto* dialog = f.find<CardConflictDialog>("cardConflict");
+        QVERIFY(dialog->mineShown().contains(QStringLiteral("Mine")));
+        QVERIFY(dialog->theirsShown().contains(QStringLiteral("Theirs")));
+        f.click(button.toLatin1().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+
+        const int row = rowOf(kept.toStdString());
+        QVERIFY2(row >= 0, qPrintable(kept));
+        const std::string text = f.page->state().cards[static_cast<std::size_t>(row)]->rawText();
+        QCOMPARE(text.find("0912-000-111") != std::string::npos, hasTheirNumber);
+        // Whatever was chosen is on the server now, and nothing waits to be saved.
+        QVERIFY(stored("c0.vcf").find("FN:" + kept.toStdString()) != std::string::npos);
+        QCOMPARE(stored("c0.vcf").find("0912-000-111") != std::string::npos, hasTheirNumber);
+        QVERIFY(!modified());
+    }
+
+    void refreshBringsInOthersChangesAndNeverOverwritesMine() {
+        const QUrl book = bookWith(*server, 4);
+        open(book);
+        QVERIFY(rawRequest("PUT", book.resolved(QUrl(QStringLiteral("c9.vcf"))),
+                           vcard("c9", "Added"), {{"If-None-Match", "*"}})
+                    .status == 201);
+        QVERIFY(rawRequest("PUT", book.resolved(QUrl(QStringLiteral("c1.vcf"))),
+                           vcard("c1", "Changed there"))
+                    .status < 300);
+        QVERIFY(rawRequest("DELETE", book.resolved(QUrl(QStringLiteral("c2.vcf")))).status < 300);
+        QVERIFY(rawRequest("PUT", book.resolved(QUrl(QStringLiteral("c3.vcf"))),
+                           vcard("c3", "Edited there"))
+                    .status < 300);
+        rename("Card 3", QStringLiteral("Edited here"));
+
+        f.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<CardConflictDialog>("cardConflict") &&
+                                     f.find<CardConflictDialog>("cardConflict")->isVisible(),
+                                 15000);
+        // Escape decides nothing: the user's text stays, and the next save meets it again.
+        f.find<CardConflictDialog>("cardConflict")->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+        QCOMPARE(names(),
+                 (std::vector<std::string>{"Added", "Card 0", "Changed there", "Edited here"}));
+        QVERIFY(modified());
+        QVERIFY(stored("c3.vcf").find("Edited there") != std::string::npos);
+
+        // Undo takes the refresh back as one step; redo brings it again.
+        f.page->undo();
+        QCOMPARE(names(), (std::vector<std::string>{"Card 0", "Card 1", "Card 2", "Edited here"}));
+        f.page->redo();
+        QCOMPARE(names(),
+                 (std::vector<std::string>{"Added", "Card 0", "Changed there", "Edited here"}));
+    }
+
+    void aRememberedPasswordIsOfferedAndKeptOutOfTheSettings() {
+        const QUrl book = bookWith(*server, 1);
+        f.page->openAddressBook();
+        logIn(book, QStringLiteral("secret"), true);
+        QCOMPARE(names(), std::vector<std::string>{"Card 0"});
+        QCOMPARE(secrets.size(), std::size_t(1));
+        settings->sync();
+        QVERIFY(!qf::testing::readAll(settings->fileName()).contains("secret"));
+
+        f.page->openAddressBook();
+        QTRY_VERIFY(f.find<QDialog>("addressBookLogin") &&
+                    f.find<QDialog>("addressBookLogin")->isVisible());
+        QCOMPARE(f.find<QLineEdit>("carddavPassword")->text(), QStringLiteral("secret"));
+        QCOMPARE(f.find<QLineEdit>("carddavServer")->text(), book.toString());
+        f.find<QDialog>("addressBookLogin")->reject();
+        QTRY_VERIFY(!actions()->isBusy());
+    }
+
+    void uploadSendsAFilesNewCardsAndLeavesEqualOnesAlone() {
+        const QUrl book = bookWith(*server, 1);
+        const QString path = dir->filePath(QStringLiteral("people.vcf"));
+        QVERIFY(qf::testing::writeAll(
+            path, QByteArray::fromStdString(vcard("c0", "Card 0") +
+                                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Brand New\r\n"
+                                            "N:;Brand New;;;\r\nEND:VCARD\r\n")));
+        f.page->openFile(path);
+        QVERIFY(!modified());
+        f.page->uploadToAddressBook();
+        logIn(book, QStringLiteral("secret"));
+        QVERIFY2(lastNotice().contains(QStringLiteral("1 new, 0 changed, 1 unchanged, 0 not sent")),
+                 qPrintable(lastNotice()));
+        const auto listing = rawRequest("PROPFIND", book, {}, {{"Depth", "1"}});
+        QCOMPARE(QString::fromUtf8(listing.body).count(QStringLiteral(".vcf</")), 2);
+        // The new card's UID is the document's now, a step to save into the file.
+        QVERIFY(modified());
+        const std::string added =
+            f.page->state().cards[static_cast<std::size_t>(rowOf("Brand New"))]->rawText();
+        QVERIFY(added.find("UID:") != std::string::npos);
+        QVERIFY(!actions()->session());
+    }
+
+    void aWrongPasswordSaysSoAndOpensNothing() {
+        const QUrl book = bookWith(*server, 1);
+        open(book, QStringLiteral("wrong"));
+        QVERIFY(!f.page->state().isLoaded());
+        QCOMPARE(lastNotice(), QString::fromStdString(textsOf(f.page).carddav_wrong_password()));
+        QVERIFY(!actions()->session());
+    }
+
+    void aServerStoppedMidSaveKeepsTheChanges() {
+        RadicaleServer own;
+        QVERIFY2(own.start(), qPrintable(own.log()));
+        const QUrl book = bookWith(own, 2);
+        open(book);
+        rename("Card 0", QStringLiteral("Not yet stored"));
+        own.stop();
+        saveAndWait();
+        QCOMPARE(lastNotice(), QString::fromStdString(textsOf(f.page).carddav_unreachable()));
+        QVERIFY(modified());
+        QVERIFY(rowOf("Not yet stored") >= 0);
+    }
+};
+
+QTEST_MAIN(AddressBookWindowTest)
+#include "address_book_window_test.moc"
