@@ -1,12 +1,11 @@
 #include "files/file_actions.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
-#include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/card_document.h"
@@ -14,7 +13,9 @@
 #include "document/save_text.h"
 #include "export/export_table.h"
 #include "files/background_open.h"
+#include "files/disk_watch.h"
 #include "files/encoding_asker.h"
+#include "files/file_error_reason.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "shell/l10n_qt.h"
@@ -25,32 +26,14 @@ namespace qf {
 namespace {
 
 constexpr int kNoticeMs = 2000;
+// A save that could not keep everything of the file it replaced says what, for longer.
+constexpr int kSaveWarningMs = 8000;
 // An import's notice holds more to read.
 constexpr int kImportNoticeMs = 4000;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// The reason a read or write of path failed, from its errno, in the current language.
-std::string fileErrorReason(const S& s, int errorNumber, const QString& path, bool saving) {
-    switch (errorNumber) {
-        case ENOENT:
-        case ENOTDIR:
-            // Saving creates the file, so only its folder can be missing.
-            if (saving || !QFileInfo(path).dir().exists()) return s.error_folder_missing();
-            return s.error_not_found();
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return s.error_no_permission();
-        case ENOSPC:
-        case EDQUOT:
-            return s.error_disk_full();
-        case EISDIR:
-            return s.error_is_folder();
-        default:
-            return s.error_io();
-    }
-}
+FileActions::FileWriter fileWriter = &writeFileAtomicallyFrom;
 
 // The clock's time as the core's proposed file names read it.
 LocalDateTime localTime(const QDateTime& now) {
@@ -61,7 +44,15 @@ LocalDateTime localTime(const QDateTime& now) {
 }  // namespace
 
 FileActions::FileActions(CardDocument& document, Platform& platform, QWidget* window)
-    : QObject(window), document_(document), platform_(platform), window_(window) {}
+    : QObject(window),
+      document_(document),
+      platform_(platform),
+      window_(window),
+      watch_(new DiskWatch(this)) {}
+
+FileActions::FileWriter FileActions::setFileWriterForTesting(FileWriter writer) {
+    return std::exchange(fileWriter, writer ? writer : &writeFileAtomicallyFrom);
+}
 
 QString FileActions::documentName() const {
     if (nameElsewhere) {
@@ -93,7 +84,10 @@ bool FileActions::mayDropChanges(bool modified) {
     return false;
 }
 
-void FileActions::createNew() { document_.createNew(); }
+void FileActions::createNew() {
+    document_.createNew();
+    watch_->watch(QString());
+}
 
 void FileActions::openFromDialog() {
     const S& s = textsOf(window_);
@@ -144,6 +138,7 @@ void FileActions::open(const QString& path) {
                     break;
                 case ImportAnswer::Replace:
                     document_.openImported(std::move(opened.text), path);
+                    watch_->watch(path);
                     break;
                 case ImportAnswer::Cancel:
                     return;
@@ -157,6 +152,11 @@ void FileActions::open(const QString& path) {
         return;
     }
     document_.openText(std::move(opened.text), path);
+    watch_->watch(path);
+}
+
+void FileActions::reload() {
+    if (!watch_->path().isEmpty()) open(watch_->path());
 }
 
 void FileActions::showOpenFailure(const OpenedContacts& opened, const QString& path) {
@@ -223,6 +223,14 @@ bool FileActions::_write() {
         window_->window(), qs(s.out_file_hint()), qs(proposedFileName(localTime(platform_.now()))),
         qs(document_.state().filePath), filters);
     if (!path) return false;
+    // Another program's changes to the file are not lost without a word.
+    if (watch_->changedOnDisk() && isSameFile(QFile::encodeName(*path).toStdString(),
+                                              QFile::encodeName(watch_->path()).toStdString())) {
+        const std::string name = QFileInfo(*path).fileName().toStdString();
+        const Confirmation question{qs(s.disk_overwrite_title()), qs(s.disk_overwrite_hint(name)),
+                                    qs(s.disk_overwrite()), qs(s.cancel())};
+        if (!platform_.confirm(window_->window(), question)) return false;
+    }
     // A name ending in .xlsx or .csv gets a table, as the converter writes it. A table keeps
     // fewer fields than the cards hold, so the document is not "saved" to it: it keeps its
     // vCard file (where the next save proposes to go) and its unsaved mark.
@@ -238,10 +246,10 @@ bool FileActions::_write() {
     // the text goes to the file in pieces instead of being held whole beside the cards.
     const MyHomePageState& state = document_.state();
     const FileResult written =
-        writeFileAtomicallyFrom(QFile::encodeName(*path).toStdString(),
-                                [&state](const std::function<bool(std::string_view)>& write) {
-                                    return writeOutputText(state.cards, write);
-                                });
+        fileWriter(QFile::encodeName(*path).toStdString(),
+                   [&state](const std::function<bool(std::string_view)>& write) {
+                       return writeOutputText(state.cards, write);
+                   });
     if (!written.ok) {
         log::write(written.error);
         showError(qs(s.save_failed(QFileInfo(*path).fileName().toStdString(),
@@ -249,7 +257,14 @@ bool FileActions::_write() {
         return false;
     }
     document_.setCurrentFile(*path);
+    watch_->watch(*path);
     platform_.dismissNotices();
+    if (!written.warnings.empty()) {
+        QStringList lines{qs(s.save_not_all_kept(QFileInfo(*path).fileName().toStdString()))};
+        for (const std::string& warning : written.warnings) lines << qs(warning);
+        platform_.showNotice(window_, lines.join(QLatin1Char('\n')), kSaveWarningMs);
+        return true;
+    }
     platform_.showNotice(window_, qs(s.save_Success()), kNoticeMs);
     return true;
 }

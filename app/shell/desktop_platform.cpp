@@ -121,4 +121,21 @@ ImportAnswer DesktopPlatform::askImportMode(QWidget* parent, const ImportQuestio
     return ImportQuestionBox::ask(parent, question);
 }
 
+bool DesktopPlatform::confirm(QWidget* parent, const Confirmation& question) {
+    QMessageBox box(QMessageBox::Warning, question.title, question.text, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("confirmation"));
+    QPushButton* accept = box.addButton(question.accept, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(question.reject, QMessageBox::RejectRole);
+    accept->setObjectName(QStringLiteral("confirmAcceptButton"));
+    reject->setObjectName(QStringLiteral("confirmRejectButton"));
+    // The safe answer is the one Return gives.
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+std::vector<net::LocalAddress> DesktopPlatform::localAddresses() { return net::localAddresses(); }
+
 }  // namespace qf

@@ -1,5 +1,6 @@
 // The platform of a desktop session: Qt's file dialogs, a message box for the unsaved-changes
-// question, the system clock, toasts and the encoding question.
+// question, the system clock, toasts, the encoding question, a message box for other
+// questions and the addresses of the computer's network interfaces.
 #pragma once
 
 #include <QList>
@@ -27,6 +28,8 @@ class DesktopPlatform : public Platform {
     std::optional<QString> askEncoding(QWidget* parent, const QString& fileName,
                                        const std::vector<EncodingOption>& options) override;
     ImportAnswer askImportMode(QWidget* parent, const ImportQuestion& question) override;
+    bool confirm(QWidget* parent, const Confirmation& question) override;
+    std::vector<net::LocalAddress> localAddresses() override;
 
   private:
     QList<QPointer<Toast>> toasts_;

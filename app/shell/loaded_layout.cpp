@@ -39,6 +39,7 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     setObjectName(QStringLiteral("loadedLayout"));
     addButton_ = makeButton("addButton", &LoadedLayout::addRequested);
     exportButton_ = makeButton("exportButton", &LoadedLayout::exportRequested);
+    sendButton_ = makeButton("sendToPhoneButton", &LoadedLayout::sendToPhoneRequested);
     duplicatesButton_ = makeButton("duplicatesButton", &LoadedLayout::duplicatesRequested);
     openButton_ = makeButton("loadedOpenButton", &LoadedLayout::openRequested);
     addressBookButton_ =
@@ -66,7 +67,7 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
     // One button a row: side by side they would widen the column past the list.
-    for (QPushButton* button : {addressBookButton_, uploadButton_}) {
+    for (QPushButton* button : {sendButton_, addressBookButton_, uploadButton_}) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(10, 0, 10, 10);
         row->addWidget(button);
@@ -140,8 +141,9 @@ void LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_,         exportButton_, openButton_,  duplicatesButton_,
-            addressBookButton_, uploadButton_, searchField_, list_};
+    return {addButton_,        exportButton_, openButton_,
+            duplicatesButton_, sendButton_,   addressBookButton_,
+            uploadButton_,     searchField_,  list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
@@ -155,6 +157,7 @@ void LoadedLayout::retranslate() {
         {cancelButton_, s.cancel()},
         {addButton_, s.add()},
         {exportButton_, s.export_()},
+        {sendButton_, s.send_to_phone()},
         {openButton_, s.open()},
         {duplicatesButton_, s.duplicates_title()},
         {addressBookButton_, s.carddav_open()},
@@ -164,6 +167,8 @@ void LoadedLayout::retranslate() {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
+    sendButton_->setToolTip(QString::fromStdString(s.tooltip_with_key(
+        s.send_to_phone(), kSendToPhoneKey.toString(QKeySequence::NativeText).toStdString())));
     addressBookButton_->setToolTip(addressBookButton_->text() + QStringLiteral(" (") +
                                    kOpenAddressBookKey.toString(QKeySequence::NativeText) + u')');
     hiddenTicks_->setText(QString::fromStdString(s.delete_hidden_ticks(hiddenTickCount_)));

@@ -1,7 +1,7 @@
-// What the page shows while a document is loaded: Add, Export, Open and Find duplicates over
-// the search and the contact list, a splitter, a thin line and the editor area, with the side
-// panel of Delete and Cancel for ticked cards opening over the editor's edge. It lays the controls
-// out and says which was pressed; the page acts.
+// What the page shows while a document is loaded: Add, Export, Send to phone, Open and Find
+// duplicates over the search and the contact list, a splitter, a thin line and the editor area,
+// with the side panel of Delete and Cancel for ticked cards opening over the editor's edge. It
+// lays the controls out and says which was pressed; the page acts.
 #pragma once
 
 #include <QWidget>
@@ -48,6 +48,7 @@ class LoadedLayout : public QWidget {
   signals:
     void addRequested();
     void exportRequested();
+    void sendToPhoneRequested();
     void openRequested();
     void duplicatesRequested();
     void addressBookRequested();
@@ -69,6 +70,7 @@ class LoadedLayout : public QWidget {
     std::size_t hiddenTickCount_ = 0;
     QPushButton* addButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
+    QPushButton* sendButton_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* duplicatesButton_ = nullptr;
     QPushButton* addressBookButton_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUndoStack>
@@ -17,6 +18,8 @@
 #include "editor/card_editor.h"
 #include "editor/editor_area.h"
 #include "editor/editor_line_edit.h"
+#include "files/disk_change_bar.h"
+#include "files/disk_watch.h"
 #include "files/drop_filter.h"
 #include "files/file_actions.h"
 #include "l10n/intl/messages_all.h"
@@ -25,6 +28,8 @@
 #include "list/list_card_view.h"
 #include "list/search_bar.h"
 #include "list/shown_ticks.h"
+#include "send/send_cards.h"
+#include "send/send_to_phone_dialog.h"
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
@@ -65,6 +70,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     editorArea_ = loadedLayout_->editorArea();
     connect(loadedLayout_, &LoadedLayout::addRequested, this, &MyHomePage::addCard);
     connect(loadedLayout_, &LoadedLayout::exportRequested, this, &MyHomePage::exportContacts);
+    connect(loadedLayout_, &LoadedLayout::sendToPhoneRequested, this, &MyHomePage::sendToPhone);
     connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
     connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
     connect(loadedLayout_, &LoadedLayout::addressBookRequested, this, &MyHomePage::openAddressBook);
@@ -89,6 +95,8 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     titleBar_ = new TitleBar;
     connect(titleBar_, &TitleBar::languageTapped, this, &MyHomePage::tapLanguage);
     layout->addWidget(titleBar_);
+    diskChangeBar_ = new DiskChangeBar;
+    layout->addWidget(diskChangeBar_);
     layout->addWidget(body_, 1);
     // Notices take room of their own under the body rather than covering its controls.
     layout->addWidget(new NoticeBar(this));
@@ -114,6 +122,14 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
         if (!addressBooks_->session()) return std::nullopt;
         return addressBooks_->saveAndWait();
     };
+    connect(files_->diskWatch(), &DiskWatch::changed, this,
+            [this] { diskChangeBar_->showFor(QFileInfo(files_->diskWatch()->path()).fileName()); });
+    connect(files_->diskWatch(), &DiskWatch::watchStarted, diskChangeBar_, &QWidget::hide);
+    connect(diskChangeBar_, &DiskChangeBar::reloadRequested, this, &MyHomePage::reloadFromDisk);
+    // A document from an address book has no file to watch.
+    connect(addressBooks_, &AddressBookActions::sessionChanged, this, [this] {
+        if (addressBooks_->session()) files_->diskWatch()->watch(QString());
+    });
     drops_ = new DropFilter(body_, this);
     connect(drops_, &DropFilter::draggingChanged, this, [this](bool dragging) {
         beforeAction();
@@ -165,8 +181,11 @@ QAction* MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument
 
 CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
 
+SendToPhoneDialog* MyHomePage::sendDialog() const { return sendDialog_; }
+
 bool MyHomePage::dialogIsOpen() const {
-    return deleteConfirmation_->isOpen() || addressBooks_->isBusy();
+    return deleteConfirmation_->isOpen() || addressBooks_->isBusy() ||
+           (sendDialog_ && sendDialog_->isVisible());
 }
 
 void MyHomePage::addShortcuts() {
@@ -197,6 +216,8 @@ void MyHomePage::addShortcuts() {
                &S::menu_search, {}, true, &find);
     menu_->add(addKeys(key(Qt::CTRL | Qt::Key_D), true, [this] { findDuplicates(); }),
                &S::menu_duplicates, {QStringLiteral("duplicatesButton")}, true);
+    menu_->add(addKeys({kSendToPhoneKey}, true, [this] { sendToPhone(); }), &S::send_to_phone,
+               {QStringLiteral("sendToPhoneButton")}, true);
     // A text field keeps Delete for its own text.
     menu_->add(
         addKeys(key(Qt::Key_Delete), true,
@@ -224,6 +245,7 @@ void MyHomePage::retranslate() {
     titleBar_->retranslate();
     emptyLayout_->retranslate();
     loadedLayout_->retranslate();
+    diskChangeBar_->retranslate();
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
     saveButton_->setAccessibleName(qs(s.save()));
@@ -366,6 +388,23 @@ void MyHomePage::refreshAddressBook() {
 void MyHomePage::exportContacts() {
     beforeAction();
     files_->exportContacts();
+}
+
+void MyHomePage::sendToPhone() {
+    if (!document_.isLoaded() || sendDialog_) return;
+    // Typed text is written into its card first, so that the phone gets what a save would write.
+    beforeAction();
+    const CardsToSend sending = cardsToSend(document_.state());
+    sendDialog_ =
+        new SendToPhoneDialog(sending.text, sending.cards, this, platform_.localAddresses());
+    sendDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    sendDialog_->setWindowModality(Qt::WindowModal);
+    sendDialog_->open();
+}
+
+void MyHomePage::reloadFromDisk() {
+    beforeAction(true);
+    if (mayDropChanges()) files_->reload();
 }
 
 void MyHomePage::addCard() {

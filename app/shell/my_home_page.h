@@ -1,12 +1,13 @@
 // The application's one page: a title bar with the title and the language label over a body
 // that shows the empty layout (New, Open, the drop hint) while no document is loaded, and the
-// loaded layout otherwise: the side panel for ticked cards, Add and Open over the contact
-// list, the card editor of the selected card and the floating save button. The page builds
-// and wires: the document (CardDocument) owns the cards and their history, the file actions
-// (FileActions) open, save and export, the drop filter watches drags over the body, and the
-// page redraws itself whenever the document changes.
+// loaded layout otherwise (with a bar over it when another program changed the open file): the side
+// panel for ticked cards, Add and Open over the contact list, the card editor of the selected card
+// and the floating save button. The page builds and wires: the document (CardDocument) owns the
+// cards and their history, the file actions (FileActions) open, save and export, the drop filter
+// watches drags over the body, and the page redraws itself whenever the document changes.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -27,6 +28,7 @@ namespace qf {
 class AddressBookActions;
 class CardEditor;
 class DeleteConfirmation;
+class DiskChangeBar;
 class DropFilter;
 class DuplicatesDialog;
 class EditorArea;
@@ -36,6 +38,7 @@ class FileActions;
 class ListCardView;
 class Platform;
 class SaveButton;
+class SendToPhoneDialog;
 class TitleBar;
 class WindowMenu;
 
@@ -52,6 +55,8 @@ class MyHomePage : public QWidget {
     ListCardView* list() const { return list_; }
     CardEditor* editor() const;
     DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
+    // The Send to phone dialog while it is open, or null.
+    SendToPhoneDialog* sendDialog() const;
     AddressBookActions* addressBooks() const { return addressBooks_; }
 
     // The actions of the page's controls and keys, also reachable for tests and benchmarks.
@@ -69,6 +74,12 @@ class MyHomePage : public QWidget {
     void uploadToAddressBook();
     void refreshAddressBook();
     void exportContacts();
+    // Send to phone: the ticked cards (every card when none is ticked), as saving them would
+    // write them now, served to a phone from a dialog modal to the page.
+    void sendToPhone();
+    // Opens the file again as it is on disk (after another program changed it), asking first
+    // when the document has unsaved changes.
+    void reloadFromDisk();
     void addCard();
     void uncheckAll();
     // Delete acts on the ticked cards the search shows; the ticks it hides are kept.
@@ -159,6 +170,8 @@ class MyHomePage : public QWidget {
     DeleteConfirmation* deleteConfirmation_ = nullptr;
     DuplicatesDialog* duplicatesDialog_ = nullptr;
     WindowMenu* menu_ = nullptr;
+    DiskChangeBar* diskChangeBar_ = nullptr;
+    QPointer<SendToPhoneDialog> sendDialog_;
 
     // The card the editor shows and a copy of it as it was before the field written last.
     Svcard* editBaseCard_ = nullptr;

@@ -1,7 +1,7 @@
 // The facilities of the desktop that tests cannot drive: the open and save dialogs, the
-// question asked before unsaved changes are lost, the clock and the short notices over the
-// window. The window receives one; the application
-// hands it the desktop implementation and tests hand it a fake that queues answers.
+// questions asked before unsaved changes or a file are lost, the clock, the short notices
+// over the window and the network addresses a phone may reach. The window receives one; the
+// application hands it the desktop implementation and tests hand it a fake that queues answers.
 #pragma once
 
 #include <QDateTime>
@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <vector>
+
+#include "phone/local_addresses.h"
 
 class QWidget;
 
@@ -24,6 +26,15 @@ struct UnsavedQuestion {
     QString cancel;
 };
 enum class UnsavedAnswer { Save, Discard, Cancel };
+
+// A question that a risky step asks first, in the window's language: accept goes on (the
+// step's own words, "Save over it"), reject (and Escape) keeps everything as it is.
+struct Confirmation {
+    QString title;
+    QString text;
+    QString accept;
+    QString reject;
+};
 
 // One answer offered by the encoding question: an encoding, the first names of the file's
 // cards (or lines of its table) read in it, and the encoding named in words ("Chinese,
@@ -85,6 +96,11 @@ class Platform {
     // Asks whether imported cards go after the open ones or replace them; Escape answers
     // Cancel.
     virtual ImportAnswer askImportMode(QWidget* parent, const ImportQuestion& question) = 0;
+    // Asks the question; true when the user accepted. Escape and closing answer no.
+    virtual bool confirm(QWidget* parent, const Confirmation& question) = 0;
+    // The addresses of this computer a phone on the same network can reach, the one to offer
+    // first in front; empty when it is on no local network.
+    virtual std::vector<net::LocalAddress> localAddresses() = 0;
 };
 
 }  // namespace qf

@@ -91,6 +91,13 @@ class S {
     // "{n}" stands for the ticked cards the search hides.
     std::string delete_hidden_ticks(std::size_t cards) const;
     std::string discard() const;
+    // "{file}" in the texts stands for the file's name.
+    std::string disk_changed(std::string_view file) const;
+    std::string disk_keep_mine() const;
+    std::string disk_overwrite() const;
+    std::string disk_overwrite_hint(std::string_view file) const;
+    std::string disk_overwrite_title() const;
+    std::string disk_reload() const;
     std::string dragHint() const;
     std::string duplicates_count() const;
     std::string duplicates_merge() const;
@@ -129,6 +136,8 @@ class S {
     std::string error_no_permission() const;
     std::string error_not_found() const;
     std::string error_not_vcard() const;
+    std::string error_read_only() const;
+    std::string error_too_large() const;
     std::string export_() const;
     std::string export_csv() const;
     std::string export_failed() const;
@@ -208,6 +217,7 @@ class S {
     std::string save_failed(std::string_view file, std::string_view reason) const;
     // "{file}" stands for the name of the workbook or CSV table written.
     std::string save_exported(std::string_view file) const;
+    std::string save_not_all_kept(std::string_view file) const;
     std::string search() const;
     std::string search_clear() const;
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.
@@ -227,6 +237,8 @@ class S {
     std::string title() const;
     // "{action}", "{key}" in the text stand for an action's name and its key ("Save (Ctrl+S)").
     std::string tooltip_key(std::string_view action, std::string_view key) const;
+    // A control's name and the key that does the same, as a tooltip shows them.
+    std::string tooltip_with_key(std::string_view action, std::string_view key) const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;
     std::string untitled() const;

@@ -197,6 +197,13 @@ std::string_view fileNameOf(std::string_view path) { return native::fileNameOf(p
 
 bool isSameFile(const std::string& a, const std::string& b) { return native::sameFile(a, b); }
 
+std::optional<FileStamp> fileStampOf(const std::string& path) {
+    FileStamp stamp;
+    if (!native::stampOf(path, stamp.device, stamp.file, stamp.size, stamp.modified))
+        return std::nullopt;
+    return stamp;
+}
+
 LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
     const LowLevelWrite previous = lowLevelWrite;
     lowLevelWrite = write ? write : native::writeSome;

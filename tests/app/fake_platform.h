@@ -1,6 +1,6 @@
 // A platform for widget tests: the dialogs answer from queues filled by the test, the clock
 // stands still at a set time, and notices are recorded instead of shown. The encoding question
-// answers from a queue too.
+// and confirmations answer from queues too; the only network address is 127.0.0.1.
 #pragma once
 
 #include <QDateTime>
@@ -51,6 +51,8 @@ class FakePlatform : public Platform {
     void cancelNextExport() { exportAnswers_.push_back(QString()); }
     // The answer to the next unsaved-changes question; Cancel once the queue is empty.
     void answerNextQuestion(UnsavedAnswer answer) { questionAnswers_.push_back(answer); }
+    // The answer to the next confirmation; no once the queue is empty.
+    void answerNextConfirmation(bool accept) { confirmationAnswers_.push_back(accept); }
     // The next encoding question returns encoding, or is cancelled.
     void setNextEncoding(const QString& encoding) { encodingAnswers_.push_back(encoding); }
     void cancelNextEncoding() { encodingAnswers_.push_back(QString()); }
@@ -64,6 +66,11 @@ class FakePlatform : public Platform {
         std::vector<EncodingOption> options;
     };
     std::vector<EncodingRequest> encodingRequests;
+
+    std::vector<Confirmation> confirmations;  // every confirmation asked
+    // Where the page lets a phone download: this computer only, so that tests serve on no
+    // network. A test may change it.
+    std::vector<net::LocalAddress> addresses{{QHostAddress(QHostAddress::LocalHost), "lo"}};
 
     std::vector<QStringList> openRequests;   // the name filters of every open dialog
     std::vector<UnsavedQuestion> questions;  // every unsaved-changes question asked
@@ -134,6 +141,14 @@ class FakePlatform : public Platform {
         importAnswers_.pop_front();
         return answer;
     }
+    bool confirm(QWidget*, const Confirmation& question) override {
+        confirmations.push_back(question);
+        if (confirmationAnswers_.empty()) return false;
+        const bool answer = confirmationAnswers_.front();
+        confirmationAnswers_.pop_front();
+        return answer;
+    }
+    std::vector<net::LocalAddress> localAddresses() override { return addresses; }
 
   private:
     // A null string in the queue stands for Cancel; so does an empty queue.
@@ -152,6 +167,7 @@ class FakePlatform : public Platform {
     std::deque<UnsavedAnswer> questionAnswers_;
     std::deque<QString> encodingAnswers_;
     std::deque<ImportAnswer> importAnswers_;
+    std::deque<bool> confirmationAnswers_;
     QDateTime now_ = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1));
     QString systemLocale_ = QStringLiteral("zh_TW.UTF-8");
 };

@@ -409,8 +409,11 @@ class SearchTest : public QObject {
 
     void anEditedCardThatWasNotShownIsFoundByANarrowerQuery() {
         open(kFiveCards);
+        // The last row may lie below a short list: in view first, as the user scrolls to it.
+        list()->scrollTo(filter()->index(4, 0));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->textBlockRect(4).center());
+        QCOMPARE(state().selectedIndex, 4);
         search(QStringLiteral("c"));
         QCOMPARE(shownNumbers(), QList<int>{5});
         // The selected card, still in the editor, is renamed so that it would match "ca".

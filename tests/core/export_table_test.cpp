@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,13 @@ TEST(ExportTable, ReadingLeavesEveryCardAsItWas) {
 // CSV
 
 struct CsvCase {
+    std::string name;  // the case's name in the test's name
     std::string field;
     std::string written;
 };
+
+// The case by its name, as a failure and the test's listing show it.
+void PrintTo(const CsvCase& c, std::ostream* out) { *out << c.name; }
 
 class CsvQuoting : public ::testing::TestWithParam<CsvCase> {};
 
@@ -135,19 +140,24 @@ TEST_P(CsvQuoting, FieldAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvQuoting,
-    ::testing::Values(CsvCase{"plain", "plain"}, CsvCase{"", ""},
-                      CsvCase{"0912", "0912"},  // as text: the leading zero stays
-                      CsvCase{"a,b", "\"a,b\""}, CsvCase{"say \"hi\"", "\"say \"\"hi\"\"\""},
-                      CsvCase{"line\nbreak", "\"line\nbreak\""},
-                      CsvCase{"cr\r\nlf", "\"cr\r\nlf\""}, CsvCase{" padded ", "\" padded \""},
-                      CsvCase{"王,小明", "\"王,小明\""}, CsvCase{"semi;colon", "semi;colon"},
-                      // What a spreadsheet program would run as a formula gets a quote in front.
-                      CsvCase{"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
-                      CsvCase{"+886 912 345 678", "'+886 912 345 678"}, CsvCase{"-2+3", "'-2+3"},
-                      CsvCase{"@SUM(A1)", "'@SUM(A1)"}, CsvCase{"\t=1", "\"'\t=1\""},
-                      CsvCase{"\r=1", "\"'\r=1\""}, CsvCase{"=a,b", "\"'=a,b\""},
-                      CsvCase{"a=b", "a=b"}, CsvCase{"'=quoted", "''=quoted"},
-                      CsvCase{"'plain", "'plain"}, CsvCase{"＝1", "＝1"}));
+    ::testing::Values(
+        CsvCase{"plain", "plain", "plain"}, CsvCase{"empty", "", ""},
+        CsvCase{"leading_zero", "0912", "0912"},  // as text: the leading zero stays
+        CsvCase{"comma", "a,b", "\"a,b\""},
+        CsvCase{"double_quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+        CsvCase{"line_feed", "line\nbreak", "\"line\nbreak\""},
+        CsvCase{"cr_lf", "cr\r\nlf", "\"cr\r\nlf\""}, CsvCase{"padded", " padded ", "\" padded \""},
+        CsvCase{"chinese_with_comma", "王,小明", "\"王,小明\""},
+        CsvCase{"semicolon", "semi;colon", "semi;colon"},
+        // What a spreadsheet program would run as a formula gets a quote in front.
+        CsvCase{"equals_command", "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        CsvCase{"plus_number", "+886 912 345 678", "'+886 912 345 678"},
+        CsvCase{"minus", "-2+3", "'-2+3"}, CsvCase{"at_sign", "@SUM(A1)", "'@SUM(A1)"},
+        CsvCase{"tab_formula", "\t=1", "\"'\t=1\""}, CsvCase{"cr_formula", "\r=1", "\"'\r=1\""},
+        CsvCase{"formula_with_comma", "=a,b", "\"'=a,b\""}, CsvCase{"equals_inside", "a=b", "a=b"},
+        CsvCase{"quoted_formula", "'=quoted", "''=quoted"},
+        CsvCase{"quoted_plain", "'plain", "'plain"}, CsvCase{"fullwidth_equals", "＝1", "＝1"}),
+    [](const ::testing::TestParamInfo<CsvCase>& info) { return info.param.name; });
 
 TEST(ExportCsv, WholeTable) {
     const auto cards = cardsOf(card21("N:;Ann, Jr;;;\r\nTEL;CELL:0912\r\nNOTE:say \"hi\"\r\n") +

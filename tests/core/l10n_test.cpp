@@ -117,6 +117,17 @@ const std::vector<Texts> kCatalogue = {
     {"delete_hidden_ticks", "Ticked but hidden by the search: {n}", "搜索隐藏的已勾选联系人：{n}",
      "搜尋隱藏的已勾選聯絡人：{n}"},
     {"discard", "Discard", "丢弃", "捨棄"},
+    {"disk_changed", "“{file}” was changed on disk by another program.",
+     "“{file}”已被其他程序在磁盘上更改。", "「{file}」已被其他程式在磁碟上變更。"},
+    {"disk_keep_mine", "Keep mine", "保留我的", "保留我的"},
+    {"disk_overwrite", "Save over it", "覆盖保存", "覆寫儲存"},
+    {"disk_overwrite_hint",
+     "“{file}” changed on disk since it was opened or saved here. Save over it? What the other "
+     "program wrote there would be lost.",
+     "“{file}”在此打开或保存之后已在磁盘上被更改。要覆盖它吗？其他程序写入的内容将会丢失。",
+     "「{file}」在這裡開啟或儲存之後已在磁碟上被變更。要覆寫它嗎？其他程式寫入的內容將會遺失。"},
+    {"disk_overwrite_title", "File changed on disk", "文件已在磁盘上更改", "檔案已在磁碟上變更"},
+    {"disk_reload", "Reload", "重新加载", "重新載入"},
     {"dragHint", "Drop a vcf file here", "拖动VCF或Excel文件到这里", "拖動VCF或Excel文件到這裡"},
     {"duplicates_count", "{n} contacts", "{n} 个联系人", "{n} 個聯絡人"},
     {"duplicates_merge", "Merge", "合并", "合併"},
@@ -160,6 +171,8 @@ const std::vector<Texts> kCatalogue = {
     {"error_not_found", "the file does not exist", "文件不存在", "檔案不存在"},
     {"error_not_vcard", "it is not a vCard file, or it is damaged",
      "这不是 vCard 文件,或文件已损坏", "這不是 vCard 檔案,或檔案已損壞"},
+    {"error_read_only", "the disk is read-only", "磁盘是只读的", "磁碟是唯讀的"},
+    {"error_too_large", "the file is too large", "文件太大", "檔案太大"},
     {"export", "Export", "导出", "匯出"},
     {"export_csv", "CSV file", "CSV 文件", "CSV 檔案"},
     {"export_failed", "Export failed:", "导出失败:", "匯出失敗:"},
@@ -267,6 +280,10 @@ const std::vector<Texts> kCatalogue = {
      "已寫入「{file}」。表格保存的欄位比 vCard 少：文件仍標示為未儲存。"},
     {"save_failed", "Could not save “{file}”: {reason}.", "无法保存“{file}”:{reason}。",
      "無法保存「{file}」:{reason}。"},
+    {"save_not_all_kept",
+     "Saved “{file}”, but the new file could not keep everything of the old one:",
+     "已保存“{file}”，但新文件未能保留旧文件的全部属性：",
+     "已儲存「{file}」，但新檔案未能保留舊檔案的全部屬性："},
     {"search", "Search", "搜索", "搜尋"},
     {"search_clear", "Clear search", "清除搜索", "清除搜尋"},
     {"search_count", "{shown} of {total}", "符合 {shown} 条，共 {total} 条",
@@ -294,6 +311,7 @@ const std::vector<Texts> kCatalogue = {
      "這個連結在此視窗開啟期間有效，至 {time} 為止。"},
     {"title", "Quillfold", "Quillfold", "Quillfold"},
     {"tooltip_key", "{action} ({key})", "{action}（{key}）", "{action}（{key}）"},
+    {"tooltip_with_key", "{action} ({key})", "{action}（{key}）", "{action}（{key}）"},
     {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
      "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
     {"unsaved_changes_title", "Unsaved changes", "未保存的更改", "未保存的變更"},
@@ -335,18 +353,23 @@ const std::map<std::string, Accessor> kAccessors = {
     {"cli_help_option", &S::cli_help_option},
     {"cli_options", &S::cli_options},
     {"cli_version_option", &S::cli_version_option},
+    {"close", &S::close},
     {"company", &S::company},
     {"delete", &S::delete_},
     {"delete_contacts_hint", &S::delete_contacts_hint},
     {"delete_contacts_title", &S::delete_contacts_title},
-    {"close", &S::close},
     {"discard", &S::discard},
+    {"disk_keep_mine", &S::disk_keep_mine},
+    {"disk_overwrite", &S::disk_overwrite},
+    {"disk_overwrite_title", &S::disk_overwrite_title},
+    {"disk_reload", &S::disk_reload},
     {"dragHint", &S::dragHint},
     {"duplicates_count", &S::duplicates_count},
     {"duplicates_merge", &S::duplicates_merge},
     {"duplicates_none", &S::duplicates_none},
     {"duplicates_title", &S::duplicates_title},
     {"email", &S::email},
+    {"empty", &S::empty},
     {"encoding_arabic", &S::encoding_arabic},
     {"encoding_baltic", &S::encoding_baltic},
     {"encoding_central_european", &S::encoding_central_european},
@@ -373,7 +396,8 @@ const std::map<std::string, Accessor> kAccessors = {
     {"error_no_permission", &S::error_no_permission},
     {"error_not_found", &S::error_not_found},
     {"error_not_vcard", &S::error_not_vcard},
-    {"empty", &S::empty},
+    {"error_read_only", &S::error_read_only},
+    {"error_too_large", &S::error_too_large},
     {"export", &S::export_},
     {"export_csv", &S::export_csv},
     {"export_failed", &S::export_failed},
@@ -582,6 +606,38 @@ TEST_F(L10nTest, SendTextsFillTheirValuesInEveryLanguage) {
         // A reason holding a field's name is not filled again.
         EXPECT_EQ(s.send_failed("{time}"), c.failed);
         EXPECT_EQ(s.send_until("14:05"), c.until);
+    }
+}
+
+// The texts about the open file changing on disk, a save that could not keep everything and
+// a control's tooltip fill their values once, in every language.
+TEST_F(L10nTest, FileAndTooltipTextsFillTheirValuesInEveryLanguage) {
+    struct Case {
+        Locale locale;
+        const char* changed;
+        const char* overwrite;
+        const char* notAllKept;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {kEn, "“{key}.vcf” was changed on disk by another program.",
+         "“a.vcf” changed on disk since it was opened or saved here. Save over it? What the other "
+         "program wrote there would be lost.",
+         "Saved “a.vcf”, but the new file could not keep everything of the old one:",
+         "Send to phone (Ctrl+Shift+M)"},
+        {kZhCN, "“{key}.vcf”已被其他程序在磁盘上更改。",
+         "“a.vcf”在此打开或保存之后已在磁盘上被更改。要覆盖它吗？其他程序写入的内容将会丢失。",
+         "已保存“a.vcf”，但新文件未能保留旧文件的全部属性：", "发送到手机（Ctrl+Shift+M）"},
+        {kZhTW, "「{key}.vcf」已被其他程式在磁碟上變更。",
+         "「a.vcf」在這裡開啟或儲存之後已在磁碟上被變更。要覆寫它嗎？其他程式寫入的內容將會遺失。",
+         "已儲存「a.vcf」，但新檔案未能保留舊檔案的全部屬性：", "傳送到手機（Ctrl+Shift+M）"},
+    };
+    for (const Case& c : cases) {
+        const S s = S::load(c.locale);
+        EXPECT_EQ(s.disk_changed("{key}.vcf"), c.changed);
+        EXPECT_EQ(s.disk_overwrite_hint("a.vcf"), c.overwrite);
+        EXPECT_EQ(s.save_not_all_kept("a.vcf"), c.notAllKept);
+        EXPECT_EQ(s.tooltip_with_key(s.send_to_phone(), "Ctrl+Shift+M"), c.tooltip);
     }
 }
 
