@@ -20,13 +20,18 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// " (Work)" or " (Home)" after a number of that kind; nothing after a mobile number.
+// " (Work)", " (Home)", " (Fax)" or " (Pager)" after a number of that kind; nothing after a
+// mobile number.
 QString kindSuffix(PhoneKind kind, const S& s) {
     switch (kind) {
         case PhoneKind::work:
             return QStringLiteral(" (%1)").arg(qs(s.phone_work()));
         case PhoneKind::home:
             return QStringLiteral(" (%1)").arg(qs(s.phone_home()));
+        case PhoneKind::fax:
+            return QStringLiteral(" (%1)").arg(qs(s.export_title_fax()));
+        case PhoneKind::pager:
+            return QStringLiteral(" (%1)").arg(qs(s.export_title_pager()));
         case PhoneKind::mobile:
             break;
     }

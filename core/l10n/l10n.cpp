@@ -436,88 +436,81 @@ std::string S::save_exported(std::string_view file) const {
                      "Written to \u201C{file}\u201D. A table keeps fewer fields than vCard: the "
                      "document stays unsaved."),
                 {{"file", file}});
-    std::string S::save_not_all_kept(std::string_view file) const {
-        return fill(text("save_not_all_kept",
-                         "Saved \u201C{file}\u201D, but the new file could not keep everything of "
-                         "the old one:"),
-                    {{"file", file}});
-    }
-    std::string S::search() const { return text("search", "Search"); }
-    std::string S::search_clear() const { return text("search_clear", "Clear search"); }
-    std::string S::search_count(std::string_view shown, std::string_view total) const {
-        return fill(text("search_count", "{shown} of {total}"),
-                    {{"shown", shown}, {"total", total}});
-    }
-    std::string S::send_address() const {
-        return text("send_address", "Address of this computer:");
-    }
-    std::string S::send_count(std::size_t cards) const {
-        return fill(text("send_count", "Contacts to send: {n}"), {{"n", std::to_string(cards)}});
-    }
-    std::string S::send_downloaded(std::string_view address) const {
-        return fill(text("send_downloaded", "Downloaded by {address}"), {{"address", address}});
-    }
-    std::string S::send_expired() const {
-        return text("send_expired", "The link has expired. Close this window and send again.");
-    }
-    std::string S::send_failed(std::string_view reason) const {
-        return fill(text("send_failed", "Could not start sending: {reason}"), {{"reason", reason}});
-    }
-    std::string S::send_hint() const {
-        return text(
-            "send_hint",
-            "Scan the code with the phone's camera. The phone must be on the same network as "
-            "this computer.");
-    }
-    std::string S::send_no_network() const {
-        return text(
-            "send_no_network",
-            "This computer is on no local network. Connect it to the same Wi-Fi network as the "
-            "phone, then send again.");
-    }
-    std::string S::send_to_phone() const { return text("send_to_phone", "Send to phone"); }
-    std::string S::send_until(std::string_view time) const {
-        return fill(text("send_until", "The link works while this window is open, until {time}."),
-                    {{"time", time}});
-    }
-    std::string S::title() const { return text("title", "Quillfold"); }
-    std::string S::tooltip_key(std::string_view action, std::string_view key) const {
-        return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
-        std::string S::tooltip_with_key(std::string_view action, std::string_view key) const {
-            return fill(text("tooltip_with_key", "{action} ({key})"),
-                        {{"action", action}, {"key", key}});
-        }
-        std::string S::unsaved_changes_hint() const {
-            return text(
-                "unsaved_changes_hint",
+}
+std::string S::save_not_all_kept(std::string_view file) const {
+    return fill(text("save_not_all_kept",
+                     "Saved \u201C{file}\u201D, but the new file could not keep everything of "
+                     "the old one:"),
+                {{"file", file}});
+}
+std::string S::search() const { return text("search", "Search"); }
+std::string S::search_clear() const { return text("search_clear", "Clear search"); }
+std::string S::search_count(std::string_view shown, std::string_view total) const {
+    return fill(text("search_count", "{shown} of {total}"), {{"shown", shown}, {"total", total}});
+}
+std::string S::send_address() const { return text("send_address", "Address of this computer:"); }
+std::string S::send_count(std::size_t cards) const {
+    return fill(text("send_count", "Contacts to send: {n}"), {{"n", std::to_string(cards)}});
+}
+std::string S::send_downloaded(std::string_view address) const {
+    return fill(text("send_downloaded", "Downloaded by {address}"), {{"address", address}});
+}
+std::string S::send_expired() const {
+    return text("send_expired", "The link has expired. Close this window and send again.");
+}
+std::string S::send_failed(std::string_view reason) const {
+    return fill(text("send_failed", "Could not start sending: {reason}"), {{"reason", reason}});
+}
+std::string S::send_hint() const {
+    return text("send_hint",
+                "Scan the code with the phone's camera. The phone must be on the same network as "
+                "this computer.");
+}
+std::string S::send_no_network() const {
+    return text("send_no_network",
+                "This computer is on no local network. Connect it to the same Wi-Fi network as the "
+                "phone, then send again.");
+}
+std::string S::send_to_phone() const { return text("send_to_phone", "Send to phone"); }
+std::string S::send_until(std::string_view time) const {
+    return fill(text("send_until", "The link works while this window is open, until {time}."),
+                {{"time", time}});
+}
+std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::tooltip_key(std::string_view action, std::string_view key) const {
+    return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
+}
+std::string S::tooltip_with_key(std::string_view action, std::string_view key) const {
+    return fill(text("tooltip_with_key", "{action} ({key})"), {{"action", action}, {"key", key}});
+}
+std::string S::unsaved_changes_hint() const {
+    return text("unsaved_changes_hint",
                 "\u201C{file}\u201D has changes that are not saved. Save them before going on?");
-        }
-        std::string S::unsaved_changes_title() const {
-            return text("unsaved_changes_title", "Unsaved changes");
-        }
-        std::string S::untitled() const { return text("untitled", "Untitled"); }
+}
+std::string S::unsaved_changes_title() const {
+    return text("unsaved_changes_title", "Unsaved changes");
+}
+std::string S::untitled() const { return text("untitled", "Untitled"); }
 
-        bool AppLocalizationDelegate::isSupported(const Locale& locale) const {
-            for (const Locale& supported : supportedLocales()) {
-                if (supported.languageCode == locale.languageCode) return true;
-            }
-            return false;
-        }
+bool AppLocalizationDelegate::isSupported(const Locale& locale) const {
+    for (const Locale& supported : supportedLocales()) {
+        if (supported.languageCode == locale.languageCode) return true;
+    }
+    return false;
+}
 
-        S AppLocalizationDelegate::load(const Locale& locale) const { return S::load(locale); }
+S AppLocalizationDelegate::load(const Locale& locale) const { return S::load(locale); }
 
-        bool AppLocalizationDelegate::shouldReload(const AppLocalizationDelegate&) const {
-            return false;
-        }
+bool AppLocalizationDelegate::shouldReload(const AppLocalizationDelegate&) const { return false; }
 
-        std::optional<std::string> currentLocaleName() { return currentName(); }
+std::optional<std::string> currentLocaleName() { return currentName(); }
 
-        namespace testing {
+namespace testing {
 
-        void resetLocalisation() {
-            currentName().reset();
-            intl::resetRegistryForTesting();
-        }
+void resetLocalisation() {
+    currentName().reset();
+    intl::resetRegistryForTesting();
+}
 
-        }  // namespace testing
-    }      // namespace qf
+}  // namespace testing
+}  // namespace qf

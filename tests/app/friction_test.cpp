@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
 #include <QTest>
@@ -16,7 +17,9 @@
 
 #include "dialogs/duplicates_dialog.h"
 #include "dialogs/encoding_question.h"
+#include "l10n/l10n.h"
 #include "list/list_card_view.h"
+#include "shell/l10n_qt.h"
 #include "widgets/side_panel.h"
 #include "window_test_support.h"
 
@@ -376,6 +379,14 @@ class FrictionTest : public QObject {
         // Qt names the Delete key in the interface's language.
         entries.replaceInStrings(QStringLiteral("{Del}"),
                                  QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText));
+        // The address book and the phone, whose words other tests check, are listed too.
+        const S& s = textsOf(f.page);
+        entries.insert(2,
+                       QString::fromStdString(s.carddav_open()) + QStringLiteral("|Ctrl+Shift+O"));
+        const int duplicates =
+            entries.indexOf(QRegularExpression(QStringLiteral(".*\\|Ctrl\\+D$")));
+        entries.insert(duplicates + 1,
+                       QString::fromStdString(s.send_to_phone()) + QStringLiteral("|Ctrl+Shift+M"));
         QCOMPARE(listed, entries);
         QCOMPARE((QStringList{f.find("exportButton")->toolTip(), f.find("saveButton")->toolTip(),
                               f.find("languageLabel")->toolTip(), button->toolTip()}),
@@ -386,7 +397,7 @@ class FrictionTest : public QObject {
 
         // Choosing an entry runs its action.
         f.platform().cancelNextExport();
-        button->menu()->actions().at(3)->trigger();
+        button->menu()->actions().at(4)->trigger();  // New, Open, Open address book, Save, Export
         QCOMPARE(f.platform().exportRequests.size(), std::size_t{1});
     }
 
@@ -395,7 +406,9 @@ class FrictionTest : public QObject {
         QStringList enabled;
         for (QAction* action : f.find<QToolButton>("menuButton")->menu()->actions())
             if (!action->isSeparator() && action->isEnabled()) enabled << action->text();
-        QCOMPARE(enabled, (QStringList{"新增檔案", "開啟…", "復原", "重做", "切換語言", "結束"}));
+        QCOMPARE(enabled, (QStringList{"新增檔案", "開啟…",
+                                       QString::fromStdString(textsOf(f.page).carddav_open()),
+                                       "復原", "重做", "切換語言", "結束"}));
         QVERIFY(f.find("newButton")->toolTip().contains(QStringLiteral("Ctrl+N")));
     }
 

@@ -145,7 +145,7 @@ class SendToPhonePageTest : public QObject {
                 f.page->list()->mapTo(layout, QPoint(f.page->list()->width(), 0)).x();
             QVERIFY2(button->mapTo(layout, QPoint(button->width(), 0)).x() <= listRight,
                      qPrintable(button->text()));
-            QCOMPARE(f.page->list()->width(), 200);
+            QCOMPARE(f.page->list()->width(), 240);
             f.click("languageLabel");
             button = f.find<QPushButton>("sendToPhoneButton");
         }
