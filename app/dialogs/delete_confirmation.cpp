@@ -17,15 +17,19 @@ DeleteConfirmation::DeleteConfirmation(QWidget* page)
     : QWidget(page),
       card_(new QWidget(this)),
       title_(new QLabel(card_)),
+      question_(new QLabel(card_)),
       hint_(new QLabel(card_)),
       cancel_(new QPushButton(card_)),
       delete_(new QPushButton(card_)) {
     setObjectName(QStringLiteral("deleteConfirmation"));
     card_->setObjectName(QStringLiteral("deleteConfirmationCard"));
     title_->setObjectName(QStringLiteral("deleteConfirmationTitle"));
+    question_->setObjectName(QStringLiteral("deleteConfirmationQuestion"));
     hint_->setObjectName(QStringLiteral("deleteConfirmationHint"));
     cancel_->setObjectName(QStringLiteral("dialogCancelButton"));
     delete_->setObjectName(QStringLiteral("dialogDeleteButton"));
+    question_->setWordWrap(true);
+    question_->setTextFormat(Qt::PlainText);
     hint_->setWordWrap(true);
     // Return presses the focused button, as Space does.
     cancel_->setAutoDefault(true);
@@ -34,6 +38,7 @@ DeleteConfirmation::DeleteConfirmation(QWidget* page)
     card_->setStyleSheet(
         QStringLiteral("QWidget#deleteConfirmationCard { background: white; border-radius: 6px; }"
                        "QLabel#deleteConfirmationTitle { font-size: 20px; font-weight: 500; }"
+                       "QLabel#deleteConfirmationQuestion { font-size: 16px; }"
                        "QLabel#deleteConfirmationHint { font-size: 15px; color: #555; }"
                        "QPushButton { color: #2196F3; background: transparent; border: none;"
                        " padding: 8px 14px; font-size: 15px; border-radius: 4px; }"
@@ -49,6 +54,7 @@ DeleteConfirmation::DeleteConfirmation(QWidget* page)
     layout->setContentsMargins(24, 24, 16, 12);
     layout->setSpacing(18);
     layout->addWidget(title_);
+    layout->addWidget(question_);
     layout->addWidget(hint_);
     layout->addLayout(buttons);
     card_->setFixedWidth(360);
@@ -67,12 +73,16 @@ void DeleteConfirmation::retranslate() {
     const S& s = textsOf(this);
     const QString title = QString::fromStdString(s.delete_contacts_title());
     title_->setText(title);
+    question_->setText(QString::fromStdString(
+        count_ == 1 ? s.delete_contact_question(names_.toStdString())
+                    : s.delete_contacts_question(count_, names_.toStdString())));
     hint_->setText(QString::fromStdString(s.delete_contacts_hint()));
     cancel_->setText(QString::fromStdString(s.cancel()));
     cancel_->setAccessibleName(cancel_->text());
     delete_->setText(QString::fromStdString(s.delete_()));
     delete_->setAccessibleName(delete_->text());
     card_->setAccessibleName(title);
+    card_->setAccessibleDescription(question_->text());
     setAccessibleName(title);
 }
 
@@ -82,7 +92,9 @@ void DeleteConfirmation::fitPage() {
     card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);
 }
 
-void DeleteConfirmation::open() {
+void DeleteConfirmation::open(std::size_t count, const QString& names) {
+    count_ = count;
+    names_ = names;
     retranslate();
     fitPage();
     show();

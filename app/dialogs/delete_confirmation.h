@@ -1,9 +1,12 @@
 // The confirmation asked before ticked cards are deleted: a modal card over the dimmed page
-// with a title, a hint and the buttons Cancel and Delete. A click outside the card, Escape
+// with a title, the question naming how many cards and the first of them, a hint and the
+// buttons Cancel and Delete. A click outside the card, Escape
 // or Cancel close it and change nothing; Delete closes it and then emits deleteConfirmed().
 #pragma once
 
 #include <QWidget>
+
+#include <cstddef>
 
 class QLabel;
 class QPushButton;
@@ -16,8 +19,9 @@ class DeleteConfirmation : public QWidget {
   public:
     explicit DeleteConfirmation(QWidget* page);
 
-    // Covers the page and shows the texts of the current language.
-    void open();
+    // Covers the page and shows the texts of the current language, asking about count cards
+    // whose first names are names (already joined).
+    void open(std::size_t count, const QString& names);
     bool isOpen() const { return isVisible(); }
 
     QWidget* card() const { return card_; }
@@ -41,10 +45,13 @@ class DeleteConfirmation : public QWidget {
 
     QWidget* card_;
     QLabel* title_;
+    QLabel* question_;
     QLabel* hint_;
     QPushButton* cancel_;
     QPushButton* delete_;
     bool pressedOutside_ = false;
+    std::size_t count_ = 0;
+    QString names_;
 };
 
 }  // namespace qf

@@ -42,11 +42,12 @@ EncodingQuestion::EncodingQuestion(const QString& fileName,
         // A label shows the names large and the encoding small above them; the item keeps the
         // plain text for screen readers.
         auto* item = new QListWidgetItem(list_);
-        item->setData(Qt::AccessibleTextRole, option.encoding + QStringLiteral("\n") + names);
+        const QString name = option.label.isEmpty() ? option.encoding : option.label;
+        item->setData(Qt::AccessibleTextRole, name + QStringLiteral("\n") + names);
         item->setData(kEncodingRole, option.encoding);
         item->setToolTip(names);
         auto* label = new QLabel;
-        label->setProperty("encoding", option.encoding);
+        label->setProperty("encoding", name);
         label->setProperty("names", names);
         label->setObjectName(QStringLiteral("encodingOption"));
         label->setTextFormat(Qt::RichText);

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "widgets/notice_bar.h"
+
 namespace qf {
 namespace {
 
@@ -16,7 +18,8 @@ constexpr int kPadding = 22;  // left and right, as the style sheet says
 
 }  // namespace
 
-Toast::Toast(const QString& text, bool error, QWidget* parent) : QLabel(parent), error_(error) {
+Toast::Toast(const QString& text, bool error, QWidget* parent, bool floating)
+    : QLabel(parent), error_(error) {
     setObjectName(QStringLiteral("toast"));
     setProperty("error", error);
     setAccessibleName(text);
@@ -33,12 +36,20 @@ Toast::Toast(const QString& text, bool error, QWidget* parent) : QLabel(parent),
         QStringLiteral("QLabel#toast { background: rgba(50, 50, 50, 230); color: white;"
                        " border-radius: 16px; padding: 10px 22px; font-size: 15px; }"
                        "QLabel#toast[error=\"true\"] { background: rgba(183, 28, 28, 240); }"));
-    parent->installEventFilter(this);
+    if (floating) parent->installEventFilter(this);
 }
 
 Toast* Toast::show(QWidget* over, const QString& text, int ms) {
     QWidget* host = over->window();
-    auto* toast = new Toast(text, ms <= 0, host);
+    // A window with a strip for notices shows them there, where they cover nothing.
+    if (auto* bar = host->findChild<NoticeBar*>()) {
+        auto* toast = new Toast(text, ms <= 0, bar, false);
+        bar->add(toast);
+        toast->QLabel::show();
+        if (ms > 0) QTimer::singleShot(ms, toast, &QObject::deleteLater);
+        return toast;
+    }
+    auto* toast = new Toast(text, ms <= 0, host, true);
     if (toast->error_) {
         // One line when it fits the window, wrapped at the window's width otherwise.
         toast->ensurePolished();

@@ -1,5 +1,6 @@
-// A short notice floating at the bottom of a window, removing itself after a while. An error
-// notice stays until the user clicks it (it shows a cross for that) or the page dismisses it.
+// A short notice at the bottom of a window, removing itself after a while: in the window's
+// notice strip (NoticeBar) where it has one, else floating. An error notice stays until the
+// user clicks it (it shows a cross for that) or the page dismisses it.
 #pragma once
 
 #include <QLabel>
@@ -19,7 +20,8 @@ class Toast : public QLabel {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    Toast(const QString& text, bool error, QWidget* parent);
+    // A floating notice keeps its place at the bottom of parent.
+    Toast(const QString& text, bool error, QWidget* parent, bool floating);
     void place();
 
     bool error_ = false;

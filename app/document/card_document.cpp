@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/add_card_command.h"
+#include "commands/add_cards_command.h"
 #include "commands/card_edit_command.h"
 #include "commands/delete_cards_command.h"
 #include "commands/merge_command.h"
@@ -88,11 +89,27 @@ void CardDocument::addCard() {
     undoStack_->push(new AddCardCommand(*this, state_.selectedIndex));
 }
 
+void CardDocument::addImportedCards(std::string cardText) {
+    state_.finishCards();
+    MyHomePageState imported;
+    imported.openCardText(std::move(cardText));
+    imported.finishCards();
+    std::vector<PlacedCard> cards;
+    cards.reserve(imported.cards.size());
+    for (auto& card : imported.cards)
+        cards.push_back({state_.cards.size() + cards.size(), std::move(card)});
+    if (cards.empty()) return;
+    undoStack_->push(new AddCardsCommand(*this, std::move(cards), state_.selectedIndex));
+}
+
 void CardDocument::deleteChecked() {
     state_.finishCards();
     // The model knows how many cards are ticked: the walk ends at the last of them.
-    std::vector<std::size_t> places =
-        state_.checkedPlaces(static_cast<std::size_t>(model_->checkedCount()));
+    deleteCards(state_.checkedPlaces(static_cast<std::size_t>(model_->checkedCount())));
+}
+
+void CardDocument::deleteCards(std::vector<std::size_t> places) {
+    state_.finishCards();
     if (places.empty()) {
         // Nothing to take back: the selection goes all the same.
         setSelection(-1);
@@ -102,12 +119,21 @@ void CardDocument::deleteChecked() {
     undoStack_->push(new DeleteCardsCommand(*this, std::move(places), state_.selectedIndex));
 }
 
-bool CardDocument::merge(const std::vector<std::size_t>& group, const std::string& region) {
+bool CardDocument::merge(const std::vector<std::size_t>& group, const std::string& region,
+                         const MergeChoice& choice) {
     state_.finishCards();
     if (!CardMerge::fits(group, state_.cards.size())) return false;
-    // The group fits, so the merge changes the document: one step.
-    undoStack_->push(new MergeCommand(*this, CardMerge(group, region)));
+    CardMerge merge(group, region, choice);
+    if (merge.group().size() < 2) return false;
+    // The cards merged fit, so the merge changes the document: one step.
+    undoStack_->push(new MergeCommand(*this, std::move(merge)));
     return true;
+}
+
+std::optional<MergePreview> CardDocument::previewMerge(const std::vector<std::size_t>& group,
+                                                       const MergeChoice& choice,
+                                                       const std::string& region) {
+    return qf::previewMerge(state_, group, choice, region);
 }
 
 void CardDocument::recordEdit(const Svcard* card, Svcard before) {
@@ -241,7 +267,7 @@ void CardDocument::putCards(std::vector<PlacedCard> taken, int selectAfter) {
 void CardDocument::restoreCard(std::size_t place, const Svcard& snapshot, int selectAfter) {
     state_.finishCards();
     if (place >= state_.cards.size()) return;
-    const bool sameText = state_.cards[place]->rawText() == snapshot.rawText();
+    const bool sameText = state_.cards[place]->textView() == snapshot.textView();
     if (sameText && state_.selectedIndex == selectAfter) return;
     if (!sameText) state_.restoreCard(place, snapshot);
     setSelection(selectAfter);

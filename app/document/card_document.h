@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/my_home_page_state.h"
+#include "duplicates/card_merge.h"
 
 class QUndoStack;
 
@@ -59,11 +61,21 @@ class CardDocument : public QObject {
 
     // Changes that are steps of the undo stack.
     void addCard();
+    // The cards of an imported text after the document's cards, the first of them selected.
+    void addImportedCards(std::string cardText);
     // Deletes the ticked cards; the selection goes.
     void deleteChecked();
-    // Merges the group of duplicates (card positions, ascending) into its first card,
-    // reading numbers in region; false when the group does not fit the document.
-    bool merge(const std::vector<std::size_t>& group, const std::string& region);
+    // Deletes the cards at places (ascending: the ticked cards the list shows); the selection
+    // goes.
+    void deleteCards(std::vector<std::size_t> places);
+    // Merges the group of duplicates (card positions, ascending) into its first card as the
+    // user chose (whose name, which cards stay out), reading numbers in the system's region;
+    // false when the group does not fit the document.
+    bool merge(const std::vector<std::size_t>& group, const std::string& region,
+               const MergeChoice& choice = {});
+    // What that merge would give, changing nothing; none when it would merge fewer than two.
+    std::optional<MergePreview> previewMerge(const std::vector<std::size_t>& group,
+                                             const MergeChoice& choice, const std::string& region);
     // A field of the editor wrote into card, which was before as it was: a step, unless the
     // card has left the document or the change happens while a step is being applied.
     void recordEdit(const Svcard* card, Svcard before);

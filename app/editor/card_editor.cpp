@@ -32,7 +32,7 @@ constexpr int kPartCount = 6;  // the five N parts and the nickname
 const char* const kPartNames[kPartCount] = {"familyNameField", "givenNameField", "middleNameField",
                                             "prefixField",     "suffixField",    "nicknameField"};
 
-bool isTelephoneChar(QChar c) { return isTelephoneCharacter(c.unicode()); }
+bool isTelephoneChar(QChar c) { return c.isSurrogate() || isTelephoneCharacter(c.unicode()); }
 
 // N holds the additional names third, the prefix fourth; the editor shows family, given,
 // middle, prefix, suffix: the same order.

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include "widgets/window_keys.h"
+
 namespace qf {
 
 EditorLineEdit::EditorLineEdit(QWidget* parent) : QLineEdit(parent) {
@@ -48,7 +50,7 @@ void EditorLineEdit::load(const QString& text) {
 }
 
 bool EditorLineEdit::hasUnwrittenChange() const {
-    return edited_ && attached_ && (onlyChanges_ || !text().isEmpty()) && text() != written_;
+    return edited_ && attached_ && text() != written_;
 }
 
 bool EditorLineEdit::event(QEvent* event) {
@@ -56,7 +58,8 @@ bool EditorLineEdit::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
             key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
-            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+            isWindowShortcut(*key)) {
             event->ignore();
             return false;
         }
@@ -67,7 +70,9 @@ bool EditorLineEdit::event(QEvent* event) {
 bool EditorLineEdit::write() {
     const QString value = text();
     if (!attached_) return false;
-    if (onlyChanges_ ? value == written_ : value.isEmpty()) {
+    // An empty field writes only when the user emptied it: a field that was empty stays so
+    // without touching the card. A field that writes only changes skips its own text.
+    if (onlyChanges_ ? value == written_ : (value.isEmpty() && written_.isEmpty())) {
         edited_ = false;
         return false;
     }

@@ -1,5 +1,6 @@
 // The single-line field of the card editor's rows. It writes its text (emits written(), which
-// its row turns into a change of the card) when it loses keyboard focus with a non-empty text, and
+// its row turns into a change of the card) when it loses keyboard focus, an emptied field
+// included (the row then removes the value), and
 // remembers whether the user has typed since the text was last loaded or written, so that a redraw
 // can save such text first.
 #pragma once
@@ -42,13 +43,14 @@ class EditorLineEdit : public QLineEdit {
     // Shows a text read from the card; the field then has no unwritten edit.
     void load(const QString& text);
 
-    // Writes the text as a loss of focus would: nothing when it is empty. True when written.
+    // Writes the text as a loss of focus would: nothing when it is empty and was empty when
+    // loaded or written last. True when written.
     bool write();
     // Writes only when the user changed the text since it was last loaded or written.
     bool writeIfEdited();
     bool hasUnwrittenEdit() const { return edited_; }
-    // True when the user typed a text that writing would put into the card: not empty and
-    // not the text loaded or written last.
+    // True when the user typed a text that writing would put into the card: not the text
+    // loaded or written last (an emptied field included).
     bool hasUnwrittenChange() const;
 
   signals:
@@ -57,8 +59,8 @@ class EditorLineEdit : public QLineEdit {
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;
-    // Undo and redo belong to the document, not to the field: the window's shortcuts get
-    // them even while the field has focus.
+    // Undo and redo belong to the document, not to the field, and Export and Find duplicates
+    // to the window: the window's shortcuts get them even while the field has focus.
     bool event(QEvent* event) override;
 
   private:

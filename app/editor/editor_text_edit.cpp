@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "widgets/window_keys.h"
+
 namespace qf {
 
 EditorTextEdit::EditorTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -47,7 +49,8 @@ bool EditorTextEdit::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
             key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
-            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+            isWindowShortcut(*key)) {
             event->ignore();
             return false;
         }

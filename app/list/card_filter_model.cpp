@@ -127,6 +127,7 @@ void CardFilterModel::setSearchText(const QString& text) {
         filtered_ = true;
         query_ = query;
         rows_ = kept->rows;
+        holdsStaleRows_ = false;
         endResetModel();
         return;
     }
@@ -158,6 +159,7 @@ void CardFilterModel::startSearch(bool narrow) {
     }
     candidate_ = 0;
     rows_.clear();
+    holdsStaleRows_ = false;
     pending_.clear();
     filtered_ = true;
     scanning_ = true;
@@ -245,7 +247,12 @@ void CardFilterModel::stopSearch() {
 }
 
 void CardFilterModel::keep() {
-    if (kept_.empty() || kept_.back().query != query_) kept_.push_back({query_, rows_});
+    if (!kept_.empty() && kept_.back().query == query_) return;
+    // Cards added or edited while the query showed stay in view until it changes; a later
+    // backspace to this query takes back only the cards that match it.
+    std::vector<int> rows = rows_;
+    if (holdsStaleRows_) std::erase_if(rows, [this](int row) { return !matches(row); });
+    kept_.push_back({query_, std::move(rows)});
     // The kept results hold at most twice the document's rows; the oldest go first.
     const std::size_t limit = std::max<std::size_t>(1 << 16, 2 * keys_.size());
     std::size_t held = 0;
@@ -261,6 +268,7 @@ void CardFilterModel::keep() {
 void CardFilterModel::restart() {
     stopSearch();
     rows_.clear();
+    holdsStaleRows_ = false;
     scanAll_ = true;
     next_ = 0;
     scanning_ = true;
@@ -284,6 +292,7 @@ void CardFilterModel::onDataChanged(const QModelIndex& topLeft, const QModelInde
         keys_.invalidate(static_cast<std::size_t>(first));
         kept_.clear();
         if (filtered_ && rowOfSource(first) < 0) narrowable_ = false;
+        if (filtered_ && rowOfSource(first) >= 0) holdsStaleRows_ = true;
     }
     if (!filtered_) {
         emit dataChanged(index(first, 0), index(last, 0), roles);
@@ -350,7 +359,12 @@ void CardFilterModel::onRowsInserted(const QModelIndex&, int first, int last) {
         // cards put back (an undo) are shown when they match.
         std::vector<int> shown;
         for (int row = first; row <= last; ++row) {
-            if (cards_->insertingNewCard() || matches(row)) shown.push_back(row);
+            if (matches(row)) {
+                shown.push_back(row);
+            } else if (cards_->insertingNewCard()) {
+                shown.push_back(row);
+                holdsStaleRows_ = true;
+            }
         }
         if (!shown.empty()) {
             const int place = static_cast<int>(at - rows_.begin());

@@ -108,6 +108,9 @@ class CardFilterModel : public QAbstractProxyModel {
     int next_ = 0;
     // False once a card that is not shown changed: its new text may match a narrower query.
     bool narrowable_ = true;
+    // True once rows_ shows a card that may not match the query: one added or edited while
+    // the query showed.
+    bool holdsStaleRows_ = false;
     // Matches found by slices and not yet shown: the list takes them in a few larger steps,
     // since every step lays out its rows again.
     std::vector<int> pending_;

@@ -32,8 +32,9 @@ ListCardView::ListCardView(CardListModel* model, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
-    // A click on the list does not take the keyboard focus from a field being edited; the
-    // list can still be reached with the Tab key.
+    // A tap on a tick box does not take the keyboard focus from a field being edited; a tap
+    // on a row's text gives the list the focus (mouseReleaseEvent), so the arrows go on from
+    // there.
     setFocusPolicy(Qt::TabFocus);
     viewport()->setAutoFillBackground(false);
     // After the item view's own handling of the change (connected by setModel).
@@ -321,6 +322,7 @@ void ListCardView::mouseReleaseEvent(QMouseEvent* event) {
     if (area == CardListDelegate::Area::Text) {
         redrawRowsInView();
         emit cardSelected(filter_->sourceRow(row));
+        setFocus(Qt::MouseFocusReason);
     } else if (area == CardListDelegate::Area::Tick) {
         toggleTick(row);
     }

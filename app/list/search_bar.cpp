@@ -11,6 +11,7 @@
 
 #include "list/list_card_view.h"
 #include "shell/l10n_qt.h"
+#include "widgets/window_keys.h"
 
 namespace qf {
 
@@ -25,6 +26,7 @@ SearchBar::SearchBar(ListCardView* list, QWidget* parent)
     field_->setClearButtonEnabled(true);
     field_->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 6px; font-size: 14px; }"));
     field_->installEventFilter(this);
+    field_->installEventFilter(new WindowKeysThrough(this));
     count_->setObjectName(QStringLiteral("searchCount"));
     count_->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));
     // The count takes its line whether it shows or not, so the list never jumps.

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "dialogs/encoding_question.h"
+#include "dialogs/import_question.h"
 
 namespace qf {
 
@@ -18,26 +20,17 @@ std::optional<QString> DesktopPlatform::openFileName(QWidget* parent, const QStr
     return path;
 }
 
-std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const QString& title,
-                                                     const QString& proposedName,
-                                                     const QString& start) {
-    // start names the file opened last; the dialog opens in its folder with the proposed name.
-    const QString initial =
-        start.isEmpty() ? proposedName : QFileInfo(start).dir().filePath(proposedName);
-    // No filter: every file is listed and nothing is appended to the name the user types.
-    const QString path = QFileDialog::getSaveFileName(parent, title, initial);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
-}
+namespace {
 
-std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QString& title,
-                                                       const QString& proposedName,
-                                                       const QString& start,
-                                                       const QStringList& filters) {
+// The save dialog with the kinds of file in filters. start names the file opened last; the
+// dialog opens in its folder with the proposed name.
+std::optional<QString> askSaveName(QWidget* parent, const QString& title,
+                                   const QString& proposedName, const QString& start,
+                                   const QStringList& filters, const QString& objectName) {
     const QString initial =
         start.isEmpty() ? proposedName : QFileInfo(start).dir().filePath(proposedName);
     QFileDialog dialog(parent, title, initial, filters.join(QStringLiteral(";;")));
-    dialog.setObjectName(QStringLiteral("exportDialog"));
+    dialog.setObjectName(objectName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
@@ -53,6 +46,22 @@ std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QS
         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const QString& title,
+                                                     const QString& proposedName,
+                                                     const QString& start,
+                                                     const QStringList& filters) {
+    return askSaveName(parent, title, proposedName, start, filters, QStringLiteral("saveDialog"));
+}
+
+std::optional<QString> DesktopPlatform::exportFileName(QWidget* parent, const QString& title,
+                                                       const QString& proposedName,
+                                                       const QString& start,
+                                                       const QStringList& filters) {
+    return askSaveName(parent, title, proposedName, start, filters, QStringLiteral("exportDialog"));
 }
 
 UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQuestion& question) {
@@ -78,6 +87,16 @@ UnsavedAnswer DesktopPlatform::askUnsavedChanges(QWidget* parent, const UnsavedQ
 
 QDateTime DesktopPlatform::now() { return QDateTime::currentDateTime(); }
 
+QString DesktopPlatform::systemLocaleName() {
+    // The locale of telephone numbers as POSIX orders its variables; where none is set (and
+    // on systems without them) the locale Qt reads from the system.
+    for (const char* variable : {"LC_ALL", "LC_TELEPHONE", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty()) return name;
+    }
+    return QLocale::system().name();
+}
+
 void DesktopPlatform::dismissNotices() {
     for (const QPointer<Toast>& toast : std::as_const(toasts_)) {
         if (toast) toast->deleteLater();
@@ -97,5 +116,26 @@ std::optional<QString> DesktopPlatform::askEncoding(QWidget* parent, const QStri
     if (question.exec() != QDialog::Accepted) return std::nullopt;
     return question.chosenEncoding();
 }
+
+ImportAnswer DesktopPlatform::askImportMode(QWidget* parent, const ImportQuestion& question) {
+    return ImportQuestionBox::ask(parent, question);
+}
+
+bool DesktopPlatform::confirm(QWidget* parent, const Confirmation& question) {
+    QMessageBox box(QMessageBox::Warning, question.title, question.text, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("confirmation"));
+    QPushButton* accept = box.addButton(question.accept, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(question.reject, QMessageBox::RejectRole);
+    accept->setObjectName(QStringLiteral("confirmAcceptButton"));
+    reject->setObjectName(QStringLiteral("confirmRejectButton"));
+    // The safe answer is the one Return gives.
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+std::vector<net::LocalAddress> DesktopPlatform::localAddresses() { return net::localAddresses(); }
 
 }  // namespace qf

@@ -1,8 +1,11 @@
 #include "shell/loaded_layout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <string>
@@ -19,7 +22,9 @@
 namespace qf {
 namespace {
 
-constexpr int kListWidth = 200;
+// The list column's width until the user drags the splitter, and the narrowest it goes.
+constexpr int kListWidth = 240;
+constexpr int kListMinWidth = 180;
 
 }  // namespace
 
@@ -34,15 +39,18 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     setObjectName(QStringLiteral("loadedLayout"));
     addButton_ = makeButton("addButton", &LoadedLayout::addRequested);
     exportButton_ = makeButton("exportButton", &LoadedLayout::exportRequested);
+    sendButton_ = makeButton("sendToPhoneButton", &LoadedLayout::sendToPhoneRequested);
     duplicatesButton_ = makeButton("duplicatesButton", &LoadedLayout::duplicatesRequested);
     openButton_ = makeButton("loadedOpenButton", &LoadedLayout::openRequested);
     addressBookButton_ =
         makeButton("loadedOpenAddressBookButton", &LoadedLayout::addressBookRequested);
     uploadButton_ = makeButton("uploadButton", &LoadedLayout::uploadRequested);
     list_ = new ListCardView(model);
-    list_->setFixedWidth(kListWidth);
 
-    auto* column = new QVBoxLayout;
+    auto* listPane = new QWidget;
+    listPane->setObjectName(QStringLiteral("listPane"));
+    listPane->setMinimumWidth(kListMinWidth);
+    auto* column = new QVBoxLayout(listPane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* addRow = new QHBoxLayout;
@@ -59,7 +67,7 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     duplicatesRow->addStretch();
     column->addLayout(duplicatesRow);
     // One button a row: side by side they would widen the column past the list.
-    for (QPushButton* button : {addressBookButton_, uploadButton_}) {
+    for (QPushButton* button : {sendButton_, addressBookButton_, uploadButton_}) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(10, 0, 10, 10);
         row->addWidget(button);
@@ -68,23 +76,51 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     }
     // The search filters the list beneath it; it comes before the list for the Tab key.
     auto* search = new SearchBar(list_);
-    search->setFixedWidth(kListWidth);
     column->addWidget(search);
     searchField_ = search->field();
     column->addWidget(list_, 1);
 
     editorArea_ = new EditorArea(editorBottomRoom);
+    editorPane_ = new QWidget;
+    editorPane_->setObjectName(QStringLiteral("editorPane"));
+    auto* editorRow = new QHBoxLayout(editorPane_);
+    editorRow->setContentsMargins(0, 0, 0, 0);
+    editorRow->setSpacing(0);
+    editorRow->addWidget(theme::makeDivider(editorPane_));
+    editorRow->addWidget(editorArea_, 1);
+
+    // The list column is as wide as the user drags it; the editor takes the rest.
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("listSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(5);
+    splitter_->addWidget(listPane);
+    splitter_->addWidget(editorPane_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({kListWidth, 10 * kListWidth});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildSidePanel());
-    layout->addLayout(column);
-    layout->addWidget(theme::makeDivider(this));
-    layout->addWidget(editorArea_, 1);
+    layout->addWidget(splitter_);
+
+    // The panel for ticked cards opens over the editor's edge beside the list, so that the
+    // rows never move under the pointer while boxes are being ticked.
+    buildSidePanel();
+    editorPane_->installEventFilter(this);
     QWidget::setTabOrder(searchField_, list_);
 }
 
-QWidget* LoadedLayout::buildSidePanel() {
+bool LoadedLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editorPane_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        sidePanel_->setGeometry(0, 0, SidePanel::kOpenWidth, editorPane_->height());
+        sidePanel_->raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoadedLayout::buildSidePanel() {
     auto* content = new QWidget;
     deleteButton_ = makeButton("deleteButton", &LoadedLayout::deleteRequested);
     cancelButton_ = makeButton("cancelButton", &LoadedLayout::cancelRequested);
@@ -94,14 +130,20 @@ QWidget* LoadedLayout::buildSidePanel() {
     layout->addStretch();
     layout->addWidget(deleteButton_);
     layout->addWidget(cancelButton_);
+    hiddenTicks_ = new QLabel;
+    hiddenTicks_->setObjectName(QStringLiteral("hiddenTicksLabel"));
+    hiddenTicks_->setWordWrap(true);
+    hiddenTicks_->setAlignment(Qt::AlignCenter);
+    hiddenTicks_->hide();
+    layout->addWidget(hiddenTicks_);
     layout->addStretch();
-    sidePanel_ = new SidePanel(content);
-    return sidePanel_;
+    sidePanel_ = new SidePanel(content, editorPane_);
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_,         exportButton_, openButton_,  duplicatesButton_,
-            addressBookButton_, uploadButton_, searchField_, list_};
+    return {addButton_,        exportButton_, openButton_,
+            duplicatesButton_, sendButton_,   addressBookButton_,
+            uploadButton_,     searchField_,  list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
@@ -115,6 +157,7 @@ void LoadedLayout::retranslate() {
         {cancelButton_, s.cancel()},
         {addButton_, s.add()},
         {exportButton_, s.export_()},
+        {sendButton_, s.send_to_phone()},
         {openButton_, s.open()},
         {duplicatesButton_, s.duplicates_title()},
         {addressBookButton_, s.carddav_open()},
@@ -124,8 +167,19 @@ void LoadedLayout::retranslate() {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
+    sendButton_->setToolTip(QString::fromStdString(s.tooltip_with_key(
+        s.send_to_phone(), kSendToPhoneKey.toString(QKeySequence::NativeText).toStdString())));
     addressBookButton_->setToolTip(addressBookButton_->text() + QStringLiteral(" (") +
                                    kOpenAddressBookKey.toString(QKeySequence::NativeText) + u')');
+    hiddenTicks_->setText(QString::fromStdString(s.delete_hidden_ticks(hiddenTickCount_)));
+    hiddenTicks_->setAccessibleName(hiddenTicks_->text());
+}
+
+void LoadedLayout::setTicks(std::size_t shown, std::size_t hidden) {
+    deleteButton_->setEnabled(shown > 0);
+    hiddenTickCount_ = hidden;
+    hiddenTicks_->setVisible(hidden > 0);
+    retranslate();
 }
 
 void LoadedLayout::setUploadOffered(bool offered) { uploadButton_->setVisible(offered); }

@@ -7,12 +7,14 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 
 #include <algorithm>
 
 #include "carddav/address_book_actions.h"
 #include "shell/l10n_qt.h"
 #include "shell/my_home_page.h"
+#include "shell/splitter_memory.h"
 #include "shell/theme.h"
 
 namespace qf {
@@ -58,6 +60,10 @@ MyApp::MyApp(Platform& platform, QSettings* settings)
     QObject::connect(page_, &MyHomePage::languageChangeRequested, page_,
                      [this] { changeLanguage(); });
     frame_->setCentralWidget(page_);
+    // The list's width is where the user left it.
+    if (settings_)
+        new SplitterMemory(page_->findChild<QSplitter*>(QStringLiteral("listSplitter")), settings_,
+                           QStringLiteral("window/listSplitter"));
     // Closing the window asks about unsaved changes first.
     frame_->installEventFilter(page_);
     page_->updateTitle();

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -11,15 +13,23 @@
 #include "carddav/address_book_actions.h"
 #include "dialogs/delete_confirmation.h"
 #include "dialogs/duplicates_dialog.h"
-#include "duplicates/number_key.h"
+#include "dialogs/merge_preview_dialog.h"
+#include "duplicates/number_region.h"
 #include "editor/card_editor.h"
 #include "editor/editor_area.h"
+#include "editor/editor_line_edit.h"
+#include "files/disk_change_bar.h"
+#include "files/disk_watch.h"
 #include "files/drop_filter.h"
 #include "files/file_actions.h"
 #include "l10n/intl/messages_all.h"
 #include "list/card_filter_model.h"
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
+#include "list/search_bar.h"
+#include "list/shown_ticks.h"
+#include "send/send_cards.h"
+#include "send/send_to_phone_dialog.h"
 #include "shell/empty_layout.h"
 #include "shell/l10n_qt.h"
 #include "shell/loaded_layout.h"
@@ -27,6 +37,8 @@
 #include "shell/theme.h"
 #include "shell/title_bar.h"
 #include "shell/window_keys.h"
+#include "shell/window_menu.h"
+#include "widgets/notice_bar.h"
 #include "widgets/save_button.h"
 #include "widgets/side_panel.h"
 #include "widgets/tap_label.h"
@@ -35,11 +47,10 @@ namespace qf {
 namespace {
 
 constexpr int kSaveButtonMargin = 16;
+// The names the delete confirmation shows before "…".
+constexpr std::size_t kNamesAsked = 3;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// The region telephone numbers are read in: the current language's.
-std::string currentRegion() { return regionForLanguage(currentLocaleName().value_or("zh_TW")); }
 
 }  // namespace
 
@@ -59,6 +70,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     editorArea_ = loadedLayout_->editorArea();
     connect(loadedLayout_, &LoadedLayout::addRequested, this, &MyHomePage::addCard);
     connect(loadedLayout_, &LoadedLayout::exportRequested, this, &MyHomePage::exportContacts);
+    connect(loadedLayout_, &LoadedLayout::sendToPhoneRequested, this, &MyHomePage::sendToPhone);
     connect(loadedLayout_, &LoadedLayout::openRequested, this, &MyHomePage::openFromDialog);
     connect(loadedLayout_, &LoadedLayout::duplicatesRequested, this, &MyHomePage::findDuplicates);
     connect(loadedLayout_, &LoadedLayout::addressBookRequested, this, &MyHomePage::openAddressBook);
@@ -66,6 +78,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
     connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
     connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
+    connect(list_->filterModel(), &CardFilterModel::countsChanged, this, &MyHomePage::updateTicks);
     connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
     connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
     editorArea_->setPhotoChooser([this]() -> std::optional<QString> {
@@ -87,7 +100,12 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     titleBar_ = new TitleBar;
     connect(titleBar_, &TitleBar::languageTapped, this, &MyHomePage::tapLanguage);
     layout->addWidget(titleBar_);
+    diskChangeBar_ = new DiskChangeBar;
+    layout->addWidget(diskChangeBar_);
     layout->addWidget(body_, 1);
+    // Notices take room of their own under the body rather than covering its controls.
+    layout->addWidget(new NoticeBar(this));
+    body_->installEventFilter(this);
 
     saveButton_ = new SaveButton(this);
     connect(saveButton_, &SaveButton::clicked, this, &MyHomePage::save);
@@ -97,7 +115,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
 
     files_ = new FileActions(document_, platform_, this);
     addressBooks_ = new AddressBookActions(document_, platform_, this);
-    addressBooks_->region = [] { return currentRegion(); };
+    addressBooks_->region = [this] { return systemRegion(); };
     addressBooks_->isIdle = [this] {
         return !dialogIsOpen() && !QApplication::activeModalWidget() &&
                !(editor() &&
@@ -109,6 +127,14 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
         if (!addressBooks_->session()) return std::nullopt;
         return addressBooks_->saveAndWait();
     };
+    connect(files_->diskWatch(), &DiskWatch::changed, this,
+            [this] { diskChangeBar_->showFor(QFileInfo(files_->diskWatch()->path()).fileName()); });
+    connect(files_->diskWatch(), &DiskWatch::watchStarted, diskChangeBar_, &QWidget::hide);
+    connect(diskChangeBar_, &DiskChangeBar::reloadRequested, this, &MyHomePage::reloadFromDisk);
+    // A document from an address book has no file to watch.
+    connect(addressBooks_, &AddressBookActions::sessionChanged, this, [this] {
+        if (addressBooks_->session()) files_->diskWatch()->watch(QString());
+    });
     drops_ = new DropFilter(body_, this);
     connect(drops_, &DropFilter::draggingChanged, this, [this](bool dragging) {
         beforeAction();
@@ -145,8 +171,8 @@ MyHomePage::~MyHomePage() {
     editorArea_ = nullptr;
 }
 
-void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
-                         const std::function<void()>& action) {
+QAction* MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                             const std::function<void()>& action) {
     auto* keyAction = new QAction(this);
     keyAction->setShortcuts(keys);
     keyAction->setShortcutContext(Qt::WindowShortcut);
@@ -155,32 +181,68 @@ void MyHomePage::addKeys(const QList<QKeySequence>& keys, bool needsDocument,
         action();
     });
     addAction(keyAction);
+    return keyAction;
 }
 
 CardEditor* MyHomePage::editor() const { return editorArea_ ? editorArea_->editor() : nullptr; }
 
+SendToPhoneDialog* MyHomePage::sendDialog() const { return sendDialog_; }
+
 bool MyHomePage::dialogIsOpen() const {
-    return deleteConfirmation_->isOpen() || addressBooks_->isBusy();
+    return deleteConfirmation_->isOpen() || addressBooks_->isBusy() ||
+           (sendDialog_ && sendDialog_->isVisible());
 }
 
 void MyHomePage::addShortcuts() {
     // The keys act while no dialog covers the page. Undo and redo also reach here from a
-    // focused field of the editor, which leaves them to the document.
-    addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, false, [this] { openFromDialog(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, false, [this] { createNewFile(); });
-    addKeys({kOpenAddressBookKey}, false, [this] { openAddressBook(); });
+    // focused field of the editor, which leaves them to the document. The menu lists them all.
+    menu_ = new WindowMenu(titleBar_->menuButton(), this);
+    const auto key = [](QKeyCombination combination) { return QList{QKeySequence(combination)}; };
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_N), false, [this] { createNewFile(); }), &S::menu_new,
+               {QStringLiteral("newButton")});
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_O), false, [this] { openFromDialog(); }),
+               &S::menu_open, {QStringLiteral("openButton"), QStringLiteral("loadedOpenButton")});
+    menu_->add(addKeys({kOpenAddressBookKey}, false, [this] { openAddressBook(); }),
+               &S::carddav_open);
     addKeys({kRefreshKey}, true, [this] { refreshAddressBook(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, false, [this] { window()->close(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_E)}, true, [this] { exportContacts(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_D)}, true, [this] { findDuplicates(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, false, [this] { undo(); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-            false, [this] { redo(); });
+    menu_->add(addKeys(QKeySequence::keyBindings(QKeySequence::Save), true, [this] { save(); }),
+               &S::menu_save, {QStringLiteral("saveButton")}, true);
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_E), true, [this] { exportContacts(); }),
+               &S::menu_export, {QStringLiteral("exportButton")}, true);
+    menu_->addSeparator();
+    menu_->add(addKeys({}, true, [this] { addCard(); }), &S::menu_add,
+               {QStringLiteral("addButton")}, true);
+    // The search field's own shortcut focuses it; the menu's entry does what it does.
+    const QKeySequence find(QKeySequence::Find);
+    menu_->add(addKeys({}, true,
+                       [this] {
+                           if (auto* search = findChild<SearchBar*>()) search->focusField();
+                       }),
+               &S::menu_search, {}, true, &find);
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_D), true, [this] { findDuplicates(); }),
+               &S::menu_duplicates, {QStringLiteral("duplicatesButton")}, true);
+    menu_->add(addKeys({kSendToPhoneKey}, true, [this] { sendToPhone(); }), &S::send_to_phone,
+               {QStringLiteral("sendToPhoneButton")}, true);
     // A text field keeps Delete for its own text.
-    addKeys({QKeySequence(Qt::Key_Delete)}, true, [this] {
-        if (document_.model()->checkedCount() > 0) askToDeleteChecked();
-    });
+    menu_->add(
+        addKeys(key(Qt::Key_Delete), true,
+                [this] {
+                    if (static_cast<std::size_t>(document_.model()->checkedCount()) > hiddenTicks())
+                        askToDeleteChecked();
+                }),
+        &S::menu_delete_ticked, {QStringLiteral("deleteButton")}, true);
+    menu_->addSeparator();
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_Z), false, [this] { undo(); }), &S::menu_undo);
+    menu_->add(addKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                        QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                       false, [this] { redo(); }),
+               &S::menu_redo);
+    menu_->addSeparator();
+    menu_->add(addKeys({}, false, [this] { tapLanguage(); }), &S::menu_language,
+               {QStringLiteral("languageLabel")});
+    menu_->add(addKeys(key(Qt::CTRL | Qt::Key_Q), false, [this] { window()->close(); }),
+               &S::menu_quit);
+    menu_->addTooltip(QStringLiteral("cancelButton"), &S::cancel);
 }
 
 void MyHomePage::retranslate() {
@@ -188,15 +250,18 @@ void MyHomePage::retranslate() {
     titleBar_->retranslate();
     emptyLayout_->retranslate();
     loadedLayout_->retranslate();
+    diskChangeBar_->retranslate();
     // The icon-only save button is named by the catalogue's "save" text, which has no
     // accessor of its own because nothing shows it.
     saveButton_->setAccessibleName(qs(s.save()));
+    menu_->retranslate();
     updateTitle();
 }
 
 void MyHomePage::rebuild() {
     retranslate();
     const bool loaded = document_.isLoaded();
+    menu_->setDocumentLoaded(loaded);
     layouts_->setCurrentWidget(loaded ? static_cast<QWidget*>(loadedLayout_) : emptyLayout_);
     emptyLayout_->update();
     saveButton_->setVisible(loaded);
@@ -204,7 +269,7 @@ void MyHomePage::rebuild() {
     if (loaded) {
         placeSaveButton();
         saveButton_->raise();
-        loadedLayout_->sidePanel()->setOpen(document_.model()->checkedCount() > 0);
+        updateTicks();
         // The list's current row (where its keys act) follows the selection, without
         // scrolling: a tap selects a row in view, and the actions scroll as they need.
         const CardFilterModel* rows = list_->filterModel();
@@ -238,9 +303,9 @@ void MyHomePage::updateEditor() {
 }
 
 void MyHomePage::setTabOrder() {
-    // Tab walks the title bar, the buttons over the list, the list, the editor's fields and
-    // then the save button (which floats above the editor and was made before it).
-    std::vector<QWidget*> order{titleBar_->languageLabel()};
+    // Tab walks the title bar (language, menu), the buttons over the list, the list, the editor's
+    // fields and then the save button (which floats above the editor and was made before it).
+    std::vector<QWidget*> order{titleBar_->languageLabel(), titleBar_->menuButton()};
     for (QWidget* widget : loadedLayout_->tabOrderBeforeEditor()) order.push_back(widget);
     if (editor())
         for (QWidget* field : editor()->tabChain()) order.push_back(field);
@@ -257,7 +322,7 @@ void MyHomePage::dropEditor() {
 
 void MyHomePage::cardWritten() {
     Svcard* card = editBaseCard_;
-    if (card && editBase_ && card->rawText() != editBase_->rawText()) {
+    if (card && editBase_ && card->textView() != editBase_->textView()) {
         Svcard before = std::exchange(*editBase_, *card);
         // A field left with the text it had still writes, which may only tidy the card's text
         // (line ends, the form of its lines): the user changed nothing, so there is no step.
@@ -273,6 +338,8 @@ void MyHomePage::cardWritten() {
 void MyHomePage::beforeAction(bool leaveEditor) {
     // Every action may read any card: the cards of a large file still being built are waited for.
     document_.finishCards();
+    // Nor may a search for duplicates read cards that the action changes.
+    if (duplicatesDialog_) duplicatesDialog_->stopSearch();
     if (!editor()) return;
     editor()->commitFocusedField();
     if (leaveEditor) editor()->leaveFocusedField();
@@ -327,6 +394,23 @@ void MyHomePage::exportContacts() {
     files_->exportContacts();
 }
 
+void MyHomePage::sendToPhone() {
+    if (!document_.isLoaded() || sendDialog_) return;
+    // Typed text is written into its card first, so that the phone gets what a save would write.
+    beforeAction();
+    const CardsToSend sending = cardsToSend(document_.state());
+    sendDialog_ =
+        new SendToPhoneDialog(sending.text, sending.cards, this, platform_.localAddresses());
+    sendDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    sendDialog_->setWindowModality(Qt::WindowModal);
+    sendDialog_->open();
+}
+
+void MyHomePage::reloadFromDisk() {
+    beforeAction(true);
+    if (mayDropChanges()) files_->reload();
+}
+
 void MyHomePage::addCard() {
     beforeAction();
     document_.addCard();
@@ -337,14 +421,44 @@ void MyHomePage::uncheckAll() {
     document_.uncheckAll();
 }
 
+std::size_t MyHomePage::hiddenTicks() const {
+    const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
+    const CardFilterModel& rows = *list_->filterModel();
+    // Without a search every ticked card is shown: no walk over the cards.
+    if (ticked == 0 || !rows.isFiltered()) return 0;
+    return shownTicks(document_.state(), rows, ticked).hidden;
+}
+
+std::vector<std::size_t> MyHomePage::tickedShownPlaces() const {
+    const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
+    const CardFilterModel& rows = *list_->filterModel();
+    if (!rows.isFiltered()) return document_.state().checkedPlaces(ticked);
+    return shownTicks(document_.state(), rows, ticked).shown;
+}
+
+void MyHomePage::updateTicks() {
+    if (!document_.isLoaded()) return;
+    const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
+    const std::size_t hidden = hiddenTicks();
+    loadedLayout_->sidePanel()->setOpen(ticked > 0);
+    loadedLayout_->setTicks(ticked - hidden, hidden);
+}
+
 void MyHomePage::askToDeleteChecked() {
     beforeAction();
-    deleteConfirmation_->open();
+    // Delete acts on what the search shows once it has looked at every card.
+    list_->filterModel()->finishSearch();
+    std::vector<std::size_t> shown = tickedShownPlaces();
+    if (shown.empty()) return;
+    deleteConfirmation_->open(shown.size(),
+                              firstNames(document_.state(), shown, kNamesAsked, textsOf(this)));
 }
 
 void MyHomePage::deleteChecked() {
     beforeAction(true);
-    document_.deleteChecked();
+    list_->filterModel()->finishSearch();
+    // The ticks of the cards the search hides are kept.
+    document_.deleteCards(tickedShownPlaces());
 }
 
 void MyHomePage::selectCard(int index) {
@@ -388,7 +502,7 @@ void MyHomePage::showStep() {
     if (selected.isValid()) list_->scrollTo(selected);
     // An open duplicates list shows the groups of the document as it is now.
     if (duplicatesDialog_ && duplicatesDialog_->isVisible())
-        duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
+        duplicatesDialog_->showGroupsOf(document_.state(), systemRegion());
 }
 
 bool MyHomePage::isModified() const {
@@ -421,18 +535,53 @@ void MyHomePage::findDuplicates() {
     if (!duplicatesDialog_) {
         duplicatesDialog_ = new DuplicatesDialog(this);
         connect(duplicatesDialog_, &DuplicatesDialog::mergeRequested, this,
-                &MyHomePage::mergeDuplicates);
+                &MyHomePage::askToMerge);
+        // A change of the cards' rows stops a search reading them first.
+        const auto stop = [this] { duplicatesDialog_->stopSearch(); };
+        connect(document_.model(), &QAbstractItemModel::rowsAboutToBeInserted, duplicatesDialog_,
+                stop);
+        connect(document_.model(), &QAbstractItemModel::rowsAboutToBeRemoved, duplicatesDialog_,
+                stop);
+        connect(document_.model(), &QAbstractItemModel::modelAboutToBeReset, duplicatesDialog_,
+                stop);
     }
-    duplicatesDialog_->showGroupsOf(document_.state(), currentRegion());
+    duplicatesDialog_->showGroupsOf(document_.state(), systemRegion());
     duplicatesDialog_->open();
 }
 
-bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group) {
+std::string MyHomePage::systemRegion() const {
+    return regionOfLocale(platform_.systemLocaleName().toStdString());
+}
+
+void MyHomePage::askToMerge(const std::vector<std::size_t>& group) {
     beforeAction(true);
-    return document_.merge(group, currentRegion());
+    std::vector<CardFields> fields;
+    for (std::size_t place : group) {
+        if (place >= document_.state().cards.size()) return;
+        fields.push_back(readCardFields(*document_.state().cards[place]));
+    }
+    QWidget* over = duplicatesDialog_ && duplicatesDialog_->isVisible()
+                        ? static_cast<QWidget*>(duplicatesDialog_)
+                        : this;
+    const std::string region = systemRegion();
+    auto* preview = new MergePreviewDialog(
+        group, std::move(fields),
+        [this, group, region](const MergeChoice& choice) {
+            return document_.previewMerge(group, choice, region);
+        },
+        over);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &MergePreviewDialog::mergeConfirmed, this, &MyHomePage::mergeDuplicates);
+    preview->open();
+}
+
+bool MyHomePage::mergeDuplicates(const std::vector<std::size_t>& group, const MergeChoice& choice) {
+    beforeAction(true);
+    return document_.merge(group, systemRegion(), choice);
 }
 
 bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_ && event->type() == QEvent::Resize) placeSaveButton();
     // The window's close button, Ctrl+Q and the session's logout all close the window; a
     // changed document is asked about first.
     if (event->type() == QEvent::Close && watched == window() && watched != this &&
@@ -456,8 +605,10 @@ void MyHomePage::changeEvent(QEvent* event) {
 }
 
 void MyHomePage::placeSaveButton() {
-    saveButton_->move(width() - saveButton_->width() - kSaveButtonMargin,
-                      height() - saveButton_->height() - kSaveButtonMargin);
+    // In the body's corner, above the notices under it.
+    const QRect area = body_ ? body_->geometry() : rect();
+    saveButton_->move(area.right() + 1 - saveButton_->width() - kSaveButtonMargin,
+                      area.bottom() + 1 - saveButton_->height() - kSaveButtonMargin);
 }
 
 void MyHomePage::resizeEvent(QResizeEvent* event) {

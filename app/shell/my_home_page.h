@@ -1,12 +1,13 @@
 // The application's one page: a title bar with the title and the language label over a body
 // that shows the empty layout (New, Open, the drop hint) while no document is loaded, and the
-// loaded layout otherwise: the side panel for ticked cards, Add and Open over the contact
-// list, the card editor of the selected card and the floating save button. The page builds
-// and wires: the document (CardDocument) owns the cards and their history, the file actions
-// (FileActions) open, save and export, the drop filter watches drags over the body, and the
-// page redraws itself whenever the document changes.
+// loaded layout otherwise (with a bar over it when another program changed the open file): the side
+// panel for ticked cards, Add and Open over the contact list, the card editor of the selected card
+// and the floating save button. The page builds and wires: the document (CardDocument) owns the
+// cards and their history, the file actions (FileActions) open, save and export, the drop filter
+// watches drags over the body, and the page redraws itself whenever the document changes.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 
 #include "document/card_document.h"
 
+class QAction;
 class QStackedWidget;
 class QUndoStack;
 class QVBoxLayout;
@@ -26,6 +28,7 @@ namespace qf {
 class AddressBookActions;
 class CardEditor;
 class DeleteConfirmation;
+class DiskChangeBar;
 class DropFilter;
 class DuplicatesDialog;
 class EditorArea;
@@ -35,7 +38,9 @@ class FileActions;
 class ListCardView;
 class Platform;
 class SaveButton;
+class SendToPhoneDialog;
 class TitleBar;
+class WindowMenu;
 
 class MyHomePage : public QWidget {
     Q_OBJECT
@@ -50,6 +55,8 @@ class MyHomePage : public QWidget {
     ListCardView* list() const { return list_; }
     CardEditor* editor() const;
     DuplicatesDialog* duplicatesDialog() const { return duplicatesDialog_; }
+    // The Send to phone dialog while it is open, or null.
+    SendToPhoneDialog* sendDialog() const;
     AddressBookActions* addressBooks() const { return addressBooks_; }
 
     // The actions of the page's controls and keys, also reachable for tests and benchmarks.
@@ -67,8 +74,15 @@ class MyHomePage : public QWidget {
     void uploadToAddressBook();
     void refreshAddressBook();
     void exportContacts();
+    // Send to phone: the ticked cards (every card when none is ticked), as saving them would
+    // write them now, served to a phone from a dialog modal to the page.
+    void sendToPhone();
+    // Opens the file again as it is on disk (after another program changed it), asking first
+    // when the document has unsaved changes.
+    void reloadFromDisk();
     void addCard();
     void uncheckAll();
+    // Delete acts on the ticked cards the search shows; the ticks it hides are kept.
     void askToDeleteChecked();
     void deleteChecked();
     void selectCard(int index);
@@ -76,11 +90,15 @@ class MyHomePage : public QWidget {
     void undo();
     void redo();
     // Find duplicates: the groups of cards that share a number or a name, in a dialog whose
-    // Merge buttons call mergeDuplicates.
+    // Merge buttons call askToMerge.
     void findDuplicates();
-    // Merges the group (card positions, ascending) into its first card as one undo step.
-    // Numbers are compared in the region of the current language. False when it did not fit.
-    bool mergeDuplicates(const std::vector<std::size_t>& group);
+    // Shows what merging the group (card positions, ascending) gives and lets the user choose
+    // whose name to keep and which cards stay out; its Merge calls mergeDuplicates.
+    void askToMerge(const std::vector<std::size_t>& group);
+    // Merges the group into its first card as chosen, as one undo step. Numbers without a
+    // country code are read in the region of the cards' numbers and the system's locale (not
+    // the window's language). False when it did not fit.
+    bool mergeDuplicates(const std::vector<std::size_t>& group, const MergeChoice& choice = {});
 
     // True when the document differs from the one opened or saved last, typed text not yet
     // written into a card included.
@@ -105,11 +123,18 @@ class MyHomePage : public QWidget {
     void addShortcuts();
     // A key of the window: runs action while no dialog covers the page (and, with
     // needsDocument, while a document is loaded).
-    void addKeys(const QList<QKeySequence>& keys, bool needsDocument,
-                 const std::function<void()>& action);
+    QAction* addKeys(const QList<QKeySequence>& keys, bool needsDocument,
+                     const std::function<void()>& action);
     bool dialogIsOpen() const;
+    // The region of the system's locale (empty when it names none).
+    std::string systemRegion() const;
     void retranslate();
     void placeSaveButton();
+    // The ticked cards the search hides, and the places of those it shows.
+    std::size_t hiddenTicks() const;
+    std::vector<std::size_t> tickedShownPlaces() const;
+    // The side panel: open while cards are ticked; Delete while some of them are shown.
+    void updateTicks();
     void setTabOrder();
 
     // Draws the page again from the document.
@@ -144,6 +169,9 @@ class MyHomePage : public QWidget {
     SaveButton* saveButton_ = nullptr;
     DeleteConfirmation* deleteConfirmation_ = nullptr;
     DuplicatesDialog* duplicatesDialog_ = nullptr;
+    WindowMenu* menu_ = nullptr;
+    DiskChangeBar* diskChangeBar_ = nullptr;
+    QPointer<SendToPhoneDialog> sendDialog_;
 
     // The card the editor shows and a copy of it as it was before the field written last.
     Svcard* editBaseCard_ = nullptr;

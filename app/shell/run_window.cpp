@@ -5,9 +5,13 @@
 #include <QIcon>
 #include <QSettings>
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
+#include "document/command_line_help.h"
 #include "shell/desktop_platform.h"
 #include "shell/l10n_qt.h"
 #include "shell/my_app.h"
@@ -34,13 +38,21 @@ void describe(QCommandLineParser& parser, QSettings& settings) {
                                  QStringLiteral("[FILE]"));
 }
 
-bool printsAndExits(int argc, char** argv) {
+bool asksFor(int argc, char** argv, std::initializer_list<const char*> options) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) return false;
-        for (const char* option : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+        for (const char* option : options)
             if (std::strcmp(argv[i], option) == 0) return true;
     }
     return false;
+}
+
+bool asksForHelp(int argc, char** argv) {
+    return asksFor(argc, argv, {"--help", "-h", "-?", "--help-all"});
+}
+
+bool printsAndExits(int argc, char** argv) {
+    return asksForHelp(argc, argv) || asksFor(argc, argv, {"--version", "-v"});
 }
 
 }  // namespace
@@ -51,6 +63,14 @@ int runWindow(int argc, char** argv, const std::function<void(MyApp&)>& started)
         QCoreApplication app(argc, argv);
         setUpApplication();
         QSettings settings;
+        if (asksForHelp(argc, argv)) {
+            // The help names the program as it was called, in the language chosen last.
+            const S s = S::load(supportedLocales().at(
+                static_cast<std::size_t>(MyApp::rememberedLocaleIndex(&settings))));
+            const std::string text = windowHelpText(s, programName(argc > 0 ? argv[0] : ""));
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            return 0;
+        }
         QCommandLineParser parser;
         describe(parser, settings);
         parser.process(app);  // prints and exits
@@ -69,7 +89,9 @@ int runWindow(int argc, char** argv, const std::function<void(MyApp&)>& started)
     MyApp myApp(platform, &settings);
     myApp.show();
     const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty()) myApp.homePage()->openFile(files.front());
+    // Several files open as several dropped at once do: the first, with a notice naming the
+    // others.
+    if (!files.isEmpty()) myApp.homePage()->openDropped(files);
     if (started) started(myApp);
     return app.exec();
 }

@@ -7,6 +7,9 @@ namespace qf {
 
 // Open address book…
 inline const QKeySequence kOpenAddressBookKey{Qt::CTRL | Qt::SHIFT | Qt::Key_O};
+// Send to phone: "M" for mobile; no common desktop program takes it for something else
+// (Ctrl+Shift+S is Save As).
+inline const QKeySequence kSendToPhoneKey{Qt::CTRL | Qt::SHIFT | Qt::Key_M};
 // Refresh the address book shown.
 inline const QKeySequence kRefreshKey{Qt::Key_F5};
 

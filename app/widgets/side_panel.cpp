@@ -16,8 +16,13 @@ SidePanel::SidePanel(QWidget* content, QWidget* parent)
     content_->setGeometry(0, 0, kOpenWidth - 1, height());
     content_->hide();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // It lies over other widgets, which must not show through.
+    setAutoFillBackground(true);
     setMaximumWidth(0);
     animation_->setDuration(kAnimationMs);
+    // Outside a layout the panel grows with its maximum width itself.
+    connect(animation_, &QPropertyAnimation::valueChanged, this,
+            [this](const QVariant& value) { resize(value.toInt(), height()); });
     connect(animation_, &QPropertyAnimation::finished, this, [this] {
         if (!open_) content_->hide();
     });

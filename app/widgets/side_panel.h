@@ -1,6 +1,6 @@
-// The panel at the left of the loaded window that offers Delete and Cancel while cards are
-// ticked. Opening and closing animate its width between 0 and 120 over 120 ms; closed, it
-// shows and accepts nothing.
+// The panel beside the contact list that offers Delete and Cancel while cards are ticked; it
+// lies over the editor's edge, so the list never moves. Opening and closing animate its width
+// between 0 and 120 over 120 ms; closed, it shows and accepts nothing.
 #pragma once
 
 #include <QWidget>

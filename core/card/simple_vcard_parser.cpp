@@ -764,9 +764,14 @@ Svcard::Svcard(std::string text) { build(text, &text); }
 
 Svcard::Svcard(FromPiece, std::string_view text) { build(text, nullptr); }
 
+Svcard::Svcard(FromPiece, std::string_view text, std::shared_ptr<const std::string> source) {
+    build(text, nullptr, std::move(source));
+}
+
 // text stays valid throughout; owned, when given, holds it and may be taken as the record's
-// text when nothing rewrites it.
-void Svcard::build(std::string_view text, std::string* owned) {
+// text when nothing rewrites it; source, when given, holds it and the record views into it.
+void Svcard::build(std::string_view text, std::string* owned,
+                   std::shared_ptr<const std::string> source) {
     Scratch& scratch = threadScratch();
     std::vector<RawLine>& raw = scratch.raw;
     splitRawLinesInto(text, raw);
@@ -797,8 +802,10 @@ void Svcard::build(std::string_view text, std::string* owned) {
         rawText_ = std::move(*joined);
     } else if (owned != nullptr) {
         rawText_ = std::move(*owned);
+    } else if (source) {
+        rawText_ = CardText(std::move(source), text);
     } else {
-        rawText_.assign(text);
+        rawText_ = std::string(text);
     }
     // A rewritten text is read as a plain split, an untouched one as cleaned and joined.
     pendingLines_ = joined ? PendingLines::split : PendingLines::cleanedAndJoined;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "card/card_properties.h"
+#include "card/card_text.h"
 
 namespace qf {
 
@@ -49,13 +51,19 @@ class Svcard {
     // gets region, locality, street, extended address and post office box joined into its
     // street piece. Phones show such names and addresses in the order their readers expect.
     explicit Svcard(std::string text);
-    // The same record built from a view of the text, which is copied only when nothing in
-    // it is rewritten: a document builds its cards from views into the loaded file.
+    // The same record built from a view of the text, which is copied unless it is rewritten.
     struct FromPiece {};
     static constexpr FromPiece fromPiece{};
     Svcard(FromPiece, std::string_view text);
+    // The same, the text a view into source, which the card keeps alive: a document builds
+    // its cards from views into the loaded file, and a card copies its text only when it is
+    // rewritten or edited.
+    Svcard(FromPiece, std::string_view text, std::shared_ptr<const std::string> source);
 
-    const std::string& rawText() const { return rawText_; }
+    // The card's text, without copying it.
+    std::string_view textView() const { return rawText_.view(); }
+    // A copy of the card's text.
+    std::string rawText() const { return std::string(rawText_.view()); }
     // Made from rawText() when first asked for: a document of many cards builds no line
     // strings for the cards nobody reads.
     const std::vector<std::string>& lines() const {
@@ -156,7 +164,8 @@ class Svcard {
         split,             // a plain split of rawText_
         cleanedAndJoined,  // rawText_ cleaned and joined as on construction
     };
-    void build(std::string_view text, std::string* owned);
+    void build(std::string_view text, std::string* owned,
+               std::shared_ptr<const std::string> source = nullptr);
     void makeLines() const;
     // rawText_ was edited in place: lines_ is made from it again when next asked for.
     void textChanged();
@@ -166,7 +175,7 @@ class Svcard {
     void setRawTextFromLines();
     LineSpan spanOfLine(std::size_t index) const;
 
-    std::string rawText_;
+    CardText rawText_;
     mutable std::vector<std::string> lines_;
     std::string version_;
     // For each element of lines_, the raw lines of rawText_ it stands for; empty when

@@ -98,7 +98,7 @@ std::optional<std::string> uidOf(std::string_view cardText) {
 }
 
 void addUid(Svcard& card, std::string_view uid) {
-    const std::vector<std::string> lines = splitLines(card.rawText());
+    const std::vector<std::string> lines = splitLines(card.textView());
     std::size_t place = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (equalsIgnoringCase(trimmed(lines[i]), kEnd)) {

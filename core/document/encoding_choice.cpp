@@ -1,6 +1,7 @@
 #include "document/encoding_choice.h"
 
 #include <array>
+#include <utility>
 
 #include "document/contacts_file.h"
 #include "l10n/l10n.h"
@@ -125,6 +126,46 @@ std::string languageOf(const S& s, Script script) {
     return {};
 }
 
+// The characters of a previewed CSV line; a longer one ends in an ellipsis.
+constexpr std::size_t kLineCharacters = 60;
+// The bytes of a CSV table looked at for a preview, at most.
+constexpr std::size_t kCsvPreviewBytes = 64 * 1024;
+
+// The first count code points of UTF-8 text, with an ellipsis when there were more.
+std::string cutToCharacters(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == count) return std::string(text.substr(0, i)) + "\u2026";
+    }
+    return std::string(text);
+}
+
+std::vector<std::string> csvPreviewLines(std::string_view bytes, std::string_view encoding,
+                                         std::size_t count) {
+    // The lines are cut out of the bytes before they are read: every candidate keeps the
+    // line break byte as it is, and a slice ending in one holds whole characters.
+    std::size_t end = bytes.size();
+    if (end > kCsvPreviewBytes) {
+        end = bytes.substr(0, kCsvPreviewBytes).rfind('\n');
+        end = end == std::string_view::npos ? 0 : end + 1;
+    }
+    std::string text;
+    if (!convertToUtf8(bytes.substr(0, end), encoding, text)) return {};
+    std::vector<std::string> lines;
+    std::string_view rest = text;
+    bool titles = true;
+    while (!rest.empty() && lines.size() < count) {
+        const std::size_t lineEnd = rest.find('\n');
+        std::string_view line = rest.substr(0, lineEnd);
+        rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (std::exchange(titles, false) || line.empty()) continue;
+        lines.push_back(cutToCharacters(line, kLineCharacters));
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::string encodingSpelling(std::string_view encoding) {
@@ -149,6 +190,18 @@ std::vector<EncodingChoice> encodingChoices(const S& s, std::string_view bytes,
     for (const std::string& encoding : candidates) {
         choices.push_back(
             {encoding, encodingLabel(s, encoding), previewNames(bytes, encoding, names)});
+    }
+    return choices;
+}
+
+std::vector<EncodingChoice> csvEncodingChoices(const S& s, std::string_view bytes,
+                                               const std::vector<std::string>& candidates,
+                                               std::size_t lines) {
+    std::vector<EncodingChoice> choices;
+    choices.reserve(candidates.size());
+    for (const std::string& encoding : candidates) {
+        choices.push_back(
+            {encoding, encodingLabel(s, encoding), csvPreviewLines(bytes, encoding, lines)});
     }
     return choices;
 }

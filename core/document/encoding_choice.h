@@ -34,4 +34,11 @@ std::vector<EncodingChoice> encodingChoices(const S& s, std::string_view bytes,
                                             const std::vector<std::string>& candidates,
                                             std::size_t names);
 
+// The same rows for the bytes of a CSV table, each previewing the first lines (at most lines)
+// under the title line read in the encoding, blank lines left out and each cut to a length
+// that fits a row of the question. No lines where the bytes are not valid in the encoding.
+std::vector<EncodingChoice> csvEncodingChoices(const S& s, std::string_view bytes,
+                                               const std::vector<std::string>& candidates,
+                                               std::size_t lines);
+
 }  // namespace qf

@@ -31,7 +31,9 @@ constexpr std::size_t kPiecesPerThread = 2048;
 // and returns what building them wrote to the debug console. Each thread builds one range of
 // pieces in order and keeps its lines; the ranges' lines are returned in order, as one thread
 // building every card in turn would have written them.
-std::vector<std::string> buildCardsKeepingLog(std::span<const std::string_view> pieces,
+// The cards view into source, the text the pieces view into, which they keep alive.
+std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const std::string>& source,
+                                              std::span<const std::string_view> pieces,
                                               std::span<std::unique_ptr<Svcard>> cards) {
     const unsigned parts = parallel::partsFor(pieces.size(), kPiecesPerThread);
     std::vector<std::vector<std::string>> logLines(parts);
@@ -39,7 +41,7 @@ std::vector<std::string> buildCardsKeepingLog(std::span<const std::string_view> 
         log::Deferred deferred;
         const std::size_t end = pieces.size() * (part + 1) / parts;
         for (std::size_t i = pieces.size() * part / parts; i < end; ++i) {
-            cards[i] = std::make_unique<Svcard>(Svcard::fromPiece, pieces[i]);
+            cards[i] = std::make_unique<Svcard>(Svcard::fromPiece, pieces[i], source);
         }
         logLines[part] = deferred.take();
     });
@@ -50,9 +52,10 @@ std::vector<std::string> buildCardsKeepingLog(std::span<const std::string_view> 
     return lines;
 }
 
-void buildCards(std::span<const std::string_view> pieces,
+void buildCards(const std::shared_ptr<const std::string>& source,
+                std::span<const std::string_view> pieces,
                 std::span<std::unique_ptr<Svcard>> cards) {
-    for (const std::string& line : buildCardsKeepingLog(pieces, cards)) log::write(line);
+    for (const std::string& line : buildCardsKeepingLog(source, pieces, cards)) log::write(line);
 }
 
 // With buildLater, a document of at least this many cards shows the first kBuiltFirst of
@@ -118,7 +121,7 @@ void MyHomePageState::openVcfFile() {
     std::vector<std::unique_ptr<Svcard>> made(pieces.size());
     const std::size_t now =
         buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
-    buildCards(pieces.first(now), std::span(made).first(now));
+    buildCards(piecesSource_, pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
     // Text in front of the first marker is saved back without one.
     if (first == 0 && !cards.empty()) cards.front()->marked = false;
@@ -130,9 +133,9 @@ void MyHomePageState::openVcfFile() {
         const auto rest = pieces.subspan(now);
         const auto places = std::span(cards).subspan(now);
         try {
-            pending->builder = std::thread([into, rest, places] {
+            pending->builder = std::thread([into, source = piecesSource_, rest, places] {
                 try {
-                    into->logLines = buildCardsKeepingLog(rest, places);
+                    into->logLines = buildCardsKeepingLog(source, rest, places);
                 } catch (...) {
                     into->failure = std::current_exception();
                 }
@@ -140,7 +143,7 @@ void MyHomePageState::openVcfFile() {
             pending_ = std::move(pending);
             ready_ = now;
         } catch (const std::system_error&) {
-            buildCards(rest, places);  // no thread to be had: built here
+            buildCards(piecesSource_, rest, places);  // no thread to be had: built here
         }
     }
     selectedIndex = 0;

@@ -21,11 +21,11 @@ namespace {
 // line feed goes first, so that the marker starts a line.
 void appendCard(std::string& out, const Svcard& card, const Svcard* previous, bool marked) {
     if (previous != nullptr) {
-        const std::string& text = previous->rawText();
+        const std::string_view text = previous->textView();
         if (text.empty() || (text.back() != '\n' && text.back() != '\r')) out += '\n';
     }
     if (marked) out += "BEGIN:VCARD";
-    out += card.rawText();
+    out += card.textView();
 }
 
 // Card i of a whole document: the text in front of a file's first marker keeps having none
@@ -39,7 +39,7 @@ void appendCard(std::string& out, const std::vector<std::unique_ptr<Svcard>>& ca
 
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
     std::size_t size = 0;
-    for (const auto& card : cards) size += card->rawText().size() + 12;
+    for (const auto& card : cards) size += card->textView().size() + 12;
     std::string out;
     out.reserve(size);
     for (std::size_t i = 0; i < cards.size(); ++i) appendCard(out, cards, i);
@@ -49,7 +49,7 @@ std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards) {
 std::string buildOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
                             const std::vector<std::size_t>& places) {
     std::size_t size = 0;
-    for (std::size_t place : places) size += cards[place]->rawText().size() + 12;
+    for (std::size_t place : places) size += cards[place]->textView().size() + 12;
     std::string out;
     out.reserve(size);
     const Svcard* previous = nullptr;
@@ -75,7 +75,7 @@ bool writeOutputText(const std::vector<std::unique_ptr<Svcard>>& cards,
         std::size_t end = begin;
         // Each card adds its "BEGIN:VCARD" line and a line feed before it to its text.
         while (end < cards.size() && bytes < kPieceSize)
-            bytes += cards[end++]->rawText().size() + 12;
+            bytes += cards[end++]->textView().size() + 12;
         return end;
     };
     constexpr std::size_t kCardsPerThread = 4096;

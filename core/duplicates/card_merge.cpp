@@ -41,7 +41,7 @@ std::pair<std::vector<std::size_t>, std::size_t> chosen(const std::vector<std::s
 
 // The kept card takes the name of another: its N pieces and the name it is shown by.
 void takeName(Svcard& kept, const Svcard& named) {
-    const std::vector<CardProperty> properties = parseProperties(named.rawText(), {"N"});
+    const std::vector<CardProperty> properties = parseProperties(named.textView(), {"N"});
     const auto name = std::find_if(properties.begin(), properties.end(),
                                    [](const CardProperty& p) { return p.name == "N"; });
     PropertyValue parts;

@@ -56,7 +56,7 @@ CardContacts readCardContacts(const Svcard& card) {
     CardContacts contacts;
     contacts.name = card.name1();
     const ValueForm form = card.valueForm();
-    for (const CardProperty& property : parseProperties(card.rawText(), {"TEL", "EMAIL"})) {
+    for (const CardProperty& property : parseProperties(card.textView(), {"TEL", "EMAIL"})) {
         if (property.name == "TEL") {
             std::string number = decodedValue(property);
             if (number.starts_with("tel:") || number.starts_with("TEL:")) number.erase(0, 4);
@@ -72,11 +72,20 @@ CardContacts readCardContacts(const Svcard& card) {
 }
 
 std::vector<std::vector<std::size_t>> findDuplicateGroups(
-    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& systemRegion) {
+    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& systemRegion,
+    DuplicateSearchControl* control) {
+    // Says how far the search has come, every few hundred steps, and whether to stop.
+    constexpr std::size_t kStepsBetweenLooks = 256;
+    const auto stopped = [control](std::size_t step, std::size_t done) {
+        if (!control || step % kStepsBetweenLooks != 0) return false;
+        control->done.store(done, std::memory_order_relaxed);
+        return control->stop.load(std::memory_order_relaxed);
+    };
     std::vector<CardContacts> contacts;
     contacts.reserve(cards.size());
     std::vector<std::string> allNumbers;
     for (const auto& card : cards) {
+        if (stopped(contacts.size(), contacts.size())) return {};
         contacts.push_back(readCardContacts(*card));
         for (const TelephoneField& telephone : contacts.back().telephones)
             allNumbers.push_back(telephone.number);
@@ -132,7 +141,10 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
         const auto [first, last] = std::equal_range(tails.begin(), tails.end(), tail);
         return last - first > 1;
     };
-    for (Number& entry : all) {
+    // The numbers count as many steps as the cards, however many they are.
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        Number& entry = all[n];
+        if (stopped(n, cards.size() + n * cards.size() / all.size())) return {};
         if (!entry.keyed && (entry.tail.digits < kAlwaysKeyedBelow || shared(entry.tail.tail))) {
             entry.key = numbers.keyOf(entry.number);
         }
@@ -147,6 +159,7 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(
     for (auto& group : members) {
         if (group.size() >= 2) result.push_back(std::move(group));
     }
+    if (control) control->done.store(2 * cards.size(), std::memory_order_relaxed);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // their office's switchboard and fax.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -24,12 +25,22 @@ struct CardContacts {
 };
 CardContacts readCardContacts(const Svcard& card);
 
+// What a search on another thread shares with the thread that started it: a request to stop,
+// and how far the search has come.
+struct DuplicateSearchControl {
+    std::atomic<bool> stop{false};
+    // Of the cards' count twice over: each card's fields are read, then its numbers compared.
+    std::atomic<std::size_t> done{0};
+};
+
 // Groups of card positions (from 0): each group in ascending order, the groups ordered by
 // their first card; only groups of two or more. Numbers without a country code are read in
 // the region regionForNumbers gives for the cards and systemRegion (the system locale's).
-// Reads the cards without changing them.
+// Reads the cards without changing them. With a control, the search counts its steps there
+// and returns no groups as soon as it is asked to stop.
 std::vector<std::vector<std::size_t>> findDuplicateGroups(
-    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& systemRegion);
+    const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& systemRegion,
+    DuplicateSearchControl* control = nullptr);
 
 // The groups as quillfold-convert --duplicates prints them: one JSON array of card numbers
 // counted from 1 per line, e.g. "[1,4,7]\n".

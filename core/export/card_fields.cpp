@@ -11,6 +11,8 @@ PhoneKind phoneKindOf(const std::vector<std::string>& types) {
     if (has("CELL")) return PhoneKind::mobile;
     if (has("WORK")) return PhoneKind::work;
     if (has("HOME")) return PhoneKind::home;
+    if (has("FAX")) return PhoneKind::fax;
+    if (has("PAGER")) return PhoneKind::pager;
     return PhoneKind::mobile;
 }
 

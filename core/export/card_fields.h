@@ -10,9 +10,9 @@
 
 namespace qf {
 
-// The three kinds of telephone a workbook has columns for. A line of any other type
-// (PAGER, FAX without HOME or WORK, a line without type, ...) counts as a mobile.
-enum class PhoneKind { mobile, work, home };
+// The kinds of telephone a workbook has columns for. A line of any other type (a line
+// without type, VOICE, CAR, ...) counts as a mobile.
+enum class PhoneKind { mobile, work, home, fax, pager };
 
 struct CardPhone {
     PhoneKind kind = PhoneKind::mobile;
@@ -30,7 +30,8 @@ struct CardFields {
     bool operator==(const CardFields&) const = default;
 };
 
-// The kind a telephone line counts as: CELL first, then WORK, then HOME, else mobile.
+// The kind a telephone line counts as: CELL first, then WORK, HOME, FAX and PAGER, else mobile
+// (so a work fax counts as work, as it always did).
 PhoneKind phoneKindOf(const std::vector<std::string>& types);
 
 // Reads a card's fields. The card is left exactly as it was: typedTelephone() runs on a copy.

@@ -9,6 +9,7 @@
 
 #include "document/save_text.h"
 #include "export/card_fields.h"
+#include "l10n/l10n.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "platform/native_file.h"
@@ -17,18 +18,24 @@
 namespace qf {
 namespace {
 
-constexpr std::array<PhoneKind, 3> kKinds = {PhoneKind::mobile, PhoneKind::work, PhoneKind::home};
+constexpr std::size_t kKindCount = 5;
+constexpr std::array<PhoneKind, kKindCount> kKinds = {
+    PhoneKind::mobile, PhoneKind::work, PhoneKind::home, PhoneKind::fax, PhoneKind::pager};
 
-std::string_view titleOf(PhoneKind kind) {
+const std::string& titleOf(const ExportTitles& titles, PhoneKind kind) {
     switch (kind) {
         case PhoneKind::mobile:
-            return "手機";
+            break;
         case PhoneKind::work:
-            return "公司";
+            return titles.work;
         case PhoneKind::home:
-            return "住家";
+            return titles.home;
+        case PhoneKind::fax:
+            return titles.fax;
+        case PhoneKind::pager:
+            return titles.pager;
     }
-    return "手機";
+    return titles.mobile;
 }
 
 std::size_t indexOf(PhoneKind kind) { return static_cast<std::size_t>(kind); }
@@ -203,24 +210,32 @@ ExportFormat exportFormatOf(std::string_view nameOrPath) {
     return ExportFormat::vcf;
 }
 
-ExportTable buildExportTable(const std::vector<std::unique_ptr<Svcard>>& cards) {
+ExportTitles exportTitles(const S& s) {
+    return {s.export_title_name(), s.export_title_mobile(), s.export_title_work(),
+            s.export_title_home(), s.export_title_fax(),    s.export_title_pager(),
+            s.export_title_note()};
+}
+
+ExportTable buildExportTable(const std::vector<std::unique_ptr<Svcard>>& cards,
+                             const ExportTitles& titles) {
     std::vector<CardFields> all;
     all.reserve(cards.size());
-    std::array<std::size_t, 3> columns = {1, 1, 1};
+    // Mobile, work and home columns are always offered; fax and pager ones where needed.
+    std::array<std::size_t, kKindCount> columns = {1, 1, 1, 0, 0};
     for (const auto& card : cards) {
         all.push_back(readCardFields(*card));
-        std::array<std::size_t, 3> counts = {0, 0, 0};
+        std::array<std::size_t, kKindCount> counts{};
         for (const CardPhone& phone : all.back().phones) ++counts[indexOf(phone.kind)];
-        for (std::size_t k = 0; k < 3; ++k) columns[k] = std::max(columns[k], counts[k]);
+        for (std::size_t k = 0; k < kKindCount; ++k) columns[k] = std::max(columns[k], counts[k]);
     }
 
     ExportTable table;
-    table.titles.emplace_back("名字");
-    std::array<std::size_t, 3> firstColumn{};
+    table.titles.push_back(titles.name);
+    std::array<std::size_t, kKindCount> firstColumn{};
     for (PhoneKind kind : kKinds) {
         firstColumn[indexOf(kind)] = table.titles.size();
         for (std::size_t n = 1; n <= columns[indexOf(kind)]; ++n) {
-            std::string title(titleOf(kind));
+            std::string title = titleOf(titles, kind);
             if (n > 1) {
                 title += ' ';
                 title += std::to_string(n);
@@ -228,13 +243,13 @@ ExportTable buildExportTable(const std::vector<std::unique_ptr<Svcard>>& cards) 
             table.titles.push_back(std::move(title));
         }
     }
-    table.titles.emplace_back("備註");
+    table.titles.push_back(titles.note);
 
     table.rows.reserve(all.size());
     for (CardFields& fields : all) {
         std::vector<std::string> row(table.titles.size());
         row.front() = std::move(fields.name);
-        std::array<std::size_t, 3> used = {0, 0, 0};
+        std::array<std::size_t, kKindCount> used{};
         for (CardPhone& phone : fields.phones) {
             const std::size_t k = indexOf(phone.kind);
             row[firstColumn[k] + used[k]++] = std::move(phone.number);
@@ -338,7 +353,8 @@ Status toXlsx(const ExportTable& table, std::string& bytes) {
 }
 
 Status exportCards(const std::vector<std::unique_ptr<Svcard>>& cards, const std::string& path,
-                   ExportFormat format, std::vector<std::string>* warnings) {
+                   ExportFormat format, std::vector<std::string>* warnings,
+                   const ExportTitles& titles) {
     const auto finished = [warnings](FileResult& written) {
         if (!written.ok) return Status::failure(written.error);
         if (warnings) *warnings = std::move(written.warnings);
@@ -354,12 +370,12 @@ Status exportCards(const std::vector<std::unique_ptr<Svcard>>& cards, const std:
             return finished(written);
         }
         case ExportFormat::csv:
-            bytes = toCsv(buildExportTable(cards));
+            bytes = toCsv(buildExportTable(cards, titles));
             break;
         case ExportFormat::xlsx:
             // Told before the cards are read.
             if (cards.size() > kSheetRows - 1) return tooManyCards(cards.size());
-            if (Status made = toXlsx(buildExportTable(cards), bytes); !made) return made;
+            if (Status made = toXlsx(buildExportTable(cards, titles), bytes); !made) return made;
             break;
     }
     FileResult written = writeFileAtomically(path, bytes);

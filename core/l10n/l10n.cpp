@@ -200,7 +200,34 @@ std::string S::delete_contacts_hint() const {
 std::string S::delete_contacts_title() const {
     return text("delete_contacts_title", "Delete contacts");
 }
+std::string S::delete_contact_question(std::string_view names) const {
+    return fill(text("delete_contact_question", "Delete 1 contact: {names}?"), {{"names", names}});
+}
+std::string S::delete_contacts_question(std::size_t cards, std::string_view names) const {
+    return fill(text("delete_contacts_question", "Delete {n} contacts: {names}?"),
+                {{"n", std::to_string(cards)}, {"names", names}});
+}
+std::string S::delete_hidden_ticks(std::size_t cards) const {
+    return fill(text("delete_hidden_ticks", "Ticked but hidden by the search: {n}"),
+                {{"n", std::to_string(cards)}});
+}
 std::string S::discard() const { return text("discard", "Discard"); }
+std::string S::disk_changed(std::string_view file) const {
+    return fill(text("disk_changed", "\u201C{file}\u201D was changed on disk by another program."),
+                {{"file", file}});
+}
+std::string S::disk_keep_mine() const { return text("disk_keep_mine", "Keep mine"); }
+std::string S::disk_overwrite() const { return text("disk_overwrite", "Save over it"); }
+std::string S::disk_overwrite_hint(std::string_view file) const {
+    return fill(text("disk_overwrite_hint",
+                     "\u201C{file}\u201D changed on disk since it was opened or saved here. Save "
+                     "over it? What the other program wrote there would be lost."),
+                {{"file", file}});
+}
+std::string S::disk_overwrite_title() const {
+    return text("disk_overwrite_title", "File changed on disk");
+}
+std::string S::disk_reload() const { return text("disk_reload", "Reload"); }
 std::string S::dragHint() const { return text("dragHint", "Drop a vcf file here"); }
 std::string S::duplicates_count() const { return text("duplicates_count", "{n} contacts"); }
 std::string S::duplicates_merge() const { return text("duplicates_merge", "Merge"); }
@@ -208,6 +235,7 @@ std::string S::duplicates_none() const {
     return text("duplicates_none", "No duplicate contacts found");
 }
 std::string S::duplicates_title() const { return text("duplicates_title", "Find duplicates"); }
+std::string S::email() const { return text("email", "E-mail"); }
 std::string S::empty() const { return text("empty", "Empty"); }
 std::string S::encoding_arabic() const { return text("encoding_arabic", "Arabic"); }
 std::string S::encoding_baltic() const { return text("encoding_baltic", "Baltic"); }
@@ -265,11 +293,20 @@ std::string S::error_not_found() const {
 std::string S::error_not_vcard() const {
     return text("error_not_vcard", "it is not a vCard file, or it is damaged");
 }
+std::string S::error_read_only() const { return text("error_read_only", "the disk is read-only"); }
+std::string S::error_too_large() const { return text("error_too_large", "the file is too large"); }
 std::string S::export_() const { return text("export", "Export"); }
 std::string S::export_csv() const { return text("export_csv", "CSV file"); }
 std::string S::export_failed() const { return text("export_failed", "Export failed:"); }
 std::string S::export_success() const { return text("export_success", "Export Success!"); }
 std::string S::export_title() const { return text("export_title", "Export contacts as:"); }
+std::string S::export_title_fax() const { return text("export_title_fax", "Fax"); }
+std::string S::export_title_home() const { return text("export_title_home", "Home"); }
+std::string S::export_title_mobile() const { return text("export_title_mobile", "Mobile"); }
+std::string S::export_title_name() const { return text("export_title_name", "Name"); }
+std::string S::export_title_note() const { return text("export_title_note", "Note"); }
+std::string S::export_title_pager() const { return text("export_title_pager", "Pager"); }
+std::string S::export_title_work() const { return text("export_title_work", "Work"); }
 std::string S::export_vcf() const { return text("export_vcf", "vCard file"); }
 std::string S::export_xlsx() const { return text("export_xlsx", "Excel workbook"); }
 std::string S::field_add_address() const { return text("field_add_address", "Add address"); }
@@ -315,6 +352,7 @@ std::string S::field_suffix() const { return text("field_suffix", "Suffix"); }
 std::string S::field_telephone() const { return text("field_telephone", "Telephone"); }
 std::string S::field_web_site() const { return text("field_web_site", "Web site"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
+std::string S::import_add() const { return text("import_add", "Add to these contacts"); }
 std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
 std::string S::import_done(std::string_view file, std::size_t cards) const {
     return fill(text("import_done", "“{file}”: contacts imported: {cards}"),
@@ -365,6 +403,15 @@ std::string S::import_old_xls() const {
         "import_old_xls",
         "it is an old .xls workbook: open it in your spreadsheet program and save it as .xlsx");
 }
+std::string S::import_question_hint(std::string_view file) const {
+    return fill(text("import_question_hint",
+                     "Add the contacts of “{file}” to the ones open now, or replace those?"),
+                {{"file", file}});
+}
+std::string S::import_question_title() const {
+    return text("import_question_title", "Import contacts");
+}
+std::string S::import_replace() const { return text("import_replace", "Replace them"); }
 std::string S::import_too_large() const {
     return text("import_too_large", "it is too large to import");
 }
@@ -373,6 +420,28 @@ std::string S::list_all_groups() const { return text("list_all_groups", "All gro
 std::string S::list_separator() const { return text("list_separator", ", "); }
 std::string S::list_sort_file() const { return text("list_sort_file", "File order"); }
 std::string S::list_sort_name() const { return text("list_sort_name", "By name"); }
+std::string S::menu() const { return text("menu", "Menu"); }
+std::string S::menu_add() const { return text("menu_add", "Add contact"); }
+std::string S::menu_delete_ticked() const {
+    return text("menu_delete_ticked", "Delete ticked contacts…");
+}
+std::string S::menu_duplicates() const { return text("menu_duplicates", "Find duplicates…"); }
+std::string S::menu_export() const { return text("menu_export", "Export…"); }
+std::string S::menu_language() const { return text("menu_language", "Switch language"); }
+std::string S::menu_new() const { return text("menu_new", "New"); }
+std::string S::menu_open() const { return text("menu_open", "Open…"); }
+std::string S::menu_quit() const { return text("menu_quit", "Quit"); }
+std::string S::menu_redo() const { return text("menu_redo", "Redo"); }
+std::string S::menu_save() const { return text("menu_save", "Save…"); }
+std::string S::menu_search() const { return text("menu_search", "Search"); }
+std::string S::menu_undo() const { return text("menu_undo", "Undo"); }
+std::string S::merge_keep_name() const { return text("merge_keep_name", "Keep this name"); }
+std::string S::merge_result() const { return text("merge_result", "The merged contact"); }
+std::string S::merge_same_person() const { return text("merge_same_person", "Same person"); }
+std::string S::merge_title() const { return text("merge_title", "Merge contacts"); }
+std::string S::merge_too_few() const {
+    return text("merge_too_few", "Tick at least two contacts to merge.");
+}
 std::string S::new_file() const { return text("new_file", "New"); }
 std::string S::note() const { return text("note", "Note"); }
 std::string S::open() const { return text("open", "Open"); }
@@ -384,17 +453,40 @@ std::string S::open_filter_all() const { return text("open_filter_all", "All fil
 std::string S::open_filter_contacts() const {
     return text("open_filter_contacts", "Contacts (*.vcf *.xlsx *.csv)");
 }
+std::string S::open_one_file(std::string_view files) const {
+    return fill(text("open_one_file", "One file is opened at a time. Not opened: {files}"),
+                {{"files", files}});
+}
 std::string S::out_file_hint() const {
     return text("out_file_hint", "Please select an output file:");
 }
 std::string S::phone() const { return text("phone", "Phone"); }
 std::string S::phone_home() const { return text("phone_home", "Home"); }
 std::string S::phone_work() const { return text("phone_work", "Work"); }
+std::string S::progress_cancel() const { return text("progress_cancel", "Cancel"); }
+std::string S::progress_duplicates() const {
+    return text("progress_duplicates", "Looking for duplicates…");
+}
+std::string S::progress_opening(std::string_view file) const {
+    return fill(text("progress_opening", "Opening “{file}”…"), {{"file", file}});
+}
 std::string S::save() const { return text("save", "Save"); }
 std::string S::save_Success() const { return text("save_Success", "Save Success!"); }
 std::string S::save_failed(std::string_view file, std::string_view reason) const {
     return fill(text("save_failed", "Could not save \u201C{file}\u201D: {reason}."),
                 {{"file", file}, {"reason", reason}});
+}
+std::string S::save_exported(std::string_view file) const {
+    return fill(text("save_exported",
+                     "Written to \u201C{file}\u201D. A table keeps fewer fields than vCard: the "
+                     "document stays unsaved."),
+                {{"file", file}});
+}
+std::string S::save_not_all_kept(std::string_view file) const {
+    return fill(text("save_not_all_kept",
+                     "Saved \u201C{file}\u201D, but the new file could not keep everything of "
+                     "the old one:"),
+                {{"file", file}});
 }
 std::string S::search() const { return text("search", "Search"); }
 std::string S::search_clear() const { return text("search_clear", "Clear search"); }
@@ -436,6 +528,12 @@ std::string S::type_mobile() const { return text("type_mobile", "Mobile"); }
 std::string S::type_other() const { return text("type_other", "Other"); }
 std::string S::type_pager() const { return text("type_pager", "Pager"); }
 std::string S::type_work() const { return text("type_work", "Work"); }
+std::string S::tooltip_key(std::string_view action, std::string_view key) const {
+    return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
+}
+std::string S::tooltip_with_key(std::string_view action, std::string_view key) const {
+    return fill(text("tooltip_with_key", "{action} ({key})"), {{"action", action}, {"key", key}});
+}
 std::string S::unsaved_changes_hint() const {
     return text("unsaved_changes_hint",
                 "\u201C{file}\u201D has changes that are not saved. Save them before going on?");

@@ -83,14 +83,27 @@ class S {
     std::string close() const;
     std::string company() const;
     std::string delete_() const;
+    // "{names}" stands for the first names of the cards, "{n}" for their number.
+    std::string delete_contact_question(std::string_view names) const;
+    std::string delete_contacts_question(std::size_t cards, std::string_view names) const;
     std::string delete_contacts_hint() const;
     std::string delete_contacts_title() const;
+    // "{n}" stands for the ticked cards the search hides.
+    std::string delete_hidden_ticks(std::size_t cards) const;
     std::string discard() const;
+    // "{file}" in the texts stands for the file's name.
+    std::string disk_changed(std::string_view file) const;
+    std::string disk_keep_mine() const;
+    std::string disk_overwrite() const;
+    std::string disk_overwrite_hint(std::string_view file) const;
+    std::string disk_overwrite_title() const;
+    std::string disk_reload() const;
     std::string dragHint() const;
     std::string duplicates_count() const;
     std::string duplicates_merge() const;
     std::string duplicates_none() const;
     std::string duplicates_title() const;
+    std::string email() const;
     std::string empty() const;
     std::string encoding_arabic() const;
     std::string encoding_baltic() const;
@@ -123,11 +136,21 @@ class S {
     std::string error_no_permission() const;
     std::string error_not_found() const;
     std::string error_not_vcard() const;
+    std::string error_read_only() const;
+    std::string error_too_large() const;
     std::string export_() const;
     std::string export_csv() const;
     std::string export_failed() const;
     std::string export_success() const;
     std::string export_title() const;
+    // The titles of an export's columns, each one the import knows.
+    std::string export_title_fax() const;
+    std::string export_title_home() const;
+    std::string export_title_mobile() const;
+    std::string export_title_name() const;
+    std::string export_title_note() const;
+    std::string export_title_pager() const;
+    std::string export_title_work() const;
     std::string export_vcf() const;
     std::string export_xlsx() const;
     std::string field_add_address() const;
@@ -167,6 +190,7 @@ class S {
     std::string field_telephone() const;
     std::string field_web_site() const;
     std::string first_name() const;
+    std::string import_add() const;
     std::string import_damaged() const;
     // "{file}", "{cards}" and "{skipped}" in the texts stand for the values given.
     std::string import_done(std::string_view file, std::size_t cards) const;
@@ -183,25 +207,56 @@ class S {
     std::string import_no_titles_found(std::string_view titles, std::string_view unknown) const;
     std::string import_not_workbook() const;
     std::string import_old_xls() const;
+    // "{file}" in the text stands for the file's name.
+    std::string import_question_hint(std::string_view file) const;
+    std::string import_question_title() const;
+    std::string import_replace() const;
     std::string import_too_large() const;
     std::string language() const;
     std::string list_all_groups() const;
     std::string list_separator() const;
     std::string list_sort_file() const;
     std::string list_sort_name() const;
+    std::string menu() const;
+    std::string menu_add() const;
+    std::string menu_delete_ticked() const;
+    std::string menu_duplicates() const;
+    std::string menu_export() const;
+    std::string menu_language() const;
+    std::string menu_new() const;
+    std::string menu_open() const;
+    std::string menu_quit() const;
+    std::string menu_redo() const;
+    std::string menu_save() const;
+    std::string menu_search() const;
+    std::string menu_undo() const;
+    std::string merge_keep_name() const;
+    std::string merge_result() const;
+    std::string merge_same_person() const;
+    std::string merge_title() const;
+    std::string merge_too_few() const;
     std::string new_file() const;
     std::string note() const;
     std::string open() const;
     std::string open_failed(std::string_view file, std::string_view reason) const;
     std::string open_filter_all() const;
     std::string open_filter_contacts() const;
+    // "{files}" stands for the names of the files not opened.
+    std::string open_one_file(std::string_view files) const;
     std::string out_file_hint() const;
     std::string phone() const;
     std::string phone_home() const;
     std::string phone_work() const;
+    std::string progress_cancel() const;
+    std::string progress_duplicates() const;
+    // "{file}" in the text stands for the file's name.
+    std::string progress_opening(std::string_view file) const;
     std::string save() const;
     std::string save_Success() const;
     std::string save_failed(std::string_view file, std::string_view reason) const;
+    // "{file}" stands for the name of the workbook or CSV table written.
+    std::string save_exported(std::string_view file) const;
+    std::string save_not_all_kept(std::string_view file) const;
     std::string search() const;
     std::string search_clear() const;
     // "N of M" for a search that shows `shown` of `total` cards, both already written out.
@@ -225,6 +280,10 @@ class S {
     std::string type_other() const;
     std::string type_pager() const;
     std::string type_work() const;
+    // "{action}", "{key}" in the text stand for an action's name and its key ("Save (Ctrl+S)").
+    std::string tooltip_key(std::string_view action, std::string_view key) const;
+    // A control's name and the key that does the same, as a tooltip shows them.
+    std::string tooltip_with_key(std::string_view action, std::string_view key) const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;
     std::string untitled() const;

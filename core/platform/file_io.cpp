@@ -89,6 +89,9 @@ FileResult readFileBytes(const std::string& path, std::uint64_t maxSize) {
     // stays in the processor's cache. Anything else (a device, a pipe, a file that grows
     // meanwhile) gets more room as it comes.
     if (info.size > 0) result.data.reserve(static_cast<std::size_t>(info.size) + 1);
+    // Large pages take a tenth of the processor time off reading a file of 300 MB (measured:
+    // the page faults of filling the buffer are most of it); the import's buffers, where it
+    // showed no gain and cost memory, go without.
     native::adviseLargeBuffer(result.data.data(), result.data.capacity());
     constexpr std::size_t kPiece = std::size_t{128} << 10;
     const std::unique_ptr<char[]> piece(new char[kPiece]);
@@ -193,6 +196,13 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
 std::string_view fileNameOf(std::string_view path) { return native::fileNameOf(path); }
 
 bool isSameFile(const std::string& a, const std::string& b) { return native::sameFile(a, b); }
+
+std::optional<FileStamp> fileStampOf(const std::string& path) {
+    FileStamp stamp;
+    if (!native::stampOf(path, stamp.device, stamp.file, stamp.size, stamp.modified))
+        return std::nullopt;
+    return stamp;
+}
 
 LowLevelWrite setLowLevelWriteForTesting(LowLevelWrite write) {
     const LowLevelWrite previous = lowLevelWrite;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,20 @@ FileResult writeFileAtomicallyFrom(const std::string& path, const ContentWriter&
 
 // True when both paths name one existing file, through symbolic and hard links.
 bool isSameFile(const std::string& a, const std::string& b);
+
+// One state of a file on disk, told from another without reading it: which file the path
+// names (a file renamed over the path is another file), its size and the time it was last
+// written, as finely as the system keeps it. Two stamps of one path differ when the file
+// was written or replaced in between.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path (through symbolic links); nullopt when there is none.
+std::optional<FileStamp> fileStampOf(const std::string& path);
 
 // The file name in a path: what follows the last folder separator ('/'; on Windows also
 // '\\' and the ':' of a drive).

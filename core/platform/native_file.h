@@ -74,6 +74,13 @@ void removeStaleTemporaries(const std::string& target);
 // device and file number, or on Windows the same volume and file index.
 bool sameFile(const std::string& a, const std::string& b);
 
+// Which file path names (through symbolic links), its size and the time it was last written:
+// device (or volume) and file number (or index), so that a file renamed over path counts as
+// another file, and the time in the finest unit the system keeps (nanoseconds since 1970 on
+// POSIX, 100 ns since 1601 on Windows). False when path names nothing or cannot be examined.
+bool stampOf(const std::string& path, std::uint64_t& device, std::uint64_t& file,
+             std::uint64_t& size, std::int64_t& modified);
+
 // Creates a new folder only the user can enter, in the system's temporary folder, for
 // scratch files no other user may read or replace; its path (without a trailing separator)
 // goes to path. Remove it with removeFolderTree.

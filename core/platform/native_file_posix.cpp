@@ -271,6 +271,18 @@ bool sameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool stampOf(const std::string& path, std::uint64_t& device, std::uint64_t& file,
+             std::uint64_t& size, std::int64_t& modified) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    device = static_cast<std::uint64_t>(status.st_dev);
+    file = static_cast<std::uint64_t>(status.st_ino);
+    size = static_cast<std::uint64_t>(status.st_size);
+    modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+               static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return true;
+}
+
 bool createPrivateFolder(std::string& path) {
     std::error_code error;
     std::string base = std::filesystem::temp_directory_path(error).string();

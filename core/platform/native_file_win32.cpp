@@ -254,6 +254,29 @@ bool sameFile(const std::string& a, const std::string& b) {
            first.nFileIndexLow == second.nFileIndexLow;
 }
 
+bool stampOf(const std::string& path, std::uint64_t& device, std::uint64_t& file,
+             std::uint64_t& size, std::int64_t& modified) {
+    std::wstring wide;
+    if (!toSystemPath(path, wide)) return false;
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    if (!ok) return false;
+    const auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
+    };
+    device = info.dwVolumeSerialNumber;
+    file = join(info.nFileIndexHigh, info.nFileIndexLow);
+    size = join(info.nFileSizeHigh, info.nFileSizeLow);
+    modified = static_cast<std::int64_t>(
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    return true;
+}
+
 bool createPrivateFolder(std::string& path) {
     // The user's temporary folder (under the profile) is the user's own.
     wchar_t buffer[MAX_PATH + 1];

@@ -248,6 +248,7 @@ const std::vector<NamedColumn>& namedColumns() {
         {"传真", Field::phone, "FAX"},
         {"pager", Field::phone, "PAGER"},
         {"呼叫器", Field::phone, "PAGER"},
+        {"寻呼机", Field::phone, "PAGER"},
         {"business fax", Field::phone, "WORK;FAX"},
         {"home fax", Field::phone, "HOME;FAX"},
         {"other fax", Field::phone, "FAX"},
@@ -483,7 +484,19 @@ ImportCard::Column ImportCard::columnOfTitle(std::string_view title) {
         if (lower == named.title) return {named.field, 0, named.type};
     }
     if (const Column column = numberedColumn(lower); column.field != Field::none) return column;
-    return outlookAddressColumn(lower);
+    if (const Column column = outlookAddressColumn(lower); column.field != Field::none)
+        return column;
+    // A further column of telephones of a kind, as the export titles them: "Mobile 2",
+    // "Fax 3".
+    const std::size_t space = bare.find_last_of(' ');
+    if (space != std::string_view::npos && space + 1 < bare.size() &&
+        bare.find_first_not_of("0123456789", space + 1) == std::string_view::npos) {
+        const Column column = columnOfTitle(bare.substr(0, space));
+        if (column.field == Field::mobile || column.field == Field::work ||
+            column.field == Field::home || column.field == Field::phone)
+            return column;
+    }
+    return {};
 }
 
 void ImportCard::clear() {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/native_file.h"
 #include "text_encoding/utf8.h"
 
 namespace qf {
@@ -157,10 +156,7 @@ std::vector<std::string> SheetCards::unusedTitles() const {
     return out;
 }
 
-void SheetCards::reserve(std::size_t bytes) {
-    cards_.reserve(bytes);
-    native::adviseLargeBuffer(cards_.data(), cards_.capacity());
-}
+void SheetCards::reserve(std::size_t bytes) { cards_.reserve(bytes); }
 
 void SheetCards::restart() {
     titlesRead_ = false;

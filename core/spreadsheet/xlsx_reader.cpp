@@ -18,7 +18,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/native_file.h"
 #include "spreadsheet/xml_pull_parser.h"
 #include "text_encoding/text_decoding.h"
 #include "text_encoding/utf8.h"
@@ -491,7 +490,6 @@ struct Workbook::Impl {
                 room = std::min<std::uint64_t>(room, stat.comp_size * 1040 + (64u << 10));
             }
             out.reserve(static_cast<std::size_t>(room));
-            native::adviseLargeBuffer(out.data(), out.capacity());
         }
         char chunk[1 << 16];
         for (;;) {

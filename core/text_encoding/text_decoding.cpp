@@ -109,26 +109,16 @@ bool convertNamed(std::string_view bytes, std::string_view encoding, DecodedText
     return true;
 }
 
-// The encoding the detector names for the bytes, or empty when it names none.
-std::string detect(std::string_view bytes) {
-    uchardet_t detector = uchardet_new();
-    if (!detector) return {};
-    std::string name;
-    if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
-        uchardet_data_end(detector);
-        const char* found = uchardet_get_charset(detector);
-        if (found) name = found;
-    }
-    uchardet_delete(detector);
-    return normalEncodingName(name);
-}
+// What the detector reads of a long text: its lines that hold a byte beyond ASCII, up to
+// about this many bytes. A text up to this size is read whole.
+constexpr std::size_t kDetectorReads = std::size_t{1} << 20;
 
-// The lines of bytes that hold a byte beyond ASCII, up to about kSampleSize * 16 bytes: what
-// tells encodings apart, cut at line ends so that no character is cut.
-std::string sampleOfEightBitLines(std::string_view bytes) {
+// The lines of bytes that hold a byte beyond ASCII, up to about limit bytes: what tells
+// encodings apart, cut at line ends so that no character is cut.
+std::string eightBitLines(std::string_view bytes, std::size_t limit) {
     std::string sample;
     std::size_t at = 0;
-    while (at < bytes.size() && sample.size() < kSampleSize * 16) {
+    while (at < bytes.size() && sample.size() < limit) {
         std::size_t end = bytes.find('\n', at);
         end = end == std::string_view::npos ? bytes.size() : end + 1;
         const std::string_view line = bytes.substr(at, end - at);
@@ -141,6 +131,32 @@ std::string sampleOfEightBitLines(std::string_view bytes) {
         at = end;
     }
     return sample;
+}
+
+// The encoding the detector names for the bytes, or empty when it names none. Of a long text
+// it reads the lines that tell encodings apart, not every line: one more pass over a large
+// file would cost about as much as converting it.
+std::string detect(std::string_view bytes) {
+    std::string sample;
+    if (bytes.size() > kDetectorReads) {
+        sample = eightBitLines(bytes, kDetectorReads);
+        bytes = sample;
+    }
+    uchardet_t detector = uchardet_new();
+    if (!detector) return {};
+    std::string name;
+    if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
+        uchardet_data_end(detector);
+        const char* found = uchardet_get_charset(detector);
+        if (found) name = found;
+    }
+    uchardet_delete(detector);
+    return normalEncodingName(name);
+}
+
+// The lines of bytes that hold a byte beyond ASCII, up to about kSampleSize * 16 bytes.
+std::string sampleOfEightBitLines(std::string_view bytes) {
+    return eightBitLines(bytes, kSampleSize * 16);
 }
 
 std::size_t eightBitBytes(std::string_view bytes) {

@@ -244,6 +244,22 @@ bool endsInsideSequence(std::string_view text) {
     return false;
 }
 
+// Whether the first fault of bytes read as UTF-8 is a character cut by a line break: only
+// then can joining the folds inside characters make them valid, so that a file in another
+// encoding is not read once more for folds.
+bool firstFaultIsALineBreak(std::string_view bytes) {
+    const std::size_t fault = firstInvalidUtf8(bytes);
+    if (fault == std::string_view::npos) return false;
+    const auto length =
+        static_cast<std::size_t>(sequenceLength(static_cast<unsigned char>(bytes[fault])));
+    for (std::size_t i = fault + 1; i < bytes.size() && i < fault + length; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' || c == '\n') return true;
+        if ((c & 0xC0) != 0x80) return false;
+    }
+    return false;
+}
+
 // Joins the folds (a line break and one space or tab) that cut a UTF-8 character in two.
 std::optional<std::string> joinFoldsInsideCharacters(std::string_view bytes) {
     std::string out;
@@ -630,7 +646,8 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
         result = decodeUnambiguous(bytes);
         if (result.problem != DecodeProblem::none) return result;
         if (!result.ok) {
-            if (std::optional<std::string> joined = joinFoldsInsideCharacters(bytes);
+            if (std::optional<std::string> joined =
+                    firstFaultIsALineBreak(bytes) ? joinFoldsInsideCharacters(bytes) : std::nullopt;
                 joined && isValidUtf8(*joined)) {
                 result.ok = true;
                 result.text = std::move(*joined);

@@ -116,19 +116,27 @@ class DuplicatesExportTest : public QObject {
         DuplicatesDialog* dialog = f.page->duplicatesDialog();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("尋找重複"));
+        // The groups are found on another thread; the list shows a row per group.
+        QTRY_VERIFY(!dialog->isSearching());
         QCOMPARE(dialog->groups().size(), std::size_t{2});
         QCOMPARE(dialog->groups()[0].cards, (std::vector<std::size_t>{0, 2}));
         QCOMPARE(dialog->groups()[1].cards, (std::vector<std::size_t>{1, 3}));
-        auto merges = dialog->findChildren<QPushButton*>(QStringLiteral("mergeButton"));
-        QCOMPARE(merges.size(), 2);
-        const auto rows = dialog->findChildren<QLabel*>(QStringLiteral("duplicateCard"));
-        QCOMPARE(rows.size(), 4);
-        QVERIFY(rows[1]->text().contains(QStringLiteral("3. 安")));
+        auto* merge = dialog->findChild<QPushButton*>(QStringLiteral("mergeButton"));
+        QVERIFY(merge && merge->isEnabled());
+        QCOMPARE(dialog->list()->model()->rowCount(), 2);
+        const QString group = dialog->list()->model()->index(0, 0).data().toString();
+        QVERIFY(group.contains(QStringLiteral("3. 安")));
         // (A work number alone would be an office switchboard shared by colleagues: no group.)
-        QVERIFY(rows[1]->text().contains(QStringLiteral("+886 912 345 678, 02-2345-6789")));
-        QVERIFY(rows[1]->text().contains(QStringLiteral("second")));
+        QVERIFY(group.contains(QStringLiteral("+886 912 345 678, 02-2345-6789")));
+        QVERIFY(group.contains(QStringLiteral("second")));
 
-        QTest::mouseClick(merges[0], Qt::LeftButton);
+        dialog->list()->setCurrentIndex(dialog->list()->model()->index(0, 0));
+        // Merge shows the merged card first; the merge happens once confirmed there.
+        QTest::mouseClick(merge, Qt::LeftButton);
+        QCOMPARE(saved(), before);
+        auto* preview = dialog->findChild<QPushButton*>(QStringLiteral("mergeConfirmButton"));
+        QVERIFY(preview && preview->isVisible());
+        QTest::mouseClick(preview, Qt::LeftButton);
         const auto& cards = f.page->state().cards;
         QCOMPARE(cards.size(), std::size_t{3});
         QCOMPARE(f.page->list()->model()->rowCount(), 3);
@@ -137,6 +145,7 @@ class DuplicatesExportTest : public QObject {
         QCOMPARE(cards[0]->note(), std::optional<std::string>("first / second"));
         QCOMPARE(f.page->state().selectedIndex, 0);
         // The dialog shows what is left.
+        QTRY_VERIFY(!dialog->isSearching());
         QCOMPARE(dialog->groups().size(), std::size_t{1});
         QCOMPARE(dialog->groups()[0].cards, (std::vector<std::size_t>{1, 2}));
 
@@ -145,6 +154,7 @@ class DuplicatesExportTest : public QObject {
         QCOMPARE(saved(), before);
         QCOMPARE(f.page->list()->model()->rowCount(), 4);
         for (std::size_t i = 0; i < addresses.size(); ++i) QCOMPARE(cards[i].get(), addresses[i]);
+        QTRY_VERIFY(!dialog->isSearching());
         QCOMPARE(dialog->groups().size(), std::size_t{2});
         f.page->undoStack()->redo();
         QCOMPARE(cards.size(), std::size_t{3});
@@ -183,7 +193,7 @@ class DuplicatesExportTest : public QObject {
         for (const auto& step : steps) {
             QTest::mouseClick(f.find<QPushButton>("duplicatesButton"), Qt::LeftButton);
             auto* none = f.find<QLabel>("noDuplicates");
-            QVERIFY(none && none->isVisible());
+            QTRY_VERIFY(none && none->isVisible());
             QCOMPARE(none->text(), step.none);
             QCOMPARE(f.find<QPushButton>("duplicatesButton")->text(), step.button);
             f.page->duplicatesDialog()->accept();

@@ -71,9 +71,11 @@ class ImportNoticeTest : public QObject {
                                           << QStringLiteral("工作表的標題列下方沒有含資料的列");
         QTest::newRow("damaged") << "people.csv" << QByteArray("名字\n\"A\n")
                                  << QStringLiteral("檔案已損毀");
+        // The notice names the titles found and those it does not know.
         QTest::newRow("no known titles")
             << "people.csv" << QByteArray("x,y\n1,2\n")
-            << QStringLiteral("沒有欄位標題表示姓名、電話或備註（例如 名字、手機、備註）");
+            << QStringLiteral(
+                   "沒有任何欄位標題對應到聯絡人的欄位（找到的標題：x、y；無法辨識：x、y）");
     }
 
     void failureNamesFileAndReasonAndChangesNothing() {

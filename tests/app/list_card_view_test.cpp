@@ -140,10 +140,11 @@ class ListCardViewTest : public QObject {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->tickRect(1).center());
         QVERIFY(page->state().cards[1]->checked);
         QVERIFY(field->hasFocus());
+        // A tap on a row's text selects it and gives the list the keys.
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->textBlockRect(2).center());
         QCOMPARE(page->state().selectedIndex, 2);
-        QVERIFY(field->hasFocus());
+        QVERIFY(list()->hasFocus());
     }
 
     void keyboardTicksAndSelects() {

@@ -85,7 +85,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.find<QLabel>("titleLabel")->text(), QStringLiteral("Quillfold(ver_01)"));
         auto* language = f.find<QLabel>("languageLabel");
         QCOMPARE(language->text(), QStringLiteral("繁體中文"));
-        QCOMPARE(language->height(), 80);
+        // The title bar, and the label across its height, grow with the title's font.
+        QCOMPARE(language->height(), f.find("titleBar")->height());
+        const int line = f.find<QLabel>("titleLabel")->fontMetrics().height();
+        QVERIFY(language->height() >= 2 * line && language->height() <= 3 * line);
         // A tap leaves the focus where it was; the Tab key reaches the label.
         QCOMPARE(language->focusPolicy(), Qt::TabFocus);
         QCOMPARE(f.find<QPushButton>("newButton")->text(), QStringLiteral("新建"));
@@ -409,6 +412,8 @@ class MainWindowTest : public QObject {
 
     void saveWritesExactBytesAndShowsNotice() {
         const QString opened = openThreeCards();
+        // Opening cleared the notices of earlier files.
+        const int dismissedByOpening = f.platform().dismissals;
         f.clickTick(1);  // ticks are not saved
         const QString out = dir->filePath(QStringLiteral("out.vcf"));
         f.platform().setNow(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1)));
@@ -427,7 +432,7 @@ class MainWindowTest : public QObject {
         // none by being shown.
         QCOMPARE(written, kThreeCards);
 
-        QCOMPARE(f.platform().dismissals, 1);
+        QCOMPARE(f.platform().dismissals, dismissedByOpening + 1);
         QCOMPARE(f.platform().notices.size(), std::size_t{1});
         QCOMPARE(f.platform().notices[0].text, QStringLiteral("保存文件成功!"));
         QCOMPARE(f.platform().notices[0].ms, 2000);
@@ -437,7 +442,7 @@ class MainWindowTest : public QObject {
         f.platform().setNextSaveName(out);
         f.click("saveButton");
         QCOMPARE(f.platform().saveRequests[1].proposedName, request.proposedName);
-        QCOMPARE(f.platform().dismissals, 2);
+        QCOMPARE(f.platform().dismissals, dismissedByOpening + 2);
         QCOMPARE(f.platform().showing.size(), std::size_t{1});
         QCOMPARE(f.page->state().filePath, opened.toStdString());
     }
@@ -463,12 +468,13 @@ class MainWindowTest : public QObject {
 
     void cancelledSaveWritesNothing() {
         openThreeCards();
+        const int dismissedByOpening = f.platform().dismissals;
         f.platform().cancelNextSave();
         f.click("saveButton");
         QCOMPARE(f.platform().saveRequests.size(), std::size_t{1});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"three.vcf"});
         QVERIFY(f.platform().notices.empty());
-        QCOMPARE(f.platform().dismissals, 0);
+        QCOMPARE(f.platform().dismissals, dismissedByOpening);
     }
 
     // Every card deleted: saving over an existing file leaves it empty.

@@ -228,6 +228,8 @@ class SearchTest : public QObject {
     // Deleting ticked cards, its undo and redo, with and without a search: the cards, ticks,
     // selection and rows shown after each, and how the change was announced (row by row for
     // a few runs of neighbours, else as a change of every row). The testers watch both models.
+    // Under a search only the ticked cards shown go ("person 1" shows 1 and 10 to 19); the
+    // others keep their ticks.
     void deleteUndoAndRedoKeepEveryRow_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QList<int>>("ticked");
@@ -239,8 +241,9 @@ class SearchTest : public QObject {
                 << query << QList<int>{0, 19} << true;
             QTest::addRow("%s: a run and a card apart", tag.data())
                 << query << QList<int>{10, 11, 12, 16} << true;
+            // Nine runs; the search shows five of them.
             QTest::addRow("%s: many runs", tag.data())
-                << query << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17} << false;
+                << query << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17} << !query.isEmpty();
             QTest::addRow("%s: every card", tag.data())
                 << query
                 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}
@@ -259,15 +262,19 @@ class SearchTest : public QObject {
         f.page->selectCard(14);
         const std::vector<std::string> before = texts();
         std::vector<std::string> left;
-        for (int i = 0; i < 20; ++i)
-            if (!ticked.contains(i)) left.push_back(before[static_cast<std::size_t>(i)]);
+        int keptTicks = 0;
+        for (int i = 0; i < 20; ++i) {
+            const bool hidden = filter()->rowOfSource(i) < 0;
+            if (!ticked.contains(i) || hidden) left.push_back(before[static_cast<std::size_t>(i)]);
+            if (ticked.contains(i) && hidden) ++keptTicks;
+        }
         std::vector<std::size_t> places(ticked.begin(), ticked.end());
 
         QSignalSpy removed(list()->cardModel(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(list()->cardModel(), &QAbstractItemModel::modelReset);
         f.page->deleteChecked();
         QVERIFY(texts() == left);
-        QCOMPARE(list()->cardModel()->checkedCount(), 0);
+        QCOMPARE(list()->cardModel()->checkedCount(), keptTicks);
         QCOMPARE(state().selectedIndex, -1);
         QCOMPARE(list()->cardModel()->selectedIndex(), -1);
         QCOMPARE(reset.isEmpty(), rowByRow);
@@ -289,7 +296,7 @@ class SearchTest : public QObject {
 
         f.page->redo();
         QVERIFY(texts() == left);
-        QCOMPARE(list()->cardModel()->checkedCount(), 0);
+        QCOMPARE(list()->cardModel()->checkedCount(), keptTicks);
         QCOMPARE(state().selectedIndex, -1);
         checkRows(query);
     }
@@ -374,10 +381,39 @@ class SearchTest : public QObject {
         QCOMPARE(shownNumbers(), QList<int>{2});
     }
 
+    // A backspace to a query seen before takes back what that query finds now: the card
+    // edited and the card added while it showed (kept in view then) are looked at again.
+    void aBackspaceShowsNoCardThatStoppedMatching() {
+        open(kFiveCards);
+        search(QStringLiteral("ann"));
+        QCOMPARE(shownNumbers(), (QList<int>{1, 2}));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->textBlockRect(0).center());
+        auto* name = f.find<QLineEdit>("nameField");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Lee"));
+        field()->setFocus();
+        f.page->addCard();
+        QCOMPARE(shownNumbers(), (QList<int>{1, 2, 3}));
+
+        field()->setFocus();
+        QTest::keyClick(field(), Qt::Key_A);
+        filter()->finishSearch();
+        QCOMPARE(shownNumbers(), QList<int>{3});
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        filter()->finishSearch();
+        QCOMPARE(shownNumbers(), matchingNumbers(QStringLiteral("ann")));
+        QCOMPARE(shownNumbers(), QList<int>{3});
+    }
+
     void anEditedCardThatWasNotShownIsFoundByANarrowerQuery() {
         open(kFiveCards);
+        // The last row may lie below a short list: in view first, as the user scrolls to it.
+        list()->scrollTo(filter()->index(4, 0));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->textBlockRect(4).center());
+        QCOMPARE(state().selectedIndex, 4);
         search(QStringLiteral("c"));
         QCOMPARE(shownNumbers(), QList<int>{5});
         // The selected card, still in the editor, is renamed so that it would match "ca".

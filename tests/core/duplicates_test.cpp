@@ -322,6 +322,26 @@ TEST(DuplicateGroups, ReadingLeavesEveryCardAsItWas) {
     EXPECT_EQ(buildOutputText(cards), before);
 }
 
+// A search run with a control counts its steps up to twice the cards and finds what a search
+// without one finds; asked to stop, it finds nothing.
+TEST(DuplicateGroups, AControlFollowsAndStopsTheSearch) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += card("Person " + std::to_string(i % 600), {"0912" + std::to_string(100000 + i)});
+    const auto cards = cardsOf(text);
+    const Groups expected = findDuplicateGroups(cards, "TW");
+    ASSERT_EQ(expected.size(), 400u);
+
+    DuplicateSearchControl followed;
+    EXPECT_EQ(findDuplicateGroups(cards, "TW", &followed), expected);
+    EXPECT_EQ(followed.done.load(), 2 * cards.size());
+
+    DuplicateSearchControl stopped;
+    stopped.stop = true;
+    EXPECT_EQ(findDuplicateGroups(cards, "TW", &stopped), Groups{});
+    EXPECT_LT(stopped.done.load(), 2 * cards.size());
+}
+
 TEST(DuplicateGroups, AsJsonLines) {
     EXPECT_EQ(groupsAsJsonLines({}), "");
     EXPECT_EQ(groupsAsJsonLines({{0, 2, 3}, {1, 4}}), "[1,3,4]\n[2,5]\n");

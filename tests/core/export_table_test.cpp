@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "document/save_text.h"
 #include "export/card_fields.h"
 #include "export/export_table.h"
+#include "l10n/l10n.h"
+#include "l10n/l10n_testing.h"
 #include "log.h"
 #include "platform/file_io.h"
 #include "text_encoding/vcard_text.h"
@@ -77,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Ann", "0912-345-678", "+886 933 111 222", "02-2345-6789", "03-1234567",
                      "04-7654321", "05-1111111", ""},
                     {"Bob", "", "", "02-1111-2222", "", "", "", ""}}},
-        LayoutCase{"other types count as mobile; CELL wins over WORK, WORK over HOME",
+        LayoutCase{"fax and pager numbers have columns of their own, where a card has one; other "
+                   "types count as mobile; CELL wins over WORK, WORK over HOME",
                    "BEGIN:VCARD\nVERSION:3.0\nN:;Cy;;;\nTEL;TYPE=FAX:111\nTEL;TYPE=PAGER:222\n"
                    "TEL:333\nTEL;TYPE=WORK,CELL:444\nTEL;TYPE=HOME,WORK:555\nEND:VCARD\n",
-                   {"名字", "手機", "手機 2", "手機 3", "手機 4", "公司", "住家", "備註"},
-                   {{"Cy", "111", "222", "333", "444", "555", "", ""}}},
+                   {"名字", "手機", "手機 2", "公司", "住家", "傳真", "呼叫器", "備註"},
+                   {{"Cy", "333", "444", "555", "", "111", "222", ""}}},
         LayoutCase{
             "name as the list shows it, note decoded, empty lines skipped",
             card21("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F=E6=98=8E;;;\r\n"
@@ -116,9 +120,13 @@ TEST(ExportTable, ReadingLeavesEveryCardAsItWas) {
 // CSV
 
 struct CsvCase {
+    std::string name;  // the case's name in the test's name
     std::string field;
     std::string written;
 };
+
+// The case by its name, as a failure and the test's listing show it.
+void PrintTo(const CsvCase& c, std::ostream* out) { *out << c.name; }
 
 class CsvQuoting : public ::testing::TestWithParam<CsvCase> {};
 
@@ -131,19 +139,24 @@ TEST_P(CsvQuoting, FieldAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvQuoting,
-    ::testing::Values(CsvCase{"plain", "plain"}, CsvCase{"", ""},
-                      CsvCase{"0912", "0912"},  // as text: the leading zero stays
-                      CsvCase{"a,b", "\"a,b\""}, CsvCase{"say \"hi\"", "\"say \"\"hi\"\"\""},
-                      CsvCase{"line\nbreak", "\"line\nbreak\""},
-                      CsvCase{"cr\r\nlf", "\"cr\r\nlf\""}, CsvCase{" padded ", "\" padded \""},
-                      CsvCase{"王,小明", "\"王,小明\""}, CsvCase{"semi;colon", "semi;colon"},
-                      // What a spreadsheet program would run as a formula gets a quote in front.
-                      CsvCase{"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
-                      CsvCase{"+886 912 345 678", "'+886 912 345 678"}, CsvCase{"-2+3", "'-2+3"},
-                      CsvCase{"@SUM(A1)", "'@SUM(A1)"}, CsvCase{"\t=1", "\"'\t=1\""},
-                      CsvCase{"\r=1", "\"'\r=1\""}, CsvCase{"=a,b", "\"'=a,b\""},
-                      CsvCase{"a=b", "a=b"}, CsvCase{"'=quoted", "''=quoted"},
-                      CsvCase{"'plain", "'plain"}, CsvCase{"＝1", "＝1"}));
+    ::testing::Values(
+        CsvCase{"plain", "plain", "plain"}, CsvCase{"empty", "", ""},
+        CsvCase{"leading_zero", "0912", "0912"},  // as text: the leading zero stays
+        CsvCase{"comma", "a,b", "\"a,b\""},
+        CsvCase{"double_quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+        CsvCase{"line_feed", "line\nbreak", "\"line\nbreak\""},
+        CsvCase{"cr_lf", "cr\r\nlf", "\"cr\r\nlf\""}, CsvCase{"padded", " padded ", "\" padded \""},
+        CsvCase{"chinese_with_comma", "王,小明", "\"王,小明\""},
+        CsvCase{"semicolon", "semi;colon", "semi;colon"},
+        // What a spreadsheet program would run as a formula gets a quote in front.
+        CsvCase{"equals_command", "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        CsvCase{"plus_number", "+886 912 345 678", "'+886 912 345 678"},
+        CsvCase{"minus", "-2+3", "'-2+3"}, CsvCase{"at_sign", "@SUM(A1)", "'@SUM(A1)"},
+        CsvCase{"tab_formula", "\t=1", "\"'\t=1\""}, CsvCase{"cr_formula", "\r=1", "\"'\r=1\""},
+        CsvCase{"formula_with_comma", "=a,b", "\"'=a,b\""}, CsvCase{"equals_inside", "a=b", "a=b"},
+        CsvCase{"quoted_formula", "'=quoted", "''=quoted"},
+        CsvCase{"quoted_plain", "'plain", "'plain"}, CsvCase{"fullwidth_equals", "＝1", "＝1"}),
+    [](const ::testing::TestParamInfo<CsvCase>& info) { return info.param.name; });
 
 TEST(ExportCsv, WholeTable) {
     const auto cards = cardsOf(card21("N:;Ann, Jr;;;\r\nTEL;CELL:0912\r\nNOTE:say \"hi\"\r\n") +
@@ -321,7 +334,8 @@ std::map<PhoneKind, std::vector<std::string>> numbersByKind(const CardFields& fi
     return out;
 }
 
-// Only cards whose telephones are all CELL, WORK or HOME come back the same.
+// Only cards whose telephones are each of one kind (CELL, WORK, HOME, FAX or PAGER) come back
+// the same.
 bool hasOnlyRoundTripKinds(const Svcard& card) {
     Svcard copy = card;
     if (!copy.getLineIndexOfPrefix("TEL")) return true;
@@ -329,7 +343,8 @@ bool hasOnlyRoundTripKinds(const Svcard& card) {
         if (!entry.hasNumber) continue;
         int kinds = 0;
         for (const std::string& type : entry.types) {
-            if (type == "CELL" || type == "WORK" || type == "HOME")
+            if (type == "CELL" || type == "WORK" || type == "HOME" || type == "FAX" ||
+                type == "PAGER")
                 ++kinds;
             else
                 return false;
@@ -420,6 +435,38 @@ TEST(ExportCsv, WhatASpreadsheetWouldRunComesBackFromTheImportAsItWas) {
         EXPECT_EQ(b.note, a.note) << values[i];
         EXPECT_EQ(numbersByKind(b), numbersByKind(a)) << values[i];
     }
+}
+
+// The titles are in the interface's language, and whatever the language, every kind of
+// telephone comes back as the kind it was, through CSV and through the workbook.
+TEST(ExportRoundTrip, TitlesOfEachLanguageKeepEveryKindOfTelephone) {
+    const auto cards = cardsOf(
+        "BEGIN:VCARD\nVERSION:3.0\nN:;Ann;;;\nTEL;TYPE=CELL:0911\nTEL;TYPE=CELL:0912\n"
+        "TEL;TYPE=WORK:02-1\nTEL;TYPE=HOME:02-2\nTEL;TYPE=FAX:02-3\nTEL;TYPE=FAX:02-4\n"
+        "TEL;TYPE=PAGER:05\nNOTE:n\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN:;Bob;;;\nTEL;PAGER:06\nEND:VCARD\n");
+    struct Case {
+        Locale locale;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {{"en", std::nullopt, std::nullopt},
+         {"Name", "Mobile", "Mobile 2", "Work", "Home", "Fax", "Fax 2", "Pager", "Note"}},
+        {{"zh", std::nullopt, "CN"},
+         {"名字", "手机", "手机 2", "单位", "家庭", "传真", "传真 2", "寻呼机", "备注"}},
+        {{"zh", std::nullopt, "TW"},
+         {"名字", "手機", "手機 2", "公司", "住家", "傳真", "傳真 2", "呼叫器", "備註"}},
+    };
+    for (const Case& c : cases) {
+        const ExportTitles titles = exportTitles(S::load(c.locale));
+        const ExportTable table = buildExportTable(cards, titles);
+        EXPECT_EQ(table.titles, c.titles);
+        expectSameFields(cards, imported(toCsv(table), "cards.csv"), c.titles.front() + " CSV");
+        std::string xlsx;
+        ASSERT_TRUE(toXlsx(table, xlsx));
+        expectSameFields(cards, imported(xlsx), c.titles.front() + " workbook");
+    }
+    testing::resetLocalisation();
 }
 
 TEST(ExportXlsx, TextThatLooksLikeAnEscapeComesBackAsItWas) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -646,6 +648,46 @@ TEST_F(FileIoTest, SameFileThroughLinks) {
         fs::create_symlink("a.csv", path("soft.csv"));
         EXPECT_TRUE(isSameFile(path("soft.csv"), path("a.csv")));
     }
+}
+
+TEST_F(FileIoTest, StampTellsEveryWriteOrReplacementApart) {
+    // Each change keeps what the others would show, so that only the part of the stamp it
+    // names can tell it: the size, the time of the last write, or which file the name holds.
+    using Change = std::function<void(const std::string& file, fs::file_time_type written)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"rewritten in place, same size, later time",
+         [](const std::string& file, fs::file_time_type written) {
+             put(file, "BEGIN:VCARD\nFN:Bob\nEND:VCARD\n");
+             fs::last_write_time(file, written + std::chrono::seconds(2));
+         }},
+        {"grown, its time set back",
+         [](const std::string& file, fs::file_time_type written) {
+             std::ofstream(file, std::ios::binary | std::ios::app) << "BEGIN:VCARD\nEND:VCARD\n";
+             fs::last_write_time(file, written);
+         }},
+        {"replaced by another file of the same size and time",
+         [this](const std::string& file, fs::file_time_type written) {
+             put(path("other.vcf"), "BEGIN:VCARD\nFN:Ann\nEND:VCARD\n");
+             fs::last_write_time(path("other.vcf"), written);
+             fs::rename(path("other.vcf"), file);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const std::string file = path("watched.vcf");
+        put(file, "BEGIN:VCARD\nFN:Ann\nEND:VCARD\n");
+        const std::optional<FileStamp> before = fileStampOf(file);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->size, 29u);
+        (void)readFileBytes(file);
+        EXPECT_EQ(fileStampOf(file), before) << "reading changed the stamp";
+        change(file, fs::last_write_time(file));
+        const std::optional<FileStamp> after = fileStampOf(file);
+        ASSERT_TRUE(after);
+        EXPECT_NE(*after, *before);
+        fs::remove(file);
+    }
+    EXPECT_EQ(fileStampOf(path("missing.vcf")), std::nullopt);
 }
 
 TEST(PrivateFolder, IsNewAndOnlyTheUsersOwn) {

@@ -34,7 +34,8 @@ std::string readAll(const fs::path& path) {
 // The cards of a saved text as vobject reads them, one JSON object each; none when Python or
 // vobject is missing (the caller skips).
 std::optional<std::vector<nlohmann::json>> readWithVobject(const std::string& saved) {
-    if (!fs::exists(kPython)) return std::nullopt;
+    // A Windows build under Wine would hand Debian's Python Windows paths it cannot open.
+    if (testing::kWindows || !fs::exists(kPython)) return std::nullopt;
     testing::TempFolder folder("quillfold-vobject");
     const fs::path cards = folder.path() / "cards.vcf";
     const fs::path out = folder.path() / "out.jsonl";

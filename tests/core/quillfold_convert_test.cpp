@@ -245,7 +245,10 @@ TEST_F(ConvertTest, InputWithoutCardsHoldsNoContacts) {
         writeWholeFile(path("out.vcf"), kUntouched);
         const Outcome run = convert({path(name).string(), path("out.vcf").string()});
         expectCleanFailure(run);
-        EXPECT_EQ(run.err, "quillfold-convert: " + path(name).string() + " holds no contacts\n");
+        // The error stream ends its line as the system does ("\r\n" on Windows).
+        std::string err = run.err;
+        std::erase(err, '\r');
+        EXPECT_EQ(err, "quillfold-convert: " + path(name).string() + " holds no contacts\n");
         EXPECT_EQ(readWholeFile(path("out.vcf")), kUntouched);
         expectCleanFailure(convert({path(name).string(), "-"}));
     }

@@ -529,6 +529,29 @@ TEST(EncodingChoices, NamedInWordsWithFullNames) {
     testing::resetLocalisation();
 }
 
+// The question about a CSV table previews its first lines under the titles in each encoding:
+// blank lines left out, long lines cut, nothing where the bytes do not read.
+TEST(EncodingChoiceTest, CsvChoicesPreviewTheFirstRows) {
+    const S en = S::load({"en", std::nullopt, std::nullopt});
+    const std::string longName(80, 'x');
+    const std::string bytes = testing_support::encodeFromUtf8(
+        "姓名,電話\r\n陳大文,0912345678\r\n\r\n" + longName + ",1\r\n林美玲,2\r\n", "CP950");
+    const std::vector<EncodingChoice> choices =
+        csvEncodingChoices(en, bytes, {"BIG5", "UTF-8", "GB18030"}, 2);
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[0].label, "Chinese, Traditional (Big5)");
+    EXPECT_EQ(choices[0].names,
+              (std::vector<std::string>{"陳大文,0912345678", std::string(60, 'x') + "\u2026"}));
+    EXPECT_TRUE(choices[1].names.empty());  // Big5 bytes are no UTF-8
+    EXPECT_EQ(choices[2].names.size(), 2u);
+    EXPECT_NE(choices[2].names, choices[0].names);
+    // A table of the titles alone, and one without a line break, preview nothing or one line.
+    EXPECT_TRUE(csvEncodingChoices(en, "Name,Phone\n", {"BIG5"}, 3)[0].names.empty());
+    EXPECT_EQ(csvEncodingChoices(en, "Name\nAnn", {"BIG5"}, 3)[0].names,
+              std::vector<std::string>{"Ann"});
+    testing::resetLocalisation();
+}
+
 }  // namespace ranking
 
 // A file that declares different character sets on different lines reads each value in its
@@ -554,6 +577,87 @@ TEST(VcardTextTest, EachValueReadsInItsOwnDeclaredCharset) {
     const DecodedText one = decodeVcardText(gbk);
     ASSERT_TRUE(one.ok);
     EXPECT_EQ(one.encoding, "GBK");
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// count copies of text.
+std::string repeated(std::string_view text, std::size_t count) {
+    std::string out;
+    out.reserve(text.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+// A file beyond what the detector reads of it (the lines with bytes beyond ASCII, up to
+// about a mebibyte) is decided as the same cards in a small file are, wherever cards of
+// plain ASCII stand: in front, between the others, or nowhere.
+TEST(VcardTextTest, LargeLegacyFilesAreDecidedAsTheirSmallSelves) {
+    const std::string plain =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Plain Name\r\nTEL;CELL:0912345678\r\nEND:VCARD\r\n";
+    struct Case {
+        const char* legacy;
+        const char* utf8;
+        std::size_t plainInFront;    // plain cards before the first legacy one
+        std::size_t plainInBetween;  // plain cards after each legacy one
+    };
+    const Case cases[] = {
+        {"big5_8bit.vcf", "big5_8bit_utf8.vcf", 0, 0},
+        {"big5_8bit.vcf", "big5_8bit_utf8.vcf", 40000, 0},
+        {"gbk_8bit.vcf", "gbk_8bit_utf8.vcf", 0, 20},
+        {"sjis_8bit.vcf", "sjis_8bit_utf8.vcf", 0, 0},
+        {"cp1251.vcf", "cp1251_utf8.vcf", 30000, 3},
+        {"cp1252.vcf", "cp1252_utf8.vcf", 0, 0},
+    };
+    constexpr std::size_t kLarge = std::size_t{3} << 19;  // past what the detector reads
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.legacy) + " " + std::to_string(c.plainInFront) + " " +
+                     std::to_string(c.plainInBetween));
+        const std::string legacyCards = fixture(c.legacy);
+        const std::string utf8Cards = fixture(c.utf8);
+        const DecodedText small = decodeVcardText(legacyCards);
+        ASSERT_TRUE(small.ok) << small.message;
+        const std::string between = repeated(plain, c.plainInBetween);
+        const std::size_t count = kLarge / (legacyCards.size() + between.size()) + 1;
+        const std::string front = repeated(plain, c.plainInFront);
+        const std::string legacy = front + repeated(legacyCards + between, count);
+        ASSERT_GT(legacy.size(), kLarge);
+        const DecodedText large = decodeVcardText(legacy);
+        ASSERT_TRUE(large.ok) << large.message;
+        EXPECT_EQ(large.encoding, small.encoding);
+        EXPECT_TRUE(large.text == front + repeated(utf8Cards + between, count));
+    }
+}
+
+// A fold that cuts a UTF-8 character is joined wherever it stands, with either line break;
+// a file whose first fault is another one is no UTF-8 and is not joined into it.
+TEST(VcardTextTest, FoldsInsideCharactersAreJoinedDeepInALargeFile) {
+    const std::string plain = "BEGIN:VCARD\nVERSION:3.0\nFN:Plain Name\nEND:VCARD\n";
+    struct Case {
+        const char* lineBreak;
+        std::size_t plainInFront;
+    };
+    for (const Case c : {Case{"\n", 0}, Case{"\r\n", 0}, Case{"\n", 30000}, Case{"\r\n", 30000}}) {
+        SCOPED_TRACE(std::string(c.lineBreak == std::string_view("\n") ? "LF " : "CRLF ") +
+                     std::to_string(c.plainInFront));
+        const std::string front = repeated(plain, c.plainInFront);
+        const std::string cut = front + "BEGIN:VCARD\nVERSION:3.0\nFN:\xE7\x8E" + c.lineBreak +
+                                " \x8B\xE5\xB0\x8F\nEND:VCARD\n";
+        const DecodedText joined = decodeVcardText(cut);
+        ASSERT_TRUE(joined.ok) << joined.message;
+        EXPECT_EQ(joined.encoding, "UTF-8");
+        EXPECT_TRUE(joined.text ==
+                    front + "BEGIN:VCARD\nVERSION:3.0\nFN:\xE7\x8E\x8B\xE5\xB0\x8F\nEND:VCARD\n");
+    }
+    // A Latin-1 byte first: the text is no UTF-8, whatever folds follow.
+    const std::string latin =
+        "BEGIN:VCARD\nVERSION:3.0\nFN:Ren\xE9\nNOTE:\xE7\x8E\n \x8B\nEND:VCARD\n";
+    const DecodedText decoded = decodeVcardText(latin);
+    EXPECT_NE(decoded.encoding, "UTF-8");
 }
 
 }  // namespace

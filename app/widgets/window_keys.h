@@ -1,0 +1,26 @@
+// The window's shortcuts that a line edit would otherwise keep for itself where the desktop
+// binds them to editing: Ctrl+E (to the end of the line) and Ctrl+D (delete a character). A
+// field that lets them through leaves Export and Find duplicates to the window wherever the
+// cursor is.
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+
+namespace qf {
+
+bool isWindowShortcut(const QKeyEvent& key);
+
+// Installed on a field, lets the window's shortcuts through to the window.
+class WindowKeysThrough : public QObject {
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace qf
