@@ -15,7 +15,9 @@ EditorArea::EditorArea(int bottomRoom, QWidget* parent) : QScrollArea(parent), a
     setObjectName(QStringLiteral("editorScroll"));
     area_->setObjectName(QStringLiteral("editorArea"));
     auto* layout = new QVBoxLayout(area_);
-    layout->setContentsMargins(kInset, kInset, kInset, kInset + bottomRoom);
+    // The save button floats in the lower right corner: the editor keeps clear of its column,
+    // so that no field of a long, scrolled editor passes under it.
+    layout->setContentsMargins(kInset, kInset, kInset + bottomRoom, kInset + bottomRoom);
     layout->addStretch();
     setWidget(area_);
     setWidgetResizable(true);
@@ -35,9 +37,16 @@ void EditorArea::showCard(Svcard* card) {
     editor_ = new CardEditor(card, area_);
     connect(editor_, &CardEditor::typed, this, &EditorArea::typed);
     connect(editor_, &CardEditor::cardWritten, this, &EditorArea::cardWritten);
+    connect(editor_, &CardEditor::tabChainChanged, this, &EditorArea::editorMade);
+    editor_->setPhotoChooser(photoChooser_);
     static_cast<QVBoxLayout*>(area_->layout())->insertWidget(0, editor_);
     editor_->show();
     emit editorMade();
+}
+
+void EditorArea::setPhotoChooser(std::function<std::optional<QString>()> chooser) {
+    photoChooser_ = std::move(chooser);
+    if (editor_) editor_->setPhotoChooser(photoChooser_);
 }
 
 void EditorArea::dropEditor() {

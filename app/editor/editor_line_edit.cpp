@@ -69,9 +69,13 @@ bool EditorLineEdit::event(QEvent* event) {
 
 bool EditorLineEdit::write() {
     const QString value = text();
+    if (!attached_) return false;
     // An empty field writes only when the user emptied it: a field that was empty stays so
-    // without touching the card.
-    if (!attached_ || (value.isEmpty() && written_.isEmpty())) return false;
+    // without touching the card. A field that writes only changes skips its own text.
+    if (onlyChanges_ ? value == written_ : (value.isEmpty() && written_.isEmpty())) {
+        edited_ = false;
+        return false;
+    }
     edited_ = false;
     written_ = value;
     emit written(value.toStdString());

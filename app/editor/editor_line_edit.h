@@ -35,6 +35,11 @@ class EditorLineEdit : public QLineEdit {
     void setCharFilter(CharFilter keep) { keep_ = std::move(keep); }
     static bool isOnOneLine(QChar c) { return c != u'\n' && c != u'\r'; }
 
+    // When on, the field writes only a text that differs from the one loaded or written last,
+    // the emptied text included (the card then loses the value); by default it writes every
+    // text but the empty one.
+    void setWritesOnlyChanges(bool on) { onlyChanges_ = on; }
+
     // Shows a text read from the card; the field then has no unwritten edit.
     void load(const QString& text);
 
@@ -66,6 +71,7 @@ class EditorLineEdit : public QLineEdit {
     QString written_;  // the text loaded or written last
     bool edited_ = false;
     bool writesOnFocusOut_ = true;
+    bool onlyChanges_ = false;
 };
 
 // Lays out one row of the card editor, 400 wide: spaceAbove units of space, then the label

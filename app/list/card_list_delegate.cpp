@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "list/avatar_cache.h"
+#include "list/card_filter_model.h"
 #include "list/card_list_model.h"
 #include "shell/theme.h"
 
@@ -16,15 +18,19 @@ constexpr int kTickArea = 32;     // square tap area of the tick box
 constexpr int kTextPadding = 20;  // above and below the two lines
 constexpr int kLineSpacing = 2;   // between the name line and the telephone line
 constexpr int kRuleHeight = 1;    // the line under each row
+constexpr int kAvatar = 28;       // the round picture, before the two lines
 
 }  // namespace
 
-CardListDelegate::CardListDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+CardListDelegate::CardListDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), avatars_(std::make_unique<AvatarCache>(kAvatar)) {
     numberFont_ = QApplication::font();
     numberFont_.setPixelSize(20);
     textFont_ = QApplication::font();
     textFont_.setPixelSize(14);
 }
+
+CardListDelegate::~CardListDelegate() = default;
 
 CardListDelegate::Layout CardListDelegate::layout(const QRect& rowRect,
                                                   const QModelIndex& index) const {
@@ -77,7 +83,19 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(option.palette.color(QPalette::Text));
     const QFontMetrics fm(textFont_);
     const int lineHeight = fm.height();
-    QRect nameRect(l.text.left(), l.text.top() + kTextPadding, l.text.width(), lineHeight);
+    // The picture is made for the rows painted only, and kept.
+    int textLeft = l.text.left();
+    if (const auto* rows = qobject_cast<const CardFilterModel*>(index.model())) {
+        if (const Svcard* card = rows->card(index.row())) {
+            const QRect picture(textLeft, l.text.top() + (l.text.height() - kAvatar) / 2, kAvatar,
+                                kAvatar);
+            painter->drawPixmap(picture.topLeft(),
+                                avatars_->pixmap(*card, painter->device()->devicePixelRatioF()));
+            textLeft += kAvatar + 6;
+        }
+    }
+    QRect nameRect(textLeft, l.text.top() + kTextPadding, l.text.right() + 1 - textLeft,
+                   lineHeight);
     QRect phoneRect = nameRect.translated(0, lineHeight + kLineSpacing);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                       fm.elidedText(index.data(CardListModel::NameRole).toString(), Qt::ElideRight,

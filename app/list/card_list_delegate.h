@@ -1,10 +1,15 @@
-// Paints one row of the contact list: the row number, the tick box and the text block with
-// the name line over the first-telephone line; and tells which of them a point falls on.
+// Paints one row of the contact list: the row number, the tick box, the card's round picture
+// and the text block with the name line over the first-telephone line; and tells which of them a
+// point falls on.
 #pragma once
 
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 namespace qf {
+
+class AvatarCache;
 
 class CardListDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -13,6 +18,7 @@ class CardListDelegate : public QStyledItemDelegate {
     enum class Area { None, Number, Tick, Text };
 
     explicit CardListDelegate(QObject* parent = nullptr);
+    ~CardListDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -36,6 +42,7 @@ class CardListDelegate : public QStyledItemDelegate {
 
     QFont numberFont_;
     QFont textFont_;
+    std::unique_ptr<AvatarCache> avatars_;
 };
 
 }  // namespace qf

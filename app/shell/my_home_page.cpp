@@ -81,6 +81,11 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(list_->filterModel(), &CardFilterModel::countsChanged, this, &MyHomePage::updateTicks);
     connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
     connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
+    editorArea_->setPhotoChooser([this]() -> std::optional<QString> {
+        return platform_.openFileName(this,
+                                      {qs(textsOf(this).field_photo_files()) +
+                                       QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.bmp *.webp)")});
+    });
     connect(editorArea_, &EditorArea::typed, this, &MyHomePage::updateTitle);
     connect(editorArea_, &EditorArea::cardWritten, this, &MyHomePage::cardWritten);
     layouts_->addWidget(emptyLayout_);
@@ -291,8 +296,7 @@ void MyHomePage::updateEditor() {
     if (static_cast<std::size_t>(index) >= state.readyCards()) document_.finishCards();
     Svcard* card = state.cards[static_cast<std::size_t>(index)].get();
     editorArea_->showCard(card);
-    // The copy the next written field is compared with; the editor has read the card (which
-    // may add an empty telephone line to it) by now.
+    // The copy the next written field is compared with.
     editBaseCard_ = card;
     editBase_ = *card;
     updateTitle();
@@ -304,7 +308,7 @@ void MyHomePage::setTabOrder() {
     std::vector<QWidget*> order{titleBar_->languageLabel(), titleBar_->menuButton()};
     for (QWidget* widget : loadedLayout_->tabOrderBeforeEditor()) order.push_back(widget);
     if (editor())
-        for (EditorLineEdit* field : editor()->fields()) order.push_back(field);
+        for (QWidget* field : editor()->tabChain()) order.push_back(field);
     order.push_back(saveButton_);
     for (QWidget* widget : loadedLayout_->tabOrderAfterSave()) order.push_back(widget);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);

@@ -49,7 +49,7 @@ std::string listOf(const std::vector<Item>& items, Write write) {
 
 std::string cardListLine(const Svcard& card) {
     std::string line = "{\"name\": " + quoted(card.name1()) + ", \"phones\": [";
-    // typedTelephone() may add a line to the card it reads; a copy takes that change.
+    // typedTelephone() splits the card's lines again, which a copy does.
     Svcard reader = card;
     bool firstPhone = true;
     for (const TelephoneEntry& entry : reader.typedTelephone()) {

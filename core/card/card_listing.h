@@ -16,9 +16,8 @@ namespace qf {
 // with its number as the editor loads it (empty for a line without a number) and its type
 // words, the note as the editor shows it (empty when none), then every field CardDetails
 // reads, decoded, types in upper case, in the card's order ("bytes": the photo's size; a photo
-// given as a link has 0 and its "uri"). Reading leaves the card as it was: a card without a
-// telephone line is listed with the empty cell-phone line the window shows for it, which is
-// not added to the card.
+// given as a link has 0 and its "uri"). Reading leaves the card as it was; a card without a
+// telephone line lists none.
 std::string cardListLine(const Svcard& card);
 
 }  // namespace qf

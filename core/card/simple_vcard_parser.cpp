@@ -918,14 +918,6 @@ ValueForm Svcard::valueForm() const { return ValueForm::of(version_, textEscapes
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
     makeLines();
-    if (const std::size_t end = rawText_.find(kEndMarker);
-        !findPrefix(lines_, "TEL") && end != std::string::npos) {
-        // The added line ends as the line before it does, so a CR LF card stays CR LF.
-        const bool crlf = end >= 2 && rawText_[end - 1] == '\n' && rawText_[end - 2] == '\r';
-        rawText_ = replaceAll(rawText_, kEndMarker,
-                              crlf ? "TEL;CELL:\r\nEND:VCARD" : "TEL;CELL:\nEND:VCARD");
-        linesAreSplitOfRawText_ = false;
-    }
     if (!linesAreSplitOfRawText_) setLinesFromRawText();
 
     std::vector<TelephoneEntry> entries;

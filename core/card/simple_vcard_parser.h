@@ -112,7 +112,7 @@ class Svcard {
     std::string noteText() const;
     // The FN value, decoded, unescaped, on one line and trimmed; the empty text when none.
     std::string formattedName() const;
-    // May add a "TEL;CELL:" line to a card without telephone lines; re-splits lines().
+    // The telephone lines, in order (none for a card without one); re-splits lines().
     std::vector<TelephoneEntry> typedTelephone();
 
     // Editing operations.

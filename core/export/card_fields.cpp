@@ -20,7 +20,7 @@ CardFields readCardFields(const Svcard& card) {
     CardFields fields;
     fields.name = card.name1();
     fields.note = card.noteText();
-    // A card without telephone line has no number; typedTelephone() would add an empty line.
+    // A card without telephone line has no number.
     if (card.getLineIndexOfPrefix("TEL")) {
         Svcard copy = card;
         for (TelephoneEntry& entry : copy.typedTelephone()) {

@@ -309,6 +309,48 @@ std::string S::export_title_pager() const { return text("export_title_pager", "P
 std::string S::export_title_work() const { return text("export_title_work", "Work"); }
 std::string S::export_vcf() const { return text("export_vcf", "vCard file"); }
 std::string S::export_xlsx() const { return text("export_xlsx", "Excel workbook"); }
+std::string S::field_add_address() const { return text("field_add_address", "Add address"); }
+std::string S::field_add_email() const { return text("field_add_email", "Add e-mail"); }
+std::string S::field_add_group() const { return text("field_add_group", "Add group"); }
+std::string S::field_add_telephone() const { return text("field_add_telephone", "Add telephone"); }
+std::string S::field_add_web_site() const { return text("field_add_web_site", "Add web site"); }
+std::string S::field_address() const { return text("field_address", "Address"); }
+std::string S::field_birthday() const { return text("field_birthday", "Birthday"); }
+std::string S::field_birthday_hint() const {
+    return text("field_birthday_hint", "YYYY-MM-DD, or --MM-DD without a year");
+}
+std::string S::field_country() const { return text("field_country", "Country"); }
+std::string S::field_email() const { return text("field_email", "E-mail"); }
+std::string S::field_family_name() const { return text("field_family_name", "Family name"); }
+std::string S::field_given_name() const { return text("field_given_name", "Given name"); }
+std::string S::field_groups() const { return text("field_groups", "Groups"); }
+std::string S::field_job_title() const { return text("field_job_title", "Job title"); }
+std::string S::field_less() const { return text("field_less", "Less"); }
+std::string S::field_locality() const { return text("field_locality", "City"); }
+std::string S::field_middle_name() const { return text("field_middle_name", "Middle name"); }
+std::string S::field_more() const { return text("field_more", "More"); }
+std::string S::field_name() const { return text("field_name", "Name"); }
+std::string S::field_nickname() const { return text("field_nickname", "Nickname"); }
+std::string S::field_note() const { return text("field_note", "Note"); }
+std::string S::field_organisation() const { return text("field_organisation", "Organisation"); }
+std::string S::field_photo() const { return text("field_photo", "Photo"); }
+std::string S::field_photo_choose() const { return text("field_photo_choose", "Choose photo…"); }
+std::string S::field_photo_files() const { return text("field_photo_files", "Images"); }
+std::string S::field_photo_link() const {
+    return text("field_photo_link", "Linked photo, not loaded:");
+}
+std::string S::field_photo_remove() const { return text("field_photo_remove", "Remove photo"); }
+std::string S::field_photo_unreadable() const {
+    return text("field_photo_unreadable", "This image could not be read.");
+}
+std::string S::field_postcode() const { return text("field_postcode", "Postal code"); }
+std::string S::field_prefix() const { return text("field_prefix", "Prefix"); }
+std::string S::field_region() const { return text("field_region", "State or province"); }
+std::string S::field_remove() const { return text("field_remove", "Remove"); }
+std::string S::field_street() const { return text("field_street", "Street"); }
+std::string S::field_suffix() const { return text("field_suffix", "Suffix"); }
+std::string S::field_telephone() const { return text("field_telephone", "Telephone"); }
+std::string S::field_web_site() const { return text("field_web_site", "Web site"); }
 std::string S::first_name() const { return text("first_name", "First name"); }
 std::string S::import_add() const { return text("import_add", "Add to these contacts"); }
 std::string S::import_damaged() const { return text("import_damaged", "the file is damaged"); }
@@ -374,7 +416,10 @@ std::string S::import_too_large() const {
     return text("import_too_large", "it is too large to import");
 }
 std::string S::language() const { return text("language", "English"); }
+std::string S::list_all_groups() const { return text("list_all_groups", "All groups"); }
 std::string S::list_separator() const { return text("list_separator", ", "); }
+std::string S::list_sort_file() const { return text("list_sort_file", "File order"); }
+std::string S::list_sort_name() const { return text("list_sort_name", "By name"); }
 std::string S::menu() const { return text("menu", "Menu"); }
 std::string S::menu_add() const { return text("menu_add", "Add contact"); }
 std::string S::menu_delete_ticked() const {
@@ -477,6 +522,12 @@ std::string S::send_until(std::string_view time) const {
                 {{"time", time}});
 }
 std::string S::title() const { return text("title", "Quillfold"); }
+std::string S::type_fax() const { return text("type_fax", "Fax"); }
+std::string S::type_home() const { return text("type_home", "Home"); }
+std::string S::type_mobile() const { return text("type_mobile", "Mobile"); }
+std::string S::type_other() const { return text("type_other", "Other"); }
+std::string S::type_pager() const { return text("type_pager", "Pager"); }
+std::string S::type_work() const { return text("type_work", "Work"); }
 std::string S::tooltip_key(std::string_view action, std::string_view key) const {
     return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
 }

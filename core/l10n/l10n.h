@@ -153,6 +153,42 @@ class S {
     std::string export_title_work() const;
     std::string export_vcf() const;
     std::string export_xlsx() const;
+    std::string field_add_address() const;
+    std::string field_add_email() const;
+    std::string field_add_group() const;
+    std::string field_add_telephone() const;
+    std::string field_add_web_site() const;
+    std::string field_address() const;
+    std::string field_birthday() const;
+    std::string field_birthday_hint() const;
+    std::string field_country() const;
+    std::string field_email() const;
+    std::string field_family_name() const;
+    std::string field_given_name() const;
+    std::string field_groups() const;
+    std::string field_job_title() const;
+    std::string field_less() const;
+    std::string field_locality() const;
+    std::string field_middle_name() const;
+    std::string field_more() const;
+    std::string field_name() const;
+    std::string field_nickname() const;
+    std::string field_note() const;
+    std::string field_organisation() const;
+    std::string field_photo() const;
+    std::string field_photo_choose() const;
+    std::string field_photo_files() const;
+    std::string field_photo_link() const;
+    std::string field_photo_remove() const;
+    std::string field_photo_unreadable() const;
+    std::string field_postcode() const;
+    std::string field_prefix() const;
+    std::string field_region() const;
+    std::string field_remove() const;
+    std::string field_street() const;
+    std::string field_suffix() const;
+    std::string field_telephone() const;
+    std::string field_web_site() const;
     std::string first_name() const;
     std::string import_add() const;
     std::string import_damaged() const;
@@ -177,7 +213,10 @@ class S {
     std::string import_replace() const;
     std::string import_too_large() const;
     std::string language() const;
+    std::string list_all_groups() const;
     std::string list_separator() const;
+    std::string list_sort_file() const;
+    std::string list_sort_name() const;
     std::string menu() const;
     std::string menu_add() const;
     std::string menu_delete_ticked() const;
@@ -235,6 +274,12 @@ class S {
     // "{time}" in the text stands for the time of day the link stops working.
     std::string send_until(std::string_view time) const;
     std::string title() const;
+    std::string type_fax() const;
+    std::string type_home() const;
+    std::string type_mobile() const;
+    std::string type_other() const;
+    std::string type_pager() const;
+    std::string type_work() const;
     // "{action}", "{key}" in the text stand for an action's name and its key ("Save (Ctrl+S)").
     std::string tooltip_key(std::string_view action, std::string_view key) const;
     // A control's name and the key that does the same, as a tooltip shows them.

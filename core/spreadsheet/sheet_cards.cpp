@@ -156,9 +156,7 @@ std::vector<std::string> SheetCards::unusedTitles() const {
     return out;
 }
 
-void SheetCards::reserve(std::size_t bytes) {
-    cards_.reserve(bytes);
-}
+void SheetCards::reserve(std::size_t bytes) { cards_.reserve(bytes); }
 
 void SheetCards::restart() {
     titlesRead_ = false;

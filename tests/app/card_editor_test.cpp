@@ -1,21 +1,30 @@
-// Drives the card editing panel as a user would: types into its real fields and moves the
-// keyboard focus, then checks what reached the card and the change callback.
+// Drives the card editing panel as a user would: types into its real fields, presses its
+// buttons and moves the keyboard focus, then checks what reached the card and the change
+// reports.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <list>
 #include <memory>
 
+#include "card/card_details.h"
+#include "card/card_properties.h"
 #include "editor/card_editor.h"
 #include "editor/editor_line_edit.h"
-#include "editor/info_editor_cell.h"
-#include "editor/phone_editor_cell.h"
+#include "editor/photo_view.h"
 #include "shell/l10n_qt.h"
 
 using qf::CardEditor;
@@ -30,6 +39,10 @@ const qf::Locale traditionalChinese{"zh", std::nullopt, "TW"};
 // A card as a file gives it: the text after "BEGIN:VCARD".
 std::string cardText(const std::string& body) {
     return "\nVERSION:3.0\nN:;Ann;;;\nFN: Ann   \n" + body + "END:VCARD\n";
+}
+
+bool holds(const Svcard& card, const std::string& text) {
+    return card.rawText().find(text) != std::string::npos;
 }
 
 }  // namespace
@@ -49,7 +62,6 @@ class CardEditorTest : public QObject {
     // Called with each change report: what the card held at that moment.
     std::function<void()> onReport;
 
-    // Records each change report of the panel.
     void record(CardEditor* panel) {
         connect(panel, &CardEditor::cardWritten, this, [this] {
             ++changes;
@@ -67,7 +79,7 @@ class CardEditorTest : public QObject {
         editor = new CardEditor(card, window.get());
         record(editor);
         layout->addWidget(editor);
-        window->resize(500, 500);
+        window->resize(560, 1400);
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) qWarning("window not active");
@@ -75,10 +87,22 @@ class CardEditorTest : public QObject {
         return editor;
     }
 
-    qf::EditorLineEdit* field(const char* name) {
+    qf::EditorLineEdit* field(const QString& name) {
         auto* f = editor->findChild<qf::EditorLineEdit*>(name);
-        if (!f) qFatal("no field %s", name);
+        if (!f) qFatal("no field %s", qPrintable(name));
         return f;
+    }
+    QPlainTextEdit* note() { return editor->findChild<QPlainTextEdit*>("noteField"); }
+    QComboBox* combo(const QString& name) {
+        auto* c = editor->findChild<QComboBox*>(name);
+        if (!c) qFatal("no list %s", qPrintable(name));
+        return c;
+    }
+    void press(const QString& name) {
+        auto* button = editor->findChild<QAbstractButton*>(name);
+        if (!button) qFatal("no button %s", qPrintable(name));
+        QVERIFY2(button->isVisible(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     QString label(const char* name) {
         auto* l = editor->findChild<QLabel*>(name);
@@ -92,6 +116,25 @@ class CardEditorTest : public QObject {
         f->selectAll();
         if (!f->text().isEmpty()) QTest::keyClick(f, Qt::Key_Backspace);
         QTest::keyClicks(f, text);
+    }
+    void typeIntoNote(const QString& text) {
+        note()->setFocus(Qt::MouseFocusReason);
+        note()->selectAll();
+        if (!note()->toPlainText().isEmpty()) QTest::keyClick(note(), Qt::Key_Backspace);
+        QTest::keyClicks(note(), text);
+    }
+    // Chooses an entry of a list as the keyboard does: opens it, walks to the entry, Return.
+    void choose(QComboBox* list, int index) {
+        list->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(list, Qt::Key_F4);
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        const int steps = index - view->currentIndex().row();
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(view, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(list->currentIndex(), index);
     }
     void leave() { elsewhere->setFocus(Qt::MouseFocusReason); }
 
@@ -122,41 +165,53 @@ class CardEditorTest : public QObject {
 
         leave();
         // FN as typed, spaces kept; the name shown is FN without its outer spaces.
-        QVERIFY2(card.rawText().find("\nFN:  Bob Lee \n") != std::string::npos,
-                 card.rawText().c_str());
+        QVERIFY2(holds(card, "\nFN:  Bob Lee \n"), card.rawText().c_str());
         QCOMPARE(card.name1(), std::string("Bob Lee"));
         QCOMPARE(changes, 1);
         QCOMPARE(nameAtReport, QString("Bob Lee"));  // written before the report
     }
 
-    // An emptied name leaves N:;;;; and FN: (the card shows "Empty"), in one change.
-    void emptiedNameEmptiesTheName() {
+    void emptiedNameEmptiesTheCardsName() {
         Svcard& card = makeCard(cardText(""));
         show(&card);
         typeInto(field("nameField"), "");
         leave();
-        QCOMPARE(card.name1(), std::string());
-        QVERIFY2(card.rawText().find("\nN:;;;;\nFN:\n") != std::string::npos,
-                 card.rawText().c_str());
         QCOMPARE(changes, 1);
-        editor->refreshData();
+        QVERIFY2(holds(card, "\nN:;;;;\nFN:\n"), card.rawText().c_str());
+        QCOMPARE(card.name1(), std::string());
         QCOMPARE(field("nameField")->text(), QString());
     }
 
-    void clickingInAndOutWritesTheLoadedValuesBack() {
-        Svcard& card = makeCard(cardText("TEL;CELL:555\nNOTE:hi\n"));
+    // Showing a card, and clicking into a field and out again, change nothing in it: no
+    // line is written back, and there is no report.
+    void clickingInAndOutChangesNothing_data() {
+        QTest::addColumn<QString>("fieldName");
+        for (const char* name :
+             {"nameField", "phoneField0", "emailField0", "addressStreet0", "addressLocality0",
+              "organisationField", "titleField", "birthdayField", "urlField0", "familyNameField",
+              "nicknameField", "noteField"})
+            QTest::newRow(name) << name;
+    }
+    void clickingInAndOutChangesNothing() {
+        QFETCH(QString, fieldName);
+        Svcard& card = makeCard(
+            "\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E9=99=B3;=E5=A4=A7"
+            "=E6=96=87;;;\nTEL;CELL;PREF:0912 345 678\nitem1.EMAIL;type=INTERNET:a@b.tw\n"
+            "item1.X-ABLabel:_$!<Other>!$_\nADR;HOME:;;1 Main St;Taipei;;100;Taiwan\n"
+            "ORG:Acme;Sales\nTITLE:Boss\nBDAY:1604-05-06\nURL:http://x.tw\nNICKNAME:Al\n"
+            "NOTE:hi=0Athere\nX-ODD:kept\nEND:VCARD\n");
+        const std::string read = card.rawText();
         show(&card);
-        for (const char* name : {"nameField", "phoneField0", "noteField"}) {
-            changes = 0;
-            QTest::mouseClick(field(name), Qt::LeftButton);
-            QVERIFY2(field(name)->hasFocus(), name);
-            QTest::mouseClick(elsewhere, Qt::LeftButton);
-            QVERIFY2(!field(name)->hasFocus(), name);
-            QCOMPARE(changes, 1);
-        }
-        QCOMPARE(card.name1(), std::string("Ann"));
-        QCOMPARE(card.typedTelephone().at(0).number, std::string("555"));
-        QCOMPARE(card.note(), std::optional<std::string>("hi"));
+        QCOMPARE(card.rawText(), read);  // showing it changed nothing
+        editor->findChild<QToolButton*>("moreButton")->setChecked(true);
+        QWidget* widget = editor->findChild<QWidget*>(fieldName);
+        QVERIFY(widget && widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QVERIFY(widget->hasFocus());
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+        QVERIFY(!widget->hasFocus());
+        QCOMPARE(card.rawText(), read);
+        QCOMPARE(changes, 0);
     }
 
     void emptyNameRuleFollowsTheLanguage_data() {
@@ -189,34 +244,43 @@ class CardEditorTest : public QObject {
         QCOMPARE(field("nameField")->cursorPosition(), static_cast<int>(shown.size()));
         QVERIFY(!field("nameField")->hasSelectedText());
 
-        // Leaving the empty field writes nothing.
+        // Leaving the field unchanged writes nothing.
         field("nameField")->setFocus();
         leave();
-        QCOMPARE(changes, shown.isEmpty() ? 0 : 1);
+        QCOMPARE(changes, 0);
         QCOMPARE(QString::fromStdString(card.name1()), name);
     }
 
-    void emptyNameRuleIsReappliedAtALanguageChange() {
-        Svcard& card = makeCard("\nVERSION:3.0\nN:;Empty;;;\nEND:VCARD\n");
+    void textsFollowTheLanguage() {
+        Svcard& card = makeCard("\nVERSION:3.0\nN:;Empty;;;\nTEL;HOME:1\nEND:VCARD\n");
         show(&card);
         QCOMPARE(field("nameField")->text(), QString());
-        QCOMPARE(label("nameLabel"), QString("First name  "));
-        QCOMPARE(field("nameField")->accessibleName(), QString("First name"));
+        QCOMPARE(label("nameLabel"), QString("Name"));
+        QCOMPARE(field("nameField")->accessibleName(), QString("Name"));
+        QCOMPARE(combo("phoneKind0")->currentText(), QString("Home"));
+        QCOMPARE(editor->findChild<QPushButton*>("phoneAdd")->text(), QString("+ Add telephone"));
 
-        qf::installS(qf::S::load(simplifiedChinese));
-        QEvent change(QEvent::LanguageChange);
-        QApplication::sendEvent(editor, &change);
+        const std::tuple<const qf::Locale*, QString, QString, QString> others[] = {
+            {&simplifiedChinese, "姓名", "住宅", "+ 添加电话"},
+            {&traditionalChinese, "姓名", "住家", "+ 新增電話"}};
+        for (const auto& [locale, name, home, add] : others) {
+            qf::installS(qf::S::load(*locale));
+            QEvent change(QEvent::LanguageChange);
+            QApplication::sendEvent(editor, &change);
+            QCOMPARE(label("nameLabel"), name);
+            QCOMPARE(combo("phoneKind0")->currentText(), home);
+            QCOMPARE(editor->findChild<QPushButton*>("phoneAdd")->text(), add);
+        }
+        // The empty-name rule of the new language applies.
         QCOMPARE(field("nameField")->text(), QString("Empty"));
-        QCOMPARE(label("nameLabel"), QString("名字  "));
-        QCOMPARE(field("nameField")->accessibleName(), QString("名字"));
     }
 
     void aNewPanelWaitsBeforeShowingTheName() {
         Svcard& card = makeCard(cardText("TEL;CELL:555\nNOTE:hi\n"));
         show(&card, false);
-        // Rows at once, the name only after the delay.
+        // The fields at once, the name only after the delay.
         QCOMPARE(field("phoneField0")->text(), QString("555"));
-        QCOMPARE(field("noteField")->text(), QString("hi"));
+        QCOMPARE(note()->toPlainText(), QString("hi"));
         QCOMPARE(field("nameField")->text(), QString());
         QTest::qWait(60);
         QCOMPARE(field("nameField")->text(), QString());
@@ -227,7 +291,7 @@ class CardEditorTest : public QObject {
         editor->setCard(&other);
         QCOMPARE(field("nameField")->text(), QString("Bea"));
         QCOMPARE(field("phoneField0")->text(), QString("777"));
-        QCOMPARE(field("noteField")->text(), QString());
+        QCOMPARE(note()->toPlainText(), QString());
         QCOMPARE(changes, 0);
     }
 
@@ -241,323 +305,428 @@ class CardEditorTest : public QObject {
         QCOMPARE(reports, 0);
     }
 
-    void atMostFourTelephoneRows_data() {
+    void everyTelephoneHasARow_data() {
         QTest::addColumn<QString>("telephones");
         QTest::addColumn<int>("rows");
-        QTest::newRow("none: one empty cell row") << "" << 1;
+        QTest::newRow("none") << "" << 0;
         QTest::newRow("one") << "TEL;CELL:1\n" << 1;
-        QTest::newRow("three") << "TEL;CELL:1\nTEL;WORK:2\nTEL;HOME:3\n" << 3;
-        QTest::newRow("six") << "TEL:1\nTEL:2\nTEL:3\nTEL:4\nTEL:5\nTEL:6\n" << 4;
+        QTest::newRow("six") << "TEL:1\nTEL:2\nTEL:3\nTEL:4\nTEL:5\nTEL:6\n" << 6;
     }
-    void atMostFourTelephoneRows() {
+    void everyTelephoneHasARow() {
         QFETCH(QString, telephones);
         QFETCH(int, rows);
         Svcard& card = makeCard(cardText(telephones.toStdString()));
+        const std::string read = card.rawText();
         show(&card);
         QCOMPARE(editor->phoneRowCount(), rows);
-        for (int i = 0; i < CardEditor::maxPhoneRows; ++i) {
-            auto* row = editor->findChild<qf::PhoneEditorCell*>(QString("phoneRow%1").arg(i));
-            QVERIFY(row);
-            QCOMPARE(row->isVisible(), i < rows);
-        }
-        if (rows == 4) {
-            QCOMPARE(field("phoneField0")->text(), QString("1"));
-            QCOMPARE(field("phoneField3")->text(), QString("4"));
-        }
-        // The note row is last.
-        auto* note = editor->findChild<QWidget*>("noteRow");
-        auto* lastPhone = editor->findChild<QWidget*>(QString("phoneRow%1").arg(rows - 1));
-        QVERIFY(note->geometry().top() >= lastPhone->geometry().bottom());
+        for (int i = 0; i < rows; ++i)
+            QCOMPARE(field(QString("phoneField%1").arg(i))->text(), QString::number(i + 1));
+        QCOMPARE(card.rawText(), read);
     }
 
-    void aCardWithoutTelephoneGetsAnEmptyPhoneRow() {
-        Svcard& card = makeCard("\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n");
-        show(&card);
-        QCOMPARE(editor->phoneRowCount(), 1);
-        QCOMPARE(label("phoneLabel0"), QString("Phone  "));
-        QCOMPARE(field("phoneField0")->text(), QString());
-
-        typeInto(field("phoneField0"), "555-0100");
-        leave();
-        QVERIFY2(card.rawText().find("TEL;CELL:555-0100") != std::string::npos,
-                 card.rawText().c_str());
-        QCOMPARE(changes, 1);
-    }
-
-    void aCardWithoutEndShowsNoTelephoneRow() {
-        Svcard& card = makeCard("\nVERSION:3.0\nN:;Ann;;;\n");
+    // A card without a telephone shows none and gains one only when one is typed.
+    void addTelephoneOpensARowThatWritesANewLine() {
+        Svcard& card = makeCard(cardText("NOTE:n\n"));
+        const std::string read = card.rawText();
         show(&card);
         QCOMPARE(editor->phoneRowCount(), 0);
-        auto* name = editor->findChild<QWidget*>("nameRow");
-        auto* note = editor->findChild<QWidget*>("noteRow");
-        QCOMPARE(note->geometry().top(), name->geometry().bottom() + 1);
+        press("phoneAdd");
+        QCOMPARE(editor->phoneRowCount(), 1);
+        QVERIFY(field("phoneField0")->hasFocus());
+        leave();  // an empty row writes nothing
+        QCOMPARE(card.rawText(), read);
+        QCOMPARE(changes, 0);
+
+        choose(combo("phoneKind0"), 2);  // work
+        typeInto(field("phoneField0"), "(02) 2345-6789 ext. 12");
+        leave();
+        QCOMPARE(changes, 1);
+        QCOMPARE(card.rawText(), std::string("\nVERSION:3.0\nN:;Ann;;;\nFN: Ann   \nNOTE:n\n"
+                                             "TEL;TYPE=WORK:(02) 2345-6789 ext. 12\nEND:VCARD\n"));
+        QCOMPARE(editor->phoneRowCount(), 1);
+        QCOMPARE(combo("phoneKind0")->currentIndex(), 2);
     }
 
-    void theNumberFilterWorksOnUserChangesOnly_data() {
-        QTest::addColumn<QString>("loaded");
+    void anOpenRowIsTakenBackByItsRemoveButton() {
+        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
+        show(&card);
+        press("phoneAdd");
+        QCOMPARE(editor->phoneRowCount(), 2);
+        press("phoneRemove1");
+        QCOMPARE(editor->phoneRowCount(), 1);
+        QCOMPARE(changes, 0);
+    }
+
+    // A number is text: what is typed and pasted stays as it is, but for line breaks and
+    // other control characters.
+    void theTelephoneFieldKeepsWhatIsTyped_data() {
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("shown");
-        // A number is text: what people write in one is kept; line breaks and control
-        // characters are not.
-        QTest::newRow("paste with signs") << ""
-                                          << "+1 (2) 3-4 ext"
-                                          << "+1 (2) 3-4 ext";
-        QTest::newRow("dial signs kept") << ""
-                                         << "*#,;"
-                                         << "*#,;";
-        QTest::newRow("letters kept") << ""
-                                      << "1-800-abc"
-                                      << "1-800-abc";
-        QTest::newRow("loaded tab goes at first change") << "1\t2"
-                                                         << "3"
-                                                         << "123";
-        QTest::newRow("line breaks and tabs dropped") << ""
-                                                      << "1\n2\r\n3\t4"
-                                                      << "1234";
-        QTest::newRow("full-width digits kept") << ""
-                                                << "１2"
-                                                << "１2";
+        QTest::newRow("extension") << "(02) 2345-6789 ext. 12"
+                                   << "(02) 2345-6789 ext. 12";
+        QTest::newRow("vanity") << "1-800-FLOWERS"
+                                << "1-800-FLOWERS";
+        QTest::newRow("international") << "+44 (0)20 7946 0000"
+                                       << "+44 (0)20 7946 0000";
+        QTest::newRow("Chinese extension") << "02-2345-6789 分機 12"
+                                           << "02-2345-6789 分機 12";
+        QTest::newRow("line breaks and tab") << "12\r\n34\t5"
+                                             << "12345";
     }
-    void theNumberFilterWorksOnUserChangesOnly() {
-        QFETCH(QString, loaded);
+    void theTelephoneFieldKeepsWhatIsTyped() {
         QFETCH(QString, inserted);
         QFETCH(QString, shown);
-        Svcard& card = makeCard(cardText("TEL;CELL:" + loaded.toStdString() + "\n"));
+        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
         auto* f = field("phoneField0");
-        QCOMPARE(f->text(), loaded);  // shown as the card has it
         f->setFocus();
-        f->end(false);
+        f->selectAll();
         f->insert(inserted);  // as a paste does
         QCOMPARE(f->text(), shown);
-        QCOMPARE(f->cursorPosition(), static_cast<int>(shown.size()));
+        leave();
+        QCOMPARE(card.rawText(), cardText("TEL;CELL:" + shown.toStdString() + "\n"));
     }
 
-    void pastingAndTypingThroughKeys() {
-        Svcard& card = makeCard(cardText("TEL;CELL:\n"));
+    void typingKeepsTheCursorAfterTheSameCharacters() {
+        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
         auto* f = field("phoneField0");
         f->setFocus();
+        f->selectAll();
         QTest::keyClicks(f, "12ab3");
         QCOMPARE(f->text(), QString("12ab3"));
-        QApplication::clipboard()->setText("+1 (2) 3-4 ext");
-        if (QApplication::clipboard()->text() != "+1 (2) 3-4 ext")
-            QSKIP("no clipboard on this platform");
-        f->selectAll();
-        QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f->text(), QString("+1 (2) 3-4 ext"));
-        // A paste in the middle keeps the cursor after the same characters.
         f->setCursorPosition(2);
-        QApplication::clipboard()->setText("x\n9");
-        QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f->text(), QString("+1x9 (2) 3-4 ext"));
+        f->insert("x\n9");
+        QCOMPARE(f->text(), QString("12x9ab3"));
         QCOMPARE(f->cursorPosition(), 4);
     }
 
-    // The home and work rows are named by the telephone's kind in every language (not by the
-    // catalogue's address and company texts); the accessible names follow the labels.
-    void telephoneLabelsFollowTheTypes_data() {
+    // The kind a telephone's list shows follows its type words; choosing another rewrites
+    // only the kind's words and keeps the others.
+    void telephoneKindsFollowTheTypes_data() {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("english");
-        QTest::addColumn<QString>("simplified");
-        QTest::addColumn<QString>("traditional");
-        QTest::newRow("home voice") << "TEL;HOME;VOICE:1"
-                                    << "Home  "
-                                    << "住宅  "
-                                    << "住家  ";
-        QTest::newRow("work") << "TEL;TYPE=work:1"
-                              << "Work  "
-                              << "单位  "
-                              << "公司  ";
-        QTest::newRow("cell") << "TEL;CELL:1"
-                              << "Phone  "
-                              << "手机  "
-                              << "手機  ";
-        QTest::newRow("no type") << "TEL:1"
-                                 << "Phone  "
-                                 << "手机  "
-                                 << "手機  ";
-        QTest::newRow("home and work") << "TEL;WORK;HOME:1"
-                                       << "Home  "
-                                       << "住宅  "
-                                       << "住家  ";
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("home voice to work")
+            << "TEL;TYPE=HOME,VOICE:1" << 1 << 2 << "TEL;TYPE=WORK,VOICE:1";
+        QTest::newRow("cell to fax") << "TEL;TYPE=cell:1" << 0 << 3 << "TEL;TYPE=FAX:1";
+        QTest::newRow("work fax is a fax")
+            << "TEL;TYPE=WORK;TYPE=FAX:1" << 3 << 4 << "TEL;TYPE=PAGER:1";
+        QTest::newRow("no type to mobile") << "TEL:1" << 5 << 0 << "TEL;TYPE=CELL:1";
+        QTest::newRow("pref kept, to other")
+            << "TEL;TYPE=PREF,CELL:1" << 0 << 5 << "TEL;TYPE=PREF:1";
     }
-    void telephoneLabelsFollowTheTypes() {
+    void telephoneKindsFollowTheTypes() {
         QFETCH(QString, line);
-        QFETCH(QString, english);
-        QFETCH(QString, simplified);
-        QFETCH(QString, traditional);
-        Svcard& card = makeCard(cardText("TEL;CELL:0\n" + line.toStdString() + "\n"));
+        QFETCH(int, kind);
+        QFETCH(int, chosen);
+        QFETCH(QString, written);
+        Svcard& card = makeCard(cardText("TEL;CELL:0\n" + line.toStdString() + "\nNOTE:n\n"));
         show(&card);
-        QCOMPARE(label("phoneLabel1"), english);
-        QCOMPARE(field("phoneField1")->accessibleName(), english.trimmed() + " 2");
-
-        const std::pair<const qf::Locale*, QString> others[] = {
-            {&qf::supportedLocales().at(1), simplified}, {&traditionalChinese, traditional}};
-        for (const auto& [locale, expected] : others) {
-            qf::installS(qf::S::load(*locale));
-            QEvent change(QEvent::LanguageChange);
-            QApplication::sendEvent(editor, &change);
-            QCOMPARE(label("phoneLabel1"), expected);
-            QCOMPARE(field("phoneField1")->accessibleName(), expected.trimmed() + " 2");
-        }
+        QCOMPARE(combo("phoneKind1")->currentIndex(), kind);
+        choose(combo("phoneKind1"), chosen);
+        QCOMPARE(changes, 1);
+        QVERIFY2(holds(card, "\nTEL;CELL:0\n" + written.toStdString() + "\nNOTE:n\n"),
+                 card.rawText().c_str());
     }
 
-    void aNumberIsWrittenIntoItsOwnLine() {
+    void aNumberIsWrittenIntoItsOwnLineAndAnEmptiedOneGoes() {
         Svcard& card = makeCard(cardText("TEL;CELL:111\nTEL;WORK:222\nTEL;HOME:333\n"));
         show(&card);
         typeInto(field("phoneField1"), "999");
         leave();
-        const auto entries = card.typedTelephone();
-        QCOMPARE(entries.at(0).number, std::string("111"));
-        QCOMPARE(entries.at(1).number, std::string("999"));
-        QCOMPARE(entries.at(2).number, std::string("333"));
-        QVERIFY(card.rawText().find("TEL;WORK:999\n") != std::string::npos);
+        QVERIFY2(holds(card, "\nTEL;CELL:111\nTEL;WORK:999\nTEL;HOME:333\n"),
+                 card.rawText().c_str());
 
-        // An emptied field removes its line; the others keep theirs.
-        changes = 0;
-        typeInto(field("phoneField2"), "");
+        typeInto(field("phoneField0"), "");
         leave();
-        QCOMPARE(card.typedTelephone().size(), std::size_t{2});
-        QCOMPARE(card.typedTelephone().at(1).number, std::string("999"));
-        QVERIFY(card.rawText().find("TEL;HOME") == std::string::npos);
+        QCOMPARE(changes, 2);
+        QVERIFY2(holds(card, "\nFN: Ann   \nTEL;WORK:999\nTEL;HOME:333\n"), card.rawText().c_str());
+        QCOMPARE(editor->phoneRowCount(), 2);
+        QCOMPARE(field("phoneField0")->text(), QString("999"));
+
+        press("phoneRemove1");
+        QCOMPARE(changes, 3);
+        QCOMPARE(card.rawText(), cardText("TEL;WORK:999\n"));
+        QCOMPARE(editor->phoneRowCount(), 1);
+    }
+
+    void emailsAreAddedEditedAndRemoved() {
+        Svcard& card =
+            makeCard(cardText("item1.EMAIL;TYPE=INTERNET:a@b.tw\n"
+                              "item1.X-ABLabel:_$!<Other>!$_\nEMAIL;TYPE=WORK:w@b.tw\n"));
+        show(&card);
+        QCOMPARE(field("emailField0")->text(), QString("a@b.tw"));
+        QCOMPARE(combo("emailKind0")->currentIndex(), 2);  // other
+        QCOMPARE(combo("emailKind1")->currentIndex(), 1);  // work
+
+        typeInto(field("emailField0"), "ann@b.tw");
+        leave();
+        // The group and its label stay.
+        QVERIFY2(holds(card, "\nitem1.EMAIL;TYPE=INTERNET:ann@b.tw\nitem1.X-ABLabel:"),
+                 card.rawText().c_str());
+        choose(combo("emailKind1"), 0);
+        QVERIFY2(holds(card, "\nEMAIL;TYPE=HOME:w@b.tw\n"), card.rawText().c_str());
+
+        press("emailAdd");
+        QTest::keyClicks(field("emailField2"), "new@b.tw");
+        leave();
+        QVERIFY2(holds(card, "\nEMAIL;TYPE=HOME:w@b.tw\nEMAIL;TYPE=HOME:new@b.tw\n"),
+                 card.rawText().c_str());
+
+        press("emailRemove0");
+        QVERIFY(!holds(card, "ann@b.tw"));
+        QVERIFY(holds(card, "X-ABLabel"));  // only the e-mail line went
+        QCOMPARE(changes, 4);
+    }
+
+    void addressesWriteTheirPartsAndKeepTheOthers() {
+        Svcard& card =
+            makeCard(cardText("ADR;TYPE=HOME:PO 1;Apt 2;1 Main St;Taipei;;100;Taiwan\n"));
+        show(&card);
+        QCOMPARE(field("addressStreet0")->text(), QString("1 Main St"));
+        QCOMPARE(field("addressCountry0")->text(), QString("Taiwan"));
+        typeInto(field("addressRegion0"), "Taipei City");
+        leave();
+        // The post office box and the extended address the editor does not show stay.
+        QVERIFY2(holds(card,
+                       "\nADR;TYPE=HOME:PO 1;Apt 2;1 Main St;Taipei;Taipei City;100;"
+                       "Taiwan\n"),
+                 card.rawText().c_str());
+
+        press("addressAdd");
+        QVERIFY(field("addressStreet1")->hasFocus());
+        choose(combo("addressKind1"), 1);
+        typeInto(field("addressStreet1"), "2 Side Rd; Unit 3");
+        QTest::keyClick(field("addressStreet1"), Qt::Key_Tab);
+        QVERIFY(field("addressLocality1")->hasFocus());
+        QTest::keyClicks(field("addressLocality1"), "Hsinchu");
+        leave();
+        QVERIFY2(holds(card, "\nADR;TYPE=WORK:;;2 Side Rd\\; Unit 3;Hsinchu;;;\n"),
+                 card.rawText().c_str());
+
+        // Emptying every part removes the line.
+        for (const char* part : {"addressStreet1", "addressLocality1"}) {
+            typeInto(field(part), "");
+            leave();
+        }
+        QVERIFY2(!holds(card, "Hsinchu"), card.rawText().c_str());
+        QCOMPARE(changes, 5);
+    }
+
+    void organisationTitleBirthdayAndWebSites() {
+        Svcard& card = makeCard(cardText("ORG:Acme;Sales\n"));
+        show(&card);
+        QCOMPARE(field("organisationField")->text(), QString("Acme"));
+        typeInto(field("organisationField"), "Acme, Inc.");
+        leave();
+        QVERIFY2(holds(card, "\nORG:Acme\\, Inc.;Sales\n"), card.rawText().c_str());
+
+        typeInto(field("titleField"), "Chief");
+        leave();
+        QVERIFY2(holds(card, "\nTITLE:Chief\n"), card.rawText().c_str());
+
+        typeInto(field("birthdayField"), "05-06");  // no year
+        leave();
+        QVERIFY2(holds(card, "\nBDAY:--05-06\n"), card.rawText().c_str());
+        QCOMPARE(field("birthdayField")->text(), QString("--05-06"));
+        const std::string before = card.rawText();
+        typeInto(field("birthdayField"), "1990-02-30");  // no such day: not written
+        leave();
+        QCOMPARE(card.rawText(), before);
+        QCOMPARE(field("birthdayField")->text(), QString("1990-02-30"));
+        typeInto(field("birthdayField"), "1990-02-28");
+        leave();
+        QVERIFY2(holds(card, "\nBDAY:1990-02-28\n"), card.rawText().c_str());
+
+        press("urlAdd");
+        QTest::keyClicks(field("urlField0"), "https://acme.example/a,b");
+        leave();
+        QVERIFY2(holds(card, "\nURL:https://acme.example/a,b\n"), card.rawText().c_str());
+
+        for (const char* name : {"titleField", "birthdayField", "urlField0"}) {
+            typeInto(field(name), "");
+            leave();
+        }
+        QCOMPARE(card.rawText(), cardText("ORG:Acme\\, Inc.;Sales\n"));
+        QCOMPARE(changes, 8);
+    }
+
+    void groupsAreTags() {
+        Svcard& card = makeCard(cardText("CATEGORIES:Friends,Work\n"));
+        show(&card);
+        auto* first = editor->findChild<QToolButton*>("groupTag0");
+        QVERIFY(first);
+        QVERIFY(first->text().startsWith("Friends"));
+        typeInto(field("groupField"), "Family, far");
+        QTest::keyClick(field("groupField"), Qt::Key_Return);
+        QVERIFY2(holds(card, "\nCATEGORIES:Friends,Work,Family\\, far\n"), card.rawText().c_str());
+        QCOMPARE(field("groupField")->text(), QString());
+        press("groupTag0");
+        QVERIFY2(holds(card, "\nCATEGORIES:Work,Family\\, far\n"), card.rawText().c_str());
+        QCOMPARE(changes, 2);
+    }
+
+    // The name's parts behind "More": a part typed rewrites N and an FN that showed N's
+    // name; the nickname its own line.
+    void namePartsAndNickname() {
+        Svcard& card = makeCard("\nVERSION:3.0\nN:Doe;John;;;\nFN:John Doe\nEND:VCARD\n");
+        show(&card);
+        QVERIFY(!field("familyNameField")->isVisible());
+        press("moreButton");
+        QVERIFY(field("familyNameField")->isVisible());
+        QCOMPARE(field("familyNameField")->text(), QString("Doe"));
+        typeInto(field("prefixField"), "Dr.");
+        leave();
+        QCOMPARE(card.rawText(),
+                 std::string("\nVERSION:3.0\nN:Doe;John;;Dr.;\nFN:Dr. John Doe\nEND:VCARD\n"));
+        QCOMPARE(field("nameField")->text(), QString("Dr. John Doe"));
+        typeInto(field("nicknameField"), "JD, Johnny");
+        leave();
+        QVERIFY2(holds(card, "\nNICKNAME:JD,Johnny\n"), card.rawText().c_str());
+
+        // An FN of its own stays.
+        typeInto(field("nameField"), "The Doctor");
+        leave();
+        typeInto(field("givenNameField"), "Jon");
+        leave();
+        QVERIFY2(holds(card, "\nN:Doctor;Jon;;Dr.;\n"), card.rawText().c_str());
+        QCOMPARE(card.name1(), std::string("The Doctor"));
+    }
+
+    void aPhotoIsSetFromAFileScaledAndRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.png");
+        QImage big(1600, 800, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QVERIFY(big.save(path));
+        Svcard& card = makeCard(cardText("NOTE:n\n"));
+        show(&card);
+        QVERIFY(!editor->findChild<QPushButton*>("photoRemove")->isVisible());
+        std::optional<QString> answer = path;
+        editor->setPhotoChooser([&] { return answer; });
+        press("photoChoose");
         QCOMPARE(changes, 1);
+        const qf::CardDetails details = qf::readCardDetails(card);
+        QVERIFY(details.photo);
+        QCOMPARE(details.photo->mime, std::string("image/jpeg"));
+        const QImage stored = QImage::fromData(QByteArray::fromStdString(details.photo->bytes));
+        QCOMPARE(stored.size(), QSize(512, 256));
+        QVERIFY2(holds(card, "\nPHOTO;ENCODING=b;TYPE=JPEG:"), card.rawText().c_str());
+        QVERIFY(holds(card, "NOTE:n\n"));
+
+        // A cancelled choice and a file that is no picture change nothing.
+        const std::string withPhoto = card.rawText();
+        answer.reset();
+        press("photoChoose");
+        answer = dir.filePath("missing.png");
+        press("photoChoose");
+        QCOMPARE(card.rawText(), withPhoto);
+        QVERIFY(editor->findChild<QLabel*>("photoProblem")->isVisible());
+
+        press("photoRemove");
+        QCOMPARE(card.rawText(), cardText("NOTE:n\n"));
+        QCOMPARE(changes, 2);
+    }
+
+    void aLinkedPhotoIsNamedNotFetched() {
+        Svcard& card = makeCard(cardText("PHOTO;VALUE=uri:http://192.0.2.1/p.jpg\n"));
+        show(&card);
+        auto* link = editor->findChild<QLabel*>("photoLink");
+        QVERIFY(link->isVisible());
+        QVERIFY(link->text().contains("http://192.0.2.1/p.jpg"));
     }
 
     void aQuotedPrintableNoteIsShownAndWrittenReadable() {
         Svcard& card = makeCard(cardText(
             "TEL;CELL:1\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E4=BD=A0=E5=A5=BD\n"));
         show(&card);
-        QCOMPARE(field("noteField")->text(), QString("你好"));
-        QCOMPARE(label("noteLabel"), QString("Note "));
-        QCOMPARE(field("noteField")->accessibleName(), QString("Note"));
-        // Clicking in and out leaves the line as it was read.
-        const std::string read = card.rawText();
-        field("noteField")->setFocus();
-        leave();
-        QCOMPARE(card.rawText(), read);
+        QCOMPARE(note()->toPlainText(), QString("你好"));
+        QCOMPARE(label("noteLabel"), QString("Note"));
+        QCOMPARE(note()->accessibleName(), QString("Note"));
 
         // A note typed into a 3.0 card is written with its escapes, not quoted-printable.
-        typeInto(field("noteField"), "hi, you");
+        typeIntoNote("hi, you");
         leave();
-        QVERIFY2(card.rawText().find("\nNOTE:hi\\, you\n") != std::string::npos,
-                 card.rawText().c_str());
+        QVERIFY2(holds(card, "\nNOTE:hi\\, you\n"), card.rawText().c_str());
     }
 
-    // A field holds any length of text: a long note shown and left unchanged is written
-    // back whole, not cut at a length limit of the field.
-    void aLongNoteIsShownAndWrittenWhole() {
-        const std::string note(40000, 'n');
-        Svcard& card = makeCard(cardText("TEL;CELL:1\nNOTE:" + note + "\n"));
+    // A field holds any length of text: a long note is shown whole.
+    void aLongNoteIsShownWhole() {
+        const std::string text(40000, 'n');
+        Svcard& card = makeCard(cardText("TEL;CELL:1\nNOTE:" + text + "\n"));
         show(&card);
-        QCOMPARE(field("noteField")->text().size(), qsizetype{40000});
-        field("noteField")->setFocus();
+        QCOMPARE(note()->toPlainText().size(), qsizetype{40000});
+        note()->setFocus();
+        QTest::keyClick(note(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(note(), "!");
         leave();
-        QCOMPARE(card.note(), std::optional<std::string>(note));
+        QCOMPARE(card.note(), std::optional<std::string>(text + "!"));
     }
 
-    void aCardWithoutNoteGainsOne() {
+    void aNoteIsAddedAndAnEmptiedOneGoes() {
         Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
-        QCOMPARE(field("noteField")->text(), QString());
-        typeInto(field("noteField"), "met at the fair; a=1");
+        typeIntoNote("met at the fair; a=1");
         leave();
         // A version 3.0 card holds the ";" escaped; the editor shows it plain.
         QCOMPARE(card.note(), std::optional<std::string>("met at the fair\\; a=1"));
-        QCOMPARE(card.noteText(), std::string("met at the fair; a=1"));
         QCOMPARE(changes, 1);
 
-        // Emptied again, the NOTE line goes.
-        typeInto(field("noteField"), "");
+        typeIntoNote("");
         leave();
-        QCOMPARE(card.note(), std::nullopt);
+        QCOMPARE(card.rawText(), cardText("TEL;CELL:1\n"));
         QCOMPARE(changes, 2);
     }
 
-    // The name and phone fields hold one line, as the card lines they are written into do.
-    // The note keeps its line breaks, which the card writes escaped: never a line of its own.
-    void pastedLineBreaksAreDropped_data() {
-        QTest::addColumn<QString>("fieldName");
-        QTest::newRow("name") << "nameField";
-        QTest::newRow("note") << "noteField";
-        QTest::newRow("phone") << "phoneField0";
-    }
-    void pastedLineBreaksAreDropped() {
-        QFETCH(QString, fieldName);
+    // The note holds several lines, typed with Return; the card writes them escaped, never
+    // a line of their own. The name holds one line.
+    void lineBreaks() {
         Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
-        const std::size_t lineCount = card.lines().size();
-        auto* f = field(fieldName.toLatin1().constData());
-        typeInto(f, "");
-        f->insert("12\r\n34\nEND:VCARD\r5");
+        typeIntoNote("one");
+        QTest::keyClick(note(), Qt::Key_Return);
+        QTest::keyClicks(note(), "END:VCARD");
         leave();
-        QCOMPARE(changes, 1);
-        if (fieldName == "nameField") {
-            QCOMPARE(f->text(), QString("1234END:VCARD5"));
-            QCOMPARE(card.name1(), std::string("1234END:VCARD5"));
-            QCOMPARE(card.lines().size(), lineCount);
-        } else if (fieldName == "noteField") {
-            QCOMPARE(f->text(), QString("12\r\n34\nEND:VCARD\r5"));
-            QCOMPARE(card.note(), std::optional<std::string>("12\\n34\\nEND:VCARD\\n5"));
-            QCOMPARE(card.noteText(), std::string("12\n34\nEND:VCARD\n5"));
-            QCOMPARE(card.lines().size(), lineCount + 1);  // the new NOTE line
-        } else {
-            QCOMPARE(f->text(), QString("1234END:VCARD5"));
-            QCOMPARE(card.typedTelephone().at(0).number, std::string("1234END:VCARD5"));
-            QCOMPARE(card.lines().size(), lineCount);
-        }
-    }
+        QCOMPARE(card.rawText(), cardText("TEL;CELL:1\nNOTE:one\\nEND:VCARD\n"));
 
-    void aMultiLineNoteIsWrittenBackOnOneLine() {
-        Svcard& card = makeCard(cardText(
-            "TEL;CELL:1\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:line 1=0D=0Aline 2=0A3\n"));
-        show(&card);
-        const std::vector<std::string> lines = card.lines();
-        QCOMPARE(field("noteField")->text(), QString("line 1\r\nline 2\n3"));
-
-        // Clicking in and out writes the note back readable and the card keeps its lines.
-        field("noteField")->setFocus();
+        typeInto(field("nameField"), "");
+        field("nameField")->insert("12\r\n34\nEND:VCARD\r5");
         leave();
-        QCOMPARE(card.lines().size(), lines.size());
-        QVERIFY2(card.rawText().find("\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:line "
-                                     "1=0D=0Aline 2=0A3\nEND:VCARD") != std::string::npos,
+        QCOMPARE(card.name1(), std::string("1234END:VCARD5"));
+        QVERIFY2(holds(card, "\nFN:1234END:VCARD5\nTEL;CELL:1\nNOTE:one\\nEND:VCARD\nEND:VCARD\n"),
                  card.rawText().c_str());
-        QCOMPARE(Svcard::decodeQuotedPrintable(card.note().value_or("")),
-                 std::string("line 1\r\nline 2\n3"));
-
-        // A change by the user keeps the line breaks; version 3.0 writes them escaped.
-        field("noteField")->setFocus();
-        field("noteField")->end(false);
-        QTest::keyClicks(field("noteField"), "!");
-        QCOMPARE(field("noteField")->text(), QString("line 1\r\nline 2\n3!"));
-        leave();
-        QCOMPARE(card.note(), std::optional<std::string>("line 1\\nline 2\\n3!"));
-        QCOMPARE(card.lines().size(), lines.size());
     }
 
-    // Version 3.0 and 4.0 values carry escapes: the editor shows the text they stand for,
-    // and fields left unchanged write back the escapes the card held.
+    void aMultiLineQuotedPrintableNoteIsShownOnItsLines() {
+        Svcard& card = makeCard(
+            "\nVERSION:2.1\nN:;Ann;;;\nTEL;CELL:1\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"
+            "line 1=0D=0Aline 2=0A3\nEND:VCARD\n");
+        show(&card);
+        QCOMPARE(note()->toPlainText(), QString("line 1\nline 2\n3"));
+        note()->setFocus();
+        QTest::keyClick(note(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(note(), "!");
+        leave();
+        // Version 2.1 writes the changed note quoted-printable.
+        QCOMPARE(Svcard::decodeQuotedPrintable(card.note().value_or("")),
+                 std::string("line 1\nline 2\n3!"));
+    }
+
+    // Version 3.0 and 4.0 values carry escapes: the editor shows the text they stand for.
     void escapedValuesAreShownAsText() {
         Svcard& card = makeCard(
             "\nVERSION:3.0\nN:;Doe\\, Jr.;;;\nFN: Doe\\, Jr.   \nTEL;CELL:1\n"
             "NOTE:line one\\nline two\\, more\nEND:VCARD\n");
         show(&card);
         QCOMPARE(field("nameField")->text(), QString("Doe, Jr."));
-        QCOMPARE(field("noteField")->text(), QString("line one\nline two, more"));
-
-        field("noteField")->setFocus();
-        leave();
-        field("nameField")->setFocus();
-        leave();
-        QCOMPARE(card.note(), std::optional<std::string>("line one\\nline two\\, more"));
-        QVERIFY2(card.rawText().find("\nN:;Doe\\, Jr.;;;\n") != std::string::npos,
-                 card.rawText().c_str());
+        QCOMPARE(note()->toPlainText(), QString("line one\nline two, more"));
 
         typeInto(field("nameField"), "Doe; Jr.");
         leave();
         // A Western name: the last word is the family name, the rest the given names.
-        QVERIFY2(card.rawText().find("\nN:Jr.;Doe\\;;;;\n") != std::string::npos,
-                 card.rawText().c_str());
+        QVERIFY2(holds(card, "\nN:Jr.;Doe\\;;;;\n"), card.rawText().c_str());
         QCOMPARE(card.name1(), std::string("Doe; Jr."));
     }
 
@@ -566,34 +735,11 @@ class CardEditorTest : public QObject {
         Svcard& card = makeCard("\nVERSION:3.0\nFN:Binary JPEG\nNOTE:seen\nEND:VCARD\n");
         show(&card);
         QCOMPARE(field("nameField")->text(), QString("Binary JPEG"));
-
-        // Clicking in and out changes nothing.
-        const std::string shown = card.rawText();
-        field("nameField")->setFocus();
-        leave();
-        QCOMPARE(card.rawText(), shown);
-
-        // The N line goes after FN (a Western name: the last word is the family name); the
-        // telephone row moves with its line.
         typeInto(field("nameField"), "Ann, Lee");
         leave();
-        QCOMPARE(card.name1(), std::string("Ann, Lee"));
         QCOMPARE(card.rawText(), std::string("\nVERSION:3.0\nFN:Ann\\, Lee\nN:Lee;Ann\\,;;;\n"
-                                             "NOTE:seen\nTEL;CELL:\nEND:VCARD\n"));
-        typeInto(field("phoneField0"), "555");
-        leave();
-        QCOMPARE(card.typedTelephone().at(0).number, std::string("555"));
-        QCOMPARE(card.note(), std::optional<std::string>("seen"));
+                                             "NOTE:seen\nEND:VCARD\n"));
         QCOMPARE(field("nameField")->text(), QString("Ann, Lee"));
-    }
-
-    void infoTypeAndTitle() {
-        QCOMPARE(qf::toString(qf::InfoType::note), std::string("InfoType.note"));
-        Svcard& card = makeCard(cardText(""));
-        qf::InfoEditorCell cell(&card, qf::InfoType::note);
-        QCOMPARE(cell.getTitle(), QString("Note"));
-        qf::installS(qf::S::load(simplifiedChinese));
-        QCOMPARE(cell.getTitle(), QString("备注"));
     }
 
     // The window hands the panel another card while a field still holds typed text (a tick
@@ -602,32 +748,39 @@ class CardEditorTest : public QObject {
         QTest::addColumn<QString>("fieldName");
         QTest::newRow("name") << "nameField";
         QTest::newRow("phone") << "phoneField1";
+        QTest::newRow("e-mail") << "emailField0";
         QTest::newRow("note") << "noteField";
     }
     void handingAnotherCardWritesTypedTextIntoTheOldCard() {
         QFETCH(QString, fieldName);
-        Svcard& first = makeCard(cardText("TEL;CELL:1\nTEL;WORK:2\nNOTE:n1\n"));
-        Svcard& second =
-            makeCard("\nVERSION:3.0\nN:;Bea;;;\nTEL;CELL:7\nTEL;WORK:8\nNOTE:n2\nEND:VCARD\n");
+        Svcard& first = makeCard(cardText("TEL;CELL:1\nTEL;WORK:2\nEMAIL:a@b\nNOTE:n1\n"));
+        Svcard& second = makeCard(
+            "\nVERSION:3.0\nN:;Bea;;;\nTEL;CELL:7\nTEL;WORK:8\nEMAIL:c@d\nNOTE:n2\nEND:VCARD\n");
         const std::string secondText = second.rawText();
         show(&first);
-        auto* f = field(fieldName.toLatin1().constData());
-        typeInto(f, "42");
+        if (fieldName == "noteField")
+            typeIntoNote("42");
+        else
+            typeInto(field(fieldName), "42");
         editor->setCard(&second);
         QCOMPARE(changes, 1);
-        const bool written = first.name1() == "42" || first.note() == std::string("42") ||
-                             first.typedTelephone().at(1).number == "42";
+        const qf::CardDetails details = qf::readCardDetails(first);
+        const bool written = details.name == "42" || details.note == "42" ||
+                             details.telephones.at(1).number == "42" ||
+                             details.emails.at(0).address == "42";
         QVERIFY2(written, first.rawText().c_str());
         QCOMPARE(second.rawText(), secondText);
         QCOMPARE(field("nameField")->text(), QString("Bea"));
-        QCOMPARE(field("noteField")->text(), QString("n2"));
+        QCOMPARE(note()->toPlainText(), QString("n2"));
         QCOMPARE(field("phoneField1")->text(), QString("8"));
-        QVERIFY(!f->hasUnwrittenEdit());
+        QCOMPARE(field("emailField0")->text(), QString("c@d"));
+        QVERIFY(!editor->hasUnwrittenChange());
     }
 
     void handingACardAfterACommitLeavesTheOldCardAlone() {
         auto first = std::make_unique<Svcard>(cardText("TEL;CELL:1\n"));
         Svcard& second = makeCard("\nVERSION:3.0\nN:;Bea;;;\nTEL;CELL:7\nEND:VCARD\n");
+        const std::string secondText = second.rawText();
         show(first.get());
         typeInto(field("nameField"), "Cy");
         QVERIFY(editor->commitFocusedField());
@@ -638,8 +791,8 @@ class CardEditorTest : public QObject {
         QCOMPARE(changes, 1);
         QCOMPARE(field("nameField")->text(), QString("Bea"));
         QVERIFY(field("nameField")->hasFocus());
-        leave();  // writes the loaded name back into the card now shown
-        QCOMPARE(second.name1(), std::string("Bea"));
+        leave();
+        QCOMPARE(second.rawText(), secondText);
     }
 
     void aFocusedRowThatDisappearsWritesNothingIntoTheNewCard() {
@@ -650,40 +803,33 @@ class CardEditorTest : public QObject {
         field("phoneField1")->setFocus();
         editor->setCard(&second);
         QCOMPARE(editor->phoneRowCount(), 1);
+        QTest::qWait(0);  // the row taken away goes
         QCOMPARE(second.rawText(), secondText);
         QCOMPARE(changes, 0);
     }
 
     void commitFocusedField() {
-        Svcard& card = makeCard(cardText("TEL;CELL:\n"));
+        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
         QVERIFY(!editor->commitFocusedField());  // no field has focus
-        QCOMPARE(changes, 0);
-
-        typeInto(field("phoneField0"), "");
-        const std::string read = card.rawText();
-        QVERIFY(!editor->commitFocusedField());  // a field empty as loaded writes nothing
-        QCOMPARE(card.rawText(), read);
-        QCOMPARE(changes, 0);
-
-        QTest::keyClicks(field("phoneField0"), "5");
+        typeInto(field("phoneField0"), "5");
         QVERIFY(editor->commitFocusedField());
-        QCOMPARE(card.typedTelephone().at(0).number, std::string("5"));
+        QCOMPARE(qf::readCardDetails(card).telephones.at(0).number, std::string("5"));
         QCOMPARE(changes, 1);
         QVERIFY(field("phoneField0")->hasFocus());  // the focus stays where it was
+        QVERIFY(!editor->commitFocusedField());     // nothing new to write
     }
 
     void aLanguageChangeKeepsTypedText() {
         Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
         show(&card);
-        typeInto(field("noteField"), "typed");
+        typeIntoNote("typed");
         qf::installS(qf::S::load(simplifiedChinese));
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(window.get(), &change);  // reaches the panel through its parent
         QCOMPARE(card.note(), std::optional<std::string>("typed"));
-        QCOMPARE(field("noteField")->text(), QString("typed"));
-        QCOMPARE(label("noteLabel"), QString("备注 "));
-        QCOMPARE(label("phoneLabel0"), QString("手机  "));
+        QCOMPARE(note()->toPlainText(), QString("typed"));
+        QCOMPARE(label("noteLabel"), QString("备注"));
         QCOMPARE(changes, 1);
     }
 
@@ -692,14 +838,36 @@ class CardEditorTest : public QObject {
     }
     void removingThePanelWhileAFieldHasFocusWritesNothing() {
         QFETCH(QString, fieldName);
-        auto card = std::make_unique<Svcard>(cardText("TEL;CELL:1\nTEL;WORK:2\n"));
+        auto card = std::make_unique<Svcard>(cardText("TEL;CELL:1\nTEL;WORK:2\nEMAIL:a@b\n"));
         show(card.get());
-        typeInto(field(fieldName.toLatin1().constData()), "99");
+        if (fieldName == "noteField")
+            typeIntoNote("99");
+        else
+            typeInto(field(fieldName), "99");
         card.reset();  // the document let go of the card
         delete editor.data();
         QVERIFY(editor.isNull());
         QCOMPARE(changes, 0);
         QVERIFY(elsewhere->isVisible());
+    }
+
+    // The Tab key walks the fields in the order they show, new rows included.
+    void tabWalksTheFieldsInOrder() {
+        Svcard& card = makeCard(cardText("TEL;CELL:1\n"));
+        show(&card);
+        std::vector<QWidget*> chain = editor->tabChain();
+        for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+        field("phoneField0")->setFocus();
+        QTest::keyClick(field("phoneField0"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("phoneKind0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("phoneRemove0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("phoneAdd"));
+        QSignalSpy chainChanges(editor.data(), &CardEditor::tabChainChanged);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(chainChanges.size(), 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("phoneField1"));
     }
 };
 

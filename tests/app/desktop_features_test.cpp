@@ -323,12 +323,21 @@ class DesktopFeaturesTest : public QObject {
         openThreeCards();
         list()->setFocus();
         QStringList walked;
-        for (int i = 0; i < 5; ++i) {
+        while (walked.size() < 60 && !walked.contains("languageLabel")) {
             f.key(Qt::Key_Tab);
             walked << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(walked, (QStringList{"nameField", "phoneField0", "noteField", "saveButton",
-                                      "languageLabel"}));
+        // The editor's fields in the order they show, then the save button.
+        QCOMPARE(walked.mid(0, 4),
+                 (QStringList{"nameField", "moreButton", "photoChoose", "phoneField0"}));
+        QCOMPARE(walked.mid(walked.size() - 3),
+                 (QStringList{"noteField", "saveButton", "languageLabel"}));
+        const qsizetype phones = walked.indexOf("phoneAdd");
+        QVERIFY(phones > 0 && phones < walked.indexOf("emailAdd"));
+        QVERIFY(walked.indexOf("emailAdd") < walked.indexOf("addressAdd"));
+        QVERIFY(walked.indexOf("addressAdd") < walked.indexOf("organisationField"));
+        QVERIFY(walked.indexOf("birthdayField") < walked.indexOf("urlAdd"));
+        QVERIFY(walked.indexOf("urlAdd") < walked.indexOf("groupField"));
     }
 
     void everyControlHasAnAccessibleName() {

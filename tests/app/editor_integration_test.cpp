@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "editor/card_editor.h"
@@ -37,6 +38,19 @@ class EditorIntegrationTest : public QObject {
     EditorLineEdit* field(const char* name) const {
         CardEditor* editor = f.page->editor();
         return editor ? editor->findChild<EditorLineEdit*>(QLatin1String(name)) : nullptr;
+    }
+    QString noteText() const {
+        return f.page->editor()
+            ->findChild<QPlainTextEdit*>(QStringLiteral("noteField"))
+            ->toPlainText();
+    }
+    void typeIntoNote(const QString& text) {
+        auto* note = f.page->editor()->findChild<QPlainTextEdit*>(QStringLiteral("noteField"));
+        QTest::mouseClick(note->viewport(), Qt::LeftButton, {}, note->viewport()->rect().center());
+        QVERIFY(note->hasFocus());
+        note->selectAll();
+        QTest::keyClick(note, Qt::Key_Backspace);
+        QTest::keyClicks(note, text);
     }
     QString listName(int row) const {
         return model()->index(row).data(CardListModel::NameRole).toString();
@@ -84,7 +98,7 @@ class EditorIntegrationTest : public QObject {
         QCOMPARE(f.page->editor()->card(), &card(1));
         QCOMPARE(field("nameField")->text(), QStringLiteral("Bob"));  // shown at once
         QCOMPARE(field("phoneField0")->text(), QStringLiteral("555-0200"));
-        QCOMPARE(field("noteField")->text(), QStringLiteral("old"));
+        QCOMPARE(noteText(), QStringLiteral("old"));
         QCOMPARE(listName(0), QStringLiteral("Zed"));
         QVERIFY(model()->index(1).data(CardListModel::SelectedRole).toBool());
 
@@ -129,10 +143,10 @@ class EditorIntegrationTest : public QObject {
         QCOMPARE(model()->index(0).data(CardListModel::PhoneRole).toString(),
                  QStringLiteral("+886 912"));
 
-        typeInto("noteField", "new note");
+        typeIntoNote("new note");
         f.clickText(0);
         QCOMPARE(card(1).note(), std::optional<std::string>("new note"));
-        QCOMPARE(field("noteField")->text(), QString());
+        QCOMPARE(noteText(), QString());
     }
 
     void savingRightAfterTypingSavesTheTypedValue_data() {
@@ -168,15 +182,14 @@ class EditorIntegrationTest : public QObject {
 
     void tappingTheLanguageLabelKeepsTypedText() {
         openTwoCards();
-        typeInto("noteField", "typed note");
+        typeIntoNote("typed note");
         f.click("languageLabel");  // Traditional Chinese to English
         QCOMPARE(f.find<QLabel>("languageLabel")->text(), QStringLiteral("English"));
         QCOMPARE(card(0).note(), std::optional<std::string>("typed note"));
-        QCOMPARE(field("noteField")->text(), QStringLiteral("typed note"));
+        QCOMPARE(noteText(), QStringLiteral("typed note"));
         CardEditor* editor = f.page->editor();
-        QCOMPARE(editor->findChild<QLabel*>("noteLabel")->text(), QStringLiteral("Note "));
-        QCOMPARE(editor->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("First name  "));
-        QCOMPARE(editor->findChild<QLabel*>("phoneLabel0")->text(), QStringLiteral("Phone  "));
+        QCOMPARE(editor->findChild<QLabel*>("noteLabel")->text(), QStringLiteral("Note"));
+        QCOMPARE(editor->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("Name"));
     }
 
     // The language label takes the focus like any click: the name field, reloaded in English,

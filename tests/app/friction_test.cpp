@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -128,16 +129,24 @@ class FrictionTest : public QObject {
     void windowKeysWorkFromTheFields() {
         QFETCH(QString, field);
         openThreeCards();
-        auto* edit = f.page->window()->findChild<QLineEdit*>(field);
+        auto* edit = f.page->window()->findChild<QWidget*>(field);
         QVERIFY(edit && edit->isVisible());
-        edit->setFocus();
-        edit->setText(QStringLiteral("abc"));
-        edit->setCursorPosition(0);
+        // The text and the cursor at its start, in a one-line field or the note's several.
+        const auto typeAndGoHome = [edit] {
+            edit->setFocus();
+            if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+                if (line->text().isEmpty()) line->setText(QStringLiteral("abc"));
+                line->setCursorPosition(0);
+            } else if (auto* text = qobject_cast<QPlainTextEdit*>(edit)) {
+                if (text->toPlainText().isEmpty()) text->setPlainText(QStringLiteral("abc"));
+                text->moveCursor(QTextCursor::Start);
+            }
+        };
+        typeAndGoHome();
         f.platform().cancelNextExport();
         QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(f.platform().exportRequests.size(), std::size_t{1});
-        edit->setFocus();
-        edit->setCursorPosition(0);
+        typeAndGoHome();
         QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
         QVERIFY(f.page->duplicatesDialog() && f.page->duplicatesDialog()->isVisible());
     }

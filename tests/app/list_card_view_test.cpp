@@ -121,9 +121,9 @@ class ListCardViewTest : public QObject {
         page->openDropped({file("many.vcf", cardsWithoutTelephone(2000))});
         list()->viewport()->repaint();
         const auto& cards = page->state().cards;
-        // Drawing a row reads the card's telephones, which gives a card without any an empty
-        // cell-phone line; cards far below the view have not been read.
-        QVERIFY(cards[0]->rawText().find("TEL;CELL:") != std::string::npos);
+        // Drawing a row reads the card's telephones, which leaves a card without any as it
+        // was; so do the cards far below the view.
+        QVERIFY(cards[0]->rawText().find("TEL;CELL:") == std::string::npos);
         QVERIFY(cards[1999]->rawText().find("TEL;CELL:") == std::string::npos);
         QVERIFY(cards[500]->rawText().find("TEL;CELL:") == std::string::npos);
     }

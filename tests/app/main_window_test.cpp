@@ -221,8 +221,8 @@ class MainWindowTest : public QObject {
             QCOMPARE(index.data(CardListModel::NameRole).toString(), expected[row].name);
             QCOMPARE(index.data(CardListModel::PhoneRole).toString(), expected[row].phone);
         }
-        // A card shown without any telephone line has gained an empty cell-phone line.
-        QVERIFY(f.page->state().cards[2]->rawText().find("TEL;CELL:") != std::string::npos);
+        // A card shown without any telephone line gains none.
+        QVERIFY(f.page->state().cards[2]->rawText().find("TEL;CELL:") == std::string::npos);
         // The rows are drawn: the numbers in blue over the white list.
         const QImage shot = list()->viewport()->grab().toImage();
         const QRect number = list()->numberRect(0);
@@ -428,11 +428,9 @@ class MainWindowTest : public QObject {
 
         const QByteArray written = readAll(out);
         QCOMPARE(written, QByteArray::fromStdString(buildOutputText(f.page->state().cards)));
-        // Written as read, line ends and blank lines kept; the card without a telephone shows
-        // an empty telephone row, whose line ends as the card's other lines do.
-        QByteArray expected = kThreeCards;
-        expected.insert(expected.lastIndexOf("END:VCARD"), "TEL;CELL:\r\n");
-        QCOMPARE(written, expected);
+        // Written as read, line ends and blank lines kept; the card without a telephone gains
+        // none by being shown.
+        QCOMPARE(written, kThreeCards);
 
         QCOMPARE(f.platform().dismissals, dismissedByOpening + 1);
         QCOMPARE(f.platform().notices.size(), std::size_t{1});

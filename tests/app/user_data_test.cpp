@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -185,10 +186,19 @@ class UserDataTest : public QObject {
         QFETCH(QStringList, added);
         open(kJohn);
         const std::string before = raw(0);
-        EditorLineEdit* emptied = field(fieldName);
-        QTRY_VERIFY(!emptied->text().isEmpty());  // the name shows after a short delay
+        // The one-line fields and the note's several lines.
+        auto* emptied = f.page->editor()->findChild<QWidget*>(fieldName);
+        QVERIFY(emptied);
+        auto* line = qobject_cast<QLineEdit*>(emptied);
+        auto* lines = qobject_cast<QPlainTextEdit*>(emptied);
+        QVERIFY(line || lines);
+        // The name shows after a short delay.
+        QTRY_VERIFY(!(line ? line->text() : lines->toPlainText()).isEmpty());
         emptied->setFocus();
-        emptied->selectAll();
+        if (line)
+            line->selectAll();
+        else
+            lines->selectAll();
         QTest::keyClick(emptied, Qt::Key_Backspace);
         QVERIFY(f.page->isModified());
         list()->setFocus();

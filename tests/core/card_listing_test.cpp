@@ -45,10 +45,9 @@ TEST(CardListing, WritesNamePhonesAndNote) {
          "END:VCARD\n",
          R"({"name": "Ann", "phones": [{"number": "1", "types": []}], "note": "你\n好")" +
              kNoMoreFields},
-        // The window shows an empty phone row for a card without telephone line.
+        // A card without telephone line lists none (and gains none by being read).
         {"no telephone line", "\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n",
-         R"({"name": "Ann", "phones": [{"number": "", "types": ["CELL"]}], "note": "")" +
-             kNoMoreFields},
+         R"({"name": "Ann", "phones": [], "note": "")" + kNoMoreFields},
         {"no END line", "\nVERSION:3.0\nN:;Ann;;;\n",
          R"({"name": "Ann", "phones": [], "note": "")" + kNoMoreFields},
         {"not UTF-8", "\nVERSION:3.0\nN:;A\xFF;;;\nTEL:1\nEND:VCARD\n",

@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ExportTable, ReadingLeavesEveryCardAsItWas) {
-    // A card without telephone line gains "TEL;CELL:" when typedTelephone() reads it; the
-    // export reads a copy.
+    // A card without telephone line, and one with, are read without a change.
     auto cards = cardsOf(card21("N:;Ann;;;\r\n") + card21("N:;Bob;;;\r\nTEL;CELL:1\r\n"));
     const std::string before = buildOutputText(cards);
     std::vector<std::string> linesBefore;

@@ -413,7 +413,7 @@ TEST_F(ConvertTest, ListPrintsEveryCardAsTheWindowShowsIt) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(
             run.out,
-            R"({"name": "Binary JPEG", "phones": [{"number": "", "types": ["CELL"]}], )"
+            R"({"name": "Binary JPEG", "phones": [], )"
             R"("note": "line one\nline two, more")" +
                 kNoMoreFields +
                 "\n"

@@ -139,20 +139,20 @@ TEST(Svcard, TypedTelephoneIndexesTheFreshSplit) {
               (std::vector<std::string>{"", "VERSION:3.0", "N:x", "", "TEL:1", "END:VCARD"}));
 }
 
-TEST(Svcard, TypedTelephoneAddsACellLineOnce) {
+// Reading the telephones of a card without one finds none and adds none: showing a card
+// changes nothing in it.
+TEST(Svcard, TypedTelephoneOfACardWithoutTelephoneLeavesItAlone) {
     struct Case {
         std::string text;
         std::string rawText;
         std::string entries;
     } cases[] = {
-        {"\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n",
-         "\nVERSION:3.0\nN:;Ann;;;\nTEL;CELL:\nEND:VCARD\n", "[[3, TEL;CELL:, [CELL]]]"},
-        {"\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "\r\nN:;Ann;;;\r\nTEL;CELL:\r\nEND:VCARD\r\n",
-         "[[2, TEL;CELL:, [CELL]]]"},
-        {"\nN:;Ann;;;\nEND:VCARD\nEND:VCARD\n",
-         "\nN:;Ann;;;\nTEL;CELL:\nEND:VCARD\nTEL;CELL:\nEND:VCARD\n",
-         "[[2, TEL;CELL:, [CELL]], [4, TEL;CELL:, [CELL]]]"},
+        {"\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n", "\nVERSION:3.0\nN:;Ann;;;\nEND:VCARD\n", "[]"},
+        {"\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "\r\nN:;Ann;;;\r\nEND:VCARD\r\n", "[]"},
+        {"\nN:;Ann;;;\nEND:VCARD\nEND:VCARD\n", "\nN:;Ann;;;\nEND:VCARD\nEND:VCARD\n", "[]"},
         {"\nVERSION:3.0\nN:;Ann;;;\n", "\nVERSION:3.0\nN:;Ann;;;\n", "[]"},
+        {"\nVERSION:3.0\nTEL;CELL:\nEND:VCARD\n", "\nVERSION:3.0\nTEL;CELL:\nEND:VCARD\n",
+         "[[2, TEL;CELL:, [CELL]]]"},
     };
     for (const Case& c : cases) {
         Svcard card = cardOf(c.text);
