@@ -79,6 +79,23 @@ class CardDavDialogsTest : public QObject {
         QCOMPARE(dialog.password(), QStringLiteral("kept"));
     }
 
+    void loginAskedAgainSaysWhyAndTakesOnlyThePasswordAgain() {
+        AddressBookLoginDialog dialog(
+            {QStringLiteral("https://dav.example/"), QStringLiteral("alice"), true},
+            QStringLiteral("wrong"), nullptr);
+        QVERIFY(!child<QWidget>(dialog, "carddavLoginProblemRow")->isVisibleTo(&dialog));
+        dialog.askAgain(QStringLiteral("The server refused the user name or password."));
+        QVERIFY(child<QWidget>(dialog, "carddavLoginProblemRow")->isVisibleTo(&dialog));
+        QCOMPARE(child<QLabel>(dialog, "carddavLoginProblem")->text(),
+                 QStringLiteral("The server refused the user name or password."));
+        auto* password = child<QLineEdit>(dialog, "carddavPassword");
+        QVERIFY(password->text().isEmpty());
+        QCOMPARE(dialog.focusWidget(), password);
+        QCOMPARE(dialog.login().server, QStringLiteral("https://dav.example/"));
+        QCOMPARE(dialog.login().user, QStringLiteral("alice"));
+        QVERIFY(dialog.login().remember);
+    }
+
     void chooserTakesTheSelectedBook() {
         AddressBookChooser dialog(
             {{QStringLiteral("Family"), QUrl("https://dav.example/a/family/")},
