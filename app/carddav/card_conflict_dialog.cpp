@@ -41,7 +41,9 @@ QTextEdit* pane(const std::vector<CardSummaryLine>& lines,
         const bool differs = std::find(other.begin(), other.end(), line) == other.end();
         html += differs ? QStringLiteral("<tr style=\"background-color:#fff1c2\">")
                         : QStringLiteral("<tr>");
-        html += QStringLiteral("<td style=\"color:%1\" valign=\"top\">%2</td><td>%3</td></tr>")
+        html += QStringLiteral(
+                    "<td style=\"color:%1\" valign=\"baseline\">%2</td>"
+                    "<td valign=\"baseline\">%3</td></tr>")
                     .arg(labelColour, line.label.toHtmlEscaped(),
                          line.value.toHtmlEscaped().replace(u'\n', QLatin1String("<br>")));
     }
