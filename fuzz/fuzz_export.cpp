@@ -47,6 +47,12 @@ std::map<qf::PhoneKind, std::vector<std::string>> numbersByKind(const qf::CardFi
     return out;
 }
 
+std::string_view trimmedSpace(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
+}
+
 // A telephone value that holds line breaks comes back as a number a line; a value or line of
 // white space only (an empty one included, as a number of zero bytes becomes) holds none.
 std::vector<qf::CardPhone> numberPerLine(const std::vector<qf::CardPhone>& phones) {
@@ -96,7 +102,9 @@ void expectSameCards(const std::vector<std::unique_ptr<qf::Svcard>>& original,
         // record splits its N value at every ";" and decodes an "=" once more when it
         // normalises the name), nor does a note holding "=" (unless a line break has it
         // encoded whole).
-        if (a.name.find_first_of(";=") == std::string::npos) check(b.name == a.name);
+        // A name is read without the white space around it.
+        if (a.name.find_first_of(";=") == std::string::npos)
+            check(trimmedSpace(b.name) == trimmedSpace(a.name));
         if (a.note.find('=') == std::string::npos ||
             a.note.find_first_of("\r\n") != std::string::npos) {
             check(b.note == a.note);
