@@ -13,6 +13,7 @@
 
 #include "editor/editor_area.h"
 #include "list/list_card_view.h"
+#include "list/list_controls.h"
 #include "list/search_bar.h"
 #include "shell/l10n_qt.h"
 #include "shell/theme.h"
@@ -78,6 +79,7 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     auto* search = new SearchBar(list_);
     column->addWidget(search);
     searchField_ = search->field();
+    column->addWidget(new ListControls(list_->rowsModel()));
     column->addWidget(list_, 1);
 
     editorArea_ = new EditorArea(editorBottomRoom);
