@@ -42,7 +42,12 @@ NameCollation::NameCollation(std::string_view language)
     : language_(language), impl_(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
     impl_->collator.reset(icu::Collator::createInstance(collationLocale(language), status));
-    if (U_FAILURE(status)) impl_->collator.reset();
+    if (U_FAILURE(status)) {
+        impl_->collator.reset();
+        return;
+    }
+    // Numbers in names by their value: "Room 2" before "Room 10".
+    impl_->collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
 }
 
 NameCollation::NameCollation(const NameCollation& other)
