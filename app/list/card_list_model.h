@@ -34,6 +34,8 @@ class CardListModel : public QAbstractListModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     Svcard* card(int row) const;
+    // False while a large file's last cards are still being built (card() then waits).
+    bool cardsBuilt() const { return document_.readyCards() == cards_.size(); }
 
     // The highlighted row: the document's selection; -1 for none.
     int selectedIndex() const { return document_.selectedIndex; }

@@ -7,7 +7,6 @@
 
 #include "card/simple_vcard_parser.h"
 #include "list/card_list_model.h"
-#include "parallel.h"
 
 namespace qf {
 namespace {
@@ -18,6 +17,8 @@ constexpr int kKeysMadeAtOnce = 2000;
 // How long the keys of a document just opened wait while the list does not need them yet: a
 // large file's last cards are still being built then.
 constexpr int kIdleDelayMs = 400;
+// How often the keys look again whether a large file's cards are all built.
+constexpr int kBuildingDelayMs = 100;
 
 }  // namespace
 
@@ -35,20 +36,14 @@ struct CardSortKeys::Job {
         const std::size_t count = texts.size();
         keys.resize(count);
         std::vector<std::vector<std::string>> groups(count);
-        const unsigned parts = parallel::partsFor(count, 4096);
-        parallel::run(parts, [&](unsigned part) {
-            const NameCollation own(collation);
-            const std::size_t first = count * part / parts;
-            const std::size_t last = count * (part + 1) / parts;
-            for (std::size_t i = first; i < last; ++i) {
-                if ((i & 1023) == 0 && stop.load(std::memory_order_relaxed)) return;
-                const Svcard card(Svcard::fromPiece, texts[i].view());
-                CardOrderFacts facts = orderFactsOf(card, own);
-                keys[i] = std::move(facts.nameKey);
-                groups[i] = std::move(facts.groups);
-            }
-        });
-        if (stop) return;
+        // One thread: the other core stays with the window.
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((i & 1023) == 0 && stop.load(std::memory_order_relaxed)) return;
+            const Svcard card(Svcard::fromPiece, texts[i].view());
+            CardOrderFacts facts = orderFactsOf(card, collation);
+            keys[i] = std::move(facts.nameKey);
+            groups[i] = std::move(facts.groups);
+        }
         std::vector<CardText>().swap(texts);
         const std::vector<std::uint32_t> sorted = orderOfKeys(keys);
         order.assign(sorted.begin(), sorted.end());
@@ -107,13 +102,13 @@ void CardSortKeys::setEager(bool eager) {
     if (eager_ && !ready_ && !thread_ && delay_ && delay_->isActive()) delay_->start(0);
 }
 
-void CardSortKeys::scheduleRebuild() {
+void CardSortKeys::scheduleRebuild(int delayMs) {
     if (!delay_) {
         delay_ = new QTimer(this);
         delay_->setSingleShot(true);
         connect(delay_, &QTimer::timeout, this, &CardSortKeys::rebuild);
     }
-    delay_->start(eager_ ? 0 : kIdleDelayMs);
+    delay_->start(delayMs >= 0 ? delayMs : eager_ ? 0 : kIdleDelayMs);
 }
 
 int CardSortKeys::rankOf(int position) const {
@@ -161,11 +156,16 @@ void CardSortKeys::rebuild() {
         emit groupsChanged();
         return;
     }
+    // The last cards of a large file are still being built on other threads: the keys wait
+    // for them rather than the window.
+    if (!cards_->cardsBuilt()) {
+        scheduleRebuild(kBuildingDelayMs);
+        return;
+    }
+    changedMeanwhile_ = false;
     job_ = std::make_shared<Job>();
     job_->collation = collation_;
     job_->texts.reserve(static_cast<std::size_t>(count));
-    // Reading the last card waits for the cards still being built.
-    cards_->card(count - 1);
     for (int i = 0; i < count; ++i) job_->texts.push_back(cards_->card(i)->text());
     thread_ = QThread::create([job = job_] { job->run(); });
     connect(thread_, &QThread::finished, this, &CardSortKeys::takeResult);
@@ -181,10 +181,15 @@ void CardSortKeys::stopThread() {
 }
 
 void CardSortKeys::waitUntilReady() {
-    if (delay_ && delay_->isActive()) rebuild();
-    if (!thread_) return;
-    thread_->wait();
-    takeResult();
+    for (int tries = 0; tries < 3 && !ready_; ++tries) {
+        if (delay_ && delay_->isActive()) {
+            cards_->card(cards_->rowCount() - 1);  // waits for the cards still being built
+            rebuild();
+        }
+        if (!thread_) return;
+        thread_->wait();
+        takeResult();
+    }
 }
 
 void CardSortKeys::takeResult() {
@@ -193,6 +198,11 @@ void CardSortKeys::takeResult() {
     thread_ = nullptr;
     const std::shared_ptr<Job> job = std::move(job_);
     if (job->stop) return;
+    // The cards changed while the thread read their copies: the keys are made again.
+    if (changedMeanwhile_) {
+        scheduleRebuild();
+        return;
+    }
     keys_ = std::move(job->keys);
     groupsOfCard_ = std::move(job->groupsOfCard);
     groupNames_ = std::move(job->groupNames);
@@ -273,8 +283,8 @@ std::vector<int>::iterator placeFor(std::vector<int>& order, const std::vector<s
 void CardSortKeys::onRowsInserted(int first, int last) {
     const int count = last - first + 1;
     if (!ready_) {
-        // The thread read the cards before they came; a rebuild waiting reads them later.
-        if (thread_) rebuild();
+        // The thread reads copies of the cards as they were; a rebuild waiting reads them later.
+        if (thread_) changedMeanwhile_ = true;
         return;
     }
     if (count > kKeysMadeAtOnce) {
@@ -307,7 +317,7 @@ void CardSortKeys::onRowsInserted(int first, int last) {
 
 void CardSortKeys::onRowsRemoved(int first, int last) {
     if (!ready_) {
-        if (thread_) rebuild();
+        if (thread_) changedMeanwhile_ = true;
         return;
     }
     const int count = last - first + 1;
@@ -330,7 +340,7 @@ void CardSortKeys::onRowsRemoved(int first, int last) {
 void CardSortKeys::onCardChanged(int position) {
     if (!ready_) {
         // The thread read the card before it changed.
-        if (thread_) rebuild();
+        if (thread_) changedMeanwhile_ = true;
         return;
     }
     const Svcard* card = cards_->card(position);

@@ -74,7 +74,8 @@ class CardSortKeys : public QObject {
     void clearKeys();
     void setOrder(std::vector<int> order);
     bool setGroups(int position, const std::vector<std::string>& groups);
-    void scheduleRebuild();
+    // After delayMs, or the delay that the list's need gives when negative.
+    void scheduleRebuild(int delayMs = -1);
     void updateShownGroups();
 
     void onReset();
@@ -99,6 +100,8 @@ class CardSortKeys : public QObject {
     QTimer* delay_ = nullptr;
     QThread* thread_ = nullptr;
     std::shared_ptr<Job> job_;
+    // A card changed while the thread was making keys from copies of the cards.
+    bool changedMeanwhile_ = false;
 };
 
 }  // namespace qf
