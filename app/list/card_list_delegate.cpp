@@ -6,8 +6,8 @@
 #include <QStyleOptionButton>
 
 #include "list/avatar_cache.h"
-#include "list/card_order_model.h"
 #include "list/card_list_model.h"
+#include "list/card_order_model.h"
 #include "shell/theme.h"
 
 namespace qf {

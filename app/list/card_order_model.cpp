@@ -33,10 +33,28 @@ CardOrderModel::CardOrderModel(CardFilterModel* filter, CardSortKeys* keys, QObj
             });
     connect(filter_, &QAbstractItemModel::rowsRemoved, this,
             [this] { rowsChanged([this] { endRemoveRows(); }); });
-    connect(filter_, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { rowsAboutToChange([this] { beginResetModel(); }); });
-    connect(filter_, &QAbstractItemModel::modelReset, this,
-            [this] { rowsChanged([this] { endResetModel(); }); });
+    // A reset passes on as one whatever the order: it keeps no row, and finding the cards of
+    // the rows held would read cards a large file is still building.
+    connect(filter_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (layoutDepth_ > 0) {
+            beginLayout();
+            return;
+        }
+        passing_ = true;
+        beginResetModel();
+    });
+    connect(filter_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!passing_) {
+            endLayout();
+            return;
+        }
+        arrange();
+        endResetModel();
+        passing_ = false;
+        if (filter_->cards()->rowCount() == 0) staying_.clear();
+        if (std::exchange(relayoutWaits_, false)) relayout();
+        emit countsChanged();
+    });
     connect(filter_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles) {
@@ -211,16 +229,7 @@ void CardOrderModel::rowsChanged(const std::function<void()>& pass) {
     if (std::exchange(relayoutWaits_, false) || arranges()) relayout();
 }
 
-void CardOrderModel::beginLayout() {
-    if (layoutDepth_++ > 0) return;
-    emit layoutAboutToBeChanged();
-    held_.clear();
-    for (const QModelIndex& index : persistentIndexList())
-        held_.emplace_back(index, card(index.row()));
-}
-
-void CardOrderModel::endLayout() {
-    if (layoutDepth_ == 0 || --layoutDepth_ > 0) return;
+void CardOrderModel::arrange() {
     arranged_ = arranges();
     if (arranged_) {
         rows_ = arrangedRows();
@@ -231,6 +240,19 @@ void CardOrderModel::endLayout() {
         std::vector<int>().swap(rows_);
         std::vector<int>().swap(placeOf_);
     }
+}
+
+void CardOrderModel::beginLayout() {
+    if (layoutDepth_++ > 0) return;
+    emit layoutAboutToBeChanged();
+    held_.clear();
+    for (const QModelIndex& index : persistentIndexList())
+        held_.emplace_back(index, card(index.row()));
+}
+
+void CardOrderModel::endLayout() {
+    if (layoutDepth_ == 0 || --layoutDepth_ > 0) return;
+    arrange();
     // Each persistent index follows its card.
     if (!held_.empty()) {
         std::vector<const Svcard*> cards;

@@ -67,6 +67,8 @@ class CardOrderModel : public QAbstractProxyModel {
     bool arranges() const;
     // The filter's rows, ordered and narrowed.
     std::vector<int> arrangedRows() const;
+    // Takes the order, the group and the filter's rows as they are now.
+    void arrange();
     void beginLayout();
     void endLayout();
     // Lays the rows out again now (the order, the group or the keys changed).

@@ -101,8 +101,7 @@ std::pair<int, int> ListCardView::rowsIn(const QRect& area) const {
 }
 
 QRect ListCardView::visualRect(const QModelIndex& index) const {
-    if (!index.isValid() || index.model() != rows_ || index.row() >= rows_->rowCount())
-        return {};
+    if (!index.isValid() || index.model() != rows_ || index.row() >= rows_->rowCount()) return {};
     const qint64 h = rowHeight();
     const qint64 top = index.row() * h - verticalOffset();
     if (top < INT_MIN / 2 || top > INT_MAX / 2) return {};

@@ -1,6 +1,6 @@
 // The ticked cards as the list shows them: Delete acts on the ticked cards the search (and the
-// group chosen) shows, and the ticks of the cards they hide are kept and counted, so that the side panel can
-// say that they exist.
+// group chosen) shows, and the ticks of the cards they hide are kept and counted, so that the side
+// panel can say that they exist.
 #pragma once
 
 #include <QStringList>

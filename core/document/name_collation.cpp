@@ -95,8 +95,23 @@ NameCollation& NameCollation::operator=(const NameCollation& other) {
     return *this;
 }
 
+namespace {
+
+// True when text holds "categories" in any case: most cards have no group, and looking for
+// the word costs less than reading the card's properties.
+bool mentionsCategories(std::string_view text) {
+    constexpr std::string_view word = "categories";
+    const auto equal = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    };
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), equal) != text.end();
+}
+
+}  // namespace
+
 std::vector<std::string> groupsOf(const Svcard& card) {
     std::vector<std::string> groups;
+    if (!mentionsCategories(card.textView())) return groups;
     const ValueForm form = card.valueForm();
     for (const CardProperty& property : parseProperties(card.textView(), {"CATEGORIES"})) {
         if (property.name != "CATEGORIES") continue;
