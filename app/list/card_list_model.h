@@ -35,7 +35,7 @@ class CardListModel : public QAbstractListModel {
 
     Svcard* card(int row) const;
     // False while a large file's last cards are still being built (card() then waits).
-    bool cardsBuilt() const { return document_.readyCards() == cards_.size(); }
+    bool cardsBuilt() const { return document_.cardsBuilt(); }
 
     // The highlighted row: the document's selection; -1 for none.
     int selectedIndex() const { return document_.selectedIndex; }

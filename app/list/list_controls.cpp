@@ -38,6 +38,8 @@ ListControls::ListControls(CardOrderModel* rows, QWidget* parent)
     sort_->setObjectName(QStringLiteral("sortButton"));
     sort_->setPopupMode(QToolButton::InstantPopup);
     sort_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Room for the menu's arrow beside the text.
+    sort_->setStyleSheet(QStringLiteral("QToolButton { padding: 3px 16px 3px 6px; }"));
     fileOrder_->setObjectName(QStringLiteral("sortFileOrder"));
     nameOrder_->setObjectName(QStringLiteral("sortByName"));
     auto* choice = new QActionGroup(this);
