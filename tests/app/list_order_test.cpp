@@ -194,6 +194,23 @@ class ListOrderTest : public QObject {
         QCOMPARE(shownNumbers(), QList<int>({1, 2}));
     }
 
+    // A file large enough to be built on other threads after it shows is ordered by name
+    // once its cards are built, nobody asking for them meanwhile.
+    void aLargeFileIsOrderedOnceBuilt() {
+        f.find<QAction>("sortByName")->trigger();
+        QByteArray text;
+        constexpr int kCount = 60000;
+        for (int i = kCount - 1; i >= 0; --i)
+            text += card(QByteArray("Person " + QByteArray::number(i)).constData());
+        const QString path = dir->filePath(QStringLiteral("large.vcf"));
+        QVERIFY(writeAll(path, text));
+        FileDrag(f.find("dropArea"), {path}).enterAndDrop();
+        QCOMPARE(rows()->rowCount(), kCount);
+        QTRY_VERIFY_WITH_TIMEOUT(rows()->keys()->isReady(), 30000);
+        QCOMPARE(rows()->sourceRow(0), kCount - 1);
+        QCOMPARE(rows()->sourceRow(kCount - 1), 0);
+    }
+
     // The order chosen is kept in the settings for the next start.
     void orderIsRemembered() {
         f.stop();
