@@ -1,11 +1,13 @@
 #include "shell/loaded_layout.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string>
@@ -79,7 +81,8 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     auto* search = new SearchBar(list_);
     column->addWidget(search);
     searchField_ = search->field();
-    column->addWidget(new ListControls(list_->rowsModel()));
+    listControls_ = new ListControls(list_->rowsModel());
+    column->addWidget(listControls_);
     column->addWidget(list_, 1);
 
     editorArea_ = new EditorArea(editorBottomRoom);
@@ -143,9 +146,17 @@ void LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_,        exportButton_, openButton_,
-            duplicatesButton_, sendButton_,   addressBookButton_,
-            uploadButton_,     searchField_,  list_};
+    return {addButton_,
+            exportButton_,
+            openButton_,
+            duplicatesButton_,
+            sendButton_,
+            addressBookButton_,
+            uploadButton_,
+            searchField_,
+            listControls_->groupBox(),
+            listControls_->sortButton(),
+            list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {
