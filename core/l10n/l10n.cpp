@@ -135,6 +135,12 @@ std::string S::carddav_refreshed(std::size_t added, std::size_t changed,
 std::string S::carddav_refused(std::string_view reason) const {
     return fill(text("carddav_refused", "refused by the server ({reason})"), {{"reason", reason}});
 }
+std::string S::carddav_refused_mark(std::string_view reason) const {
+    return fill(text("carddav_refused_mark",
+                     "Not saved to the address book: the server refused this contact ({reason}). "
+                     "It stays here; change it and save again."),
+                {{"reason", reason}});
+}
 std::string S::carddav_remember() const {
     return text("carddav_remember", "Remember the password");
 }
@@ -530,9 +536,6 @@ std::string S::type_pager() const { return text("type_pager", "Pager"); }
 std::string S::type_work() const { return text("type_work", "Work"); }
 std::string S::tooltip_key(std::string_view action, std::string_view key) const {
     return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
-}
-std::string S::tooltip_with_key(std::string_view action, std::string_view key) const {
-    return fill(text("tooltip_with_key", "{action} ({key})"), {{"action", action}, {"key", key}});
 }
 std::string S::unsaved_changes_hint() const {
     return text("unsaved_changes_hint",

@@ -54,6 +54,8 @@ class S {
                                   std::size_t removed) const;
     // {reason} in the text stands for the values given.
     std::string carddav_refused(std::string_view reason) const;
+    // {reason} in the text stands for the values given.
+    std::string carddav_refused_mark(std::string_view reason) const;
     std::string carddav_remember() const;
     std::string carddav_saved() const;
     // {book} in the text stands for the values given.
@@ -282,8 +284,6 @@ class S {
     std::string type_work() const;
     // "{action}", "{key}" in the text stand for an action's name and its key ("Save (Ctrl+S)").
     std::string tooltip_key(std::string_view action, std::string_view key) const;
-    // A control's name and the key that does the same, as a tooltip shows them.
-    std::string tooltip_with_key(std::string_view action, std::string_view key) const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;
     std::string untitled() const;

@@ -66,6 +66,11 @@ const std::vector<Texts> kCatalogue = {
      "來自伺服器：新增 {added} 筆，變更 {changed} 筆，刪除 {removed} 筆"},
     {"carddav_refused", "refused by the server ({reason})", "服务器拒绝了（{reason}）",
      "伺服器拒絕了（{reason}）"},
+    {"carddav_refused_mark",
+     "Not saved to the address book: the server refused this contact ({reason}). It stays here; "
+     "change it and save again.",
+     "未保存到通讯录：服务器拒绝了这个联系人（{reason}）。它仍留在这里；修改后再保存一次。",
+     "未儲存到通訊錄：伺服器拒絕了這筆聯絡人（{reason}）。它仍留在這裡；修改後再儲存一次。"},
     {"carddav_remember", "Remember the password", "记住密码", "記住密碼"},
     {"carddav_saved", "Saved to the address book.", "已保存到通讯录。", "已儲存到通訊錄。"},
     {"carddav_saving", "Saving to “{book}”…", "正在保存到“{book}”…", "正在儲存到「{book}」…"},
@@ -359,7 +364,6 @@ const std::vector<Texts> kCatalogue = {
     {"type_pager", "Pager", "寻呼机", "呼叫器"},
     {"type_work", "Work", "单位", "公司"},
     {"tooltip_key", "{action} ({key})", "{action}（{key}）", "{action}（{key}）"},
-    {"tooltip_with_key", "{action} ({key})", "{action}（{key}）", "{action}（{key}）"},
     {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
      "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
     {"unsaved_changes_title", "Unsaved changes", "未保存的更改", "未保存的變更"},
@@ -730,7 +734,7 @@ TEST_F(L10nTest, FileAndTooltipTextsFillTheirValuesInEveryLanguage) {
         EXPECT_EQ(s.disk_changed("{key}.vcf"), c.changed);
         EXPECT_EQ(s.disk_overwrite_hint("a.vcf"), c.overwrite);
         EXPECT_EQ(s.save_not_all_kept("a.vcf"), c.notAllKept);
-        EXPECT_EQ(s.tooltip_with_key(s.send_to_phone(), "Ctrl+Shift+M"), c.tooltip);
+        EXPECT_EQ(s.tooltip_key(s.send_to_phone(), "Ctrl+Shift+M"), c.tooltip);
     }
 }
 

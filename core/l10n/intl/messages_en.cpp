@@ -38,6 +38,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_refreshed",
          "From the server: {added} added, {changed} changed, {removed} deleted"},
         {"carddav_refused", "refused by the server ({reason})"},
+        {"carddav_refused_mark",
+         "Not saved to the address book: the server refused this contact ({reason}). It stays "
+         "here; change it and save again."},
         {"carddav_remember", "Remember the password"},
         {"carddav_saved", "Saved to the address book."},
         {"carddav_saving", "Saving to “{book}”…"},
@@ -268,7 +271,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"type_other", "Other"},
         {"type_pager", "Pager"},
         {"type_work", "Work"},
-        {"tooltip_with_key", "{action} ({key})"},
         {"unsaved_changes_hint",
          "“{file}” has changes that are not saved. Save them before going on?"},
         {"tooltip_key", "{action} ({key})"},
