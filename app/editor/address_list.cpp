@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/editor_style.h"
+#include "editor/wheel_guard.h"
 
 namespace qf {
 namespace {
@@ -143,6 +144,7 @@ AddressList::Block AddressList::makeBlock(int index) {
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     block.kind = new QComboBox(block.widget);
+    keepWheelForScrolling(block.kind);
     block.kind->setObjectName(QStringLiteral("addressKind%1").arg(index));
     block.kind->setFixedWidth(110);
     block.remove = makeRemoveButton(block.widget, remove_);

@@ -45,6 +45,8 @@ void EditorLineEdit::reduceUserEdit() {
 
 void EditorLineEdit::load(const QString& text) {
     setText(text);
+    // A value longer than the field shows its beginning, not its end.
+    setCursorPosition(0);
     written_ = text;
     edited_ = false;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/editor_style.h"
+#include "editor/wheel_guard.h"
 
 namespace qf {
 
@@ -127,6 +128,7 @@ EntryList::Row EntryList::makeRow(int index) {
     layout->addWidget(row.field, 1);
     if (!kinds_.isEmpty()) {
         row.kind = new QComboBox(row.widget);
+        keepWheelForScrolling(row.kind);
         row.kind->setObjectName(prefix_ + QStringLiteral("Kind%1").arg(index));
         row.kind->addItems(kinds_);
         row.kind->setFixedWidth(110);

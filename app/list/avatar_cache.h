@@ -19,6 +19,10 @@ class AvatarCache {
     // The picture of the card: its photo, or the initials of its name on the name's colour.
     QPixmap pixmap(const Svcard& card, qreal pixelRatio);
     void clear() { entries_.clear(); }
+    // Whether a picture of card is kept, and how many are (pictures are made for the rows
+    // painted only).
+    bool holds(const Svcard* card) const { return entries_.count(card) > 0; }
+    std::size_t size() const { return entries_.size(); }
 
   private:
     struct Entry {

@@ -6,8 +6,8 @@
 #include <QStyleOptionButton>
 
 #include "list/avatar_cache.h"
-#include "list/card_filter_model.h"
 #include "list/card_list_model.h"
+#include "list/card_order_model.h"
 #include "shell/theme.h"
 
 namespace qf {
@@ -86,7 +86,7 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int lineHeight = fm.height();
     // The picture is made for the rows painted only, and kept.
     int textLeft = l.text.left();
-    if (const auto* rows = qobject_cast<const CardFilterModel*>(index.model())) {
+    if (const auto* rows = qobject_cast<const CardOrderModel*>(index.model())) {
         if (const Svcard* card = rows->card(index.row())) {
             const QRect picture(textLeft, l.text.top() + (l.text.height() - kAvatar) / 2, kAvatar,
                                 kAvatar);

@@ -32,6 +32,9 @@ class CardListDelegate : public QStyledItemDelegate {
     // Where a part of the row drawn in rowRect lies.
     QRect partRect(const QRect& rowRect, const QModelIndex& index, Area area) const;
 
+    // The pictures of the rows painted so far.
+    const AvatarCache& avatars() const { return *avatars_; }
+
   private:
     struct Layout {
         QRect number;

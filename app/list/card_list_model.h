@@ -37,6 +37,8 @@ class CardListModel : public QAbstractListModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     Svcard* card(int row) const;
+    // False while a large file's last cards are still being built (card() then waits).
+    bool cardsBuilt() const { return document_.cardsBuilt(); }
 
     // Tells the problem of a card (ProblemRole), or the empty text; none: no card has one.
     // After the answers change, refreshAll() redraws the rows.

@@ -12,17 +12,23 @@
 #include <climits>
 
 #include "list/card_list_delegate.h"
+#include "list/card_sort_keys.h"
+#include "shell/l10n_qt.h"
 
 namespace qf {
 
 ListCardView::ListCardView(CardListModel* model, QWidget* parent)
     : QListView(parent),
       model_(model),
+      keys_(new CardSortKeys(model, this)),
       filter_(new CardFilterModel(model, this)),
+      rows_(new CardOrderModel(filter_, keys_, this)),
       delegate_(new CardListDelegate(this)) {
     setObjectName(QStringLiteral("cardList"));
     setAccessibleName(QStringLiteral("contacts"));
-    setModel(filter_);
+    if (const std::optional<std::string> language = currentLocaleName())
+        keys_->setLanguage(*language);
+    setModel(rows_);
     setItemDelegate(delegate_);
     // Every row has the same height, so the view lays out 100,000 rows without asking each.
     setUniformItemSizes(true);
@@ -38,8 +44,10 @@ ListCardView::ListCardView(CardListModel* model, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     viewport()->setAutoFillBackground(false);
     // After the item view's own handling of the change (connected by setModel).
-    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &ListCardView::updateGeometries);
-    connect(filter_, &QAbstractItemModel::modelReset, this, &ListCardView::updateGeometries);
+    connect(rows_, &QAbstractItemModel::rowsRemoved, this, &ListCardView::updateGeometries);
+    connect(rows_, &QAbstractItemModel::modelReset, this, &ListCardView::updateGeometries);
+    // A new order or group keeps the list where its current row is.
+    connect(rows_, &QAbstractItemModel::layoutChanged, this, &ListCardView::updateGeometries);
 }
 
 void ListCardView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -83,7 +91,7 @@ int ListCardView::rowHeight() const {
 }
 
 std::pair<int, int> ListCardView::rowsIn(const QRect& area) const {
-    const int rows = filter_->rowCount();
+    const int rows = rows_->rowCount();
     if (rows == 0 || area.isEmpty()) return {0, -1};
     const qint64 h = rowHeight();
     const qint64 offset = verticalOffset();
@@ -93,8 +101,7 @@ std::pair<int, int> ListCardView::rowsIn(const QRect& area) const {
 }
 
 QRect ListCardView::visualRect(const QModelIndex& index) const {
-    if (!index.isValid() || index.model() != filter_ || index.row() >= filter_->rowCount())
-        return {};
+    if (!index.isValid() || index.model() != rows_ || index.row() >= rows_->rowCount()) return {};
     const qint64 h = rowHeight();
     const qint64 top = index.row() * h - verticalOffset();
     if (top < INT_MIN / 2 || top > INT_MAX / 2) return {};
@@ -106,12 +113,12 @@ QModelIndex ListCardView::indexAt(const QPoint& point) const {
     const qint64 y = static_cast<qint64>(point.y()) + verticalOffset();
     if (y < 0) return {};
     const qint64 row = y / rowHeight();
-    if (row >= filter_->rowCount()) return {};
-    return filter_->index(static_cast<int>(row), 0);
+    if (row >= rows_->rowCount()) return {};
+    return rows_->index(static_cast<int>(row), 0);
 }
 
 void ListCardView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    if (!index.isValid() || index.model() != filter_) return;
+    if (!index.isValid() || index.model() != rows_) return;
     const QRect rect = visualRect(index);
     const QRect area = viewport()->rect();
     if (hint == EnsureVisible && area.contains(rect)) {
@@ -148,7 +155,7 @@ void ListCardView::doItemsLayout() {
 
 void ListCardView::updateGeometries() {
     const qint64 h = rowHeight();
-    const qint64 height = filter_->rowCount() * h;
+    const qint64 height = rows_->rowCount() * h;
     const int page = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     bar->setSingleStep(static_cast<int>(h));
@@ -176,7 +183,7 @@ void ListCardView::paintEvent(QPaintEvent* event) {
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     QPainter painter(viewport());
     for (int row = first; row <= last; ++row) {
-        const QModelIndex index = filter_->index(row, 0);
+        const QModelIndex index = rows_->index(row, 0);
         option.rect = visualRect(index);
         option.state = state;
         if (focus && index == current) option.state |= QStyle::State_HasFocus;
@@ -185,10 +192,10 @@ void ListCardView::paintEvent(QPaintEvent* event) {
 }
 
 QModelIndex ListCardView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers) {
-    const int rows = filter_->rowCount();
+    const int rows = rows_->rowCount();
     if (rows == 0) return {};
     const QModelIndex current = currentIndex();
-    if (!current.isValid()) return filter_->index(0, 0);
+    if (!current.isValid()) return rows_->index(0, 0);
     const int perPage = std::max(1, viewport()->height() / rowHeight());
     int row = current.row();
     switch (cursorAction) {
@@ -216,7 +223,7 @@ QModelIndex ListCardView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
         case MoveRight:
             break;
     }
-    return filter_->index(std::clamp(row, 0, rows - 1), 0);
+    return rows_->index(std::clamp(row, 0, rows - 1), 0);
 }
 
 void ListCardView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
@@ -226,7 +233,7 @@ void ListCardView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
         selectionModel()->select(QItemSelection(), command);
         return;
     }
-    selectionModel()->select(QItemSelection(filter_->index(first, 0), filter_->index(last, 0)),
+    selectionModel()->select(QItemSelection(rows_->index(first, 0), rows_->index(last, 0)),
                              command);
 }
 
@@ -234,9 +241,9 @@ QRegion ListCardView::visualRegionForSelection(const QItemSelection& selection) 
     const QRect area = viewport()->rect();
     QRegion region;
     for (const QItemSelectionRange& range : selection) {
-        if (!range.isValid() || range.model() != filter_) continue;
-        const QRect top = visualRect(filter_->index(range.top(), 0));
-        const QRect bottom = visualRect(filter_->index(range.bottom(), 0));
+        if (!range.isValid() || range.model() != rows_) continue;
+        const QRect top = visualRect(rows_->index(range.top(), 0));
+        const QRect bottom = visualRect(rows_->index(range.bottom(), 0));
         region += QRect(top.topLeft(), bottom.bottomRight()).intersected(area);
     }
     return region;
@@ -272,7 +279,7 @@ void ListCardView::scrollToTopAnimated() {
 }
 
 QRect ListCardView::partRect(int row, int area) const {
-    const QModelIndex index = filter_->index(row, 0);
+    const QModelIndex index = rows_->index(row, 0);
     if (!index.isValid()) return {};
     return delegate_->partRect(visualRect(index), index, static_cast<CardListDelegate::Area>(area));
 }
@@ -288,10 +295,10 @@ QRect ListCardView::numberRect(int row) const {
 }
 
 void ListCardView::toggleTick(int row) {
-    Svcard* card = filter_->card(row);
+    Svcard* card = rows_->card(row);
     if (!card) return;
     emit aboutToTick();
-    filter_->setChecked(row, !card->checked);
+    rows_->setChecked(row, !card->checked);
     emit cardSelected(-1);
 }
 
@@ -326,11 +333,20 @@ void ListCardView::mouseReleaseEvent(QMouseEvent* event) {
     if (static_cast<int>(area) != pressedArea_) return;
     if (area == CardListDelegate::Area::Text) {
         redrawRowsInView();
-        emit cardSelected(filter_->sourceRow(row));
+        emit cardSelected(rows_->sourceRow(row));
         setFocus(Qt::MouseFocusReason);
     } else if (area == CardListDelegate::Area::Tick) {
         toggleTick(row);
     }
+}
+
+void ListCardView::changeEvent(QEvent* event) {
+    // Names are ordered in the collation of the interface's language.
+    if (event->type() == QEvent::LanguageChange) {
+        if (const std::optional<std::string> language = currentLocaleName())
+            keys_->setLanguage(*language);
+    }
+    QListView::changeEvent(event);
 }
 
 void ListCardView::keyPressEvent(QKeyEvent* event) {
@@ -342,7 +358,7 @@ void ListCardView::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             redrawRowsInView();
-            emit cardSelected(filter_->sourceRow(current.row()));
+            emit cardSelected(rows_->sourceRow(current.row()));
             return;
         }
     }
@@ -352,7 +368,7 @@ void ListCardView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex moved = currentIndex();
     if (moved.isValid() && moved != current) {
         redrawRowsInView();
-        emit cardSelected(filter_->sourceRow(moved.row()));
+        emit cardSelected(rows_->sourceRow(moved.row()));
     }
 }
 

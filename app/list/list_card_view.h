@@ -14,12 +14,14 @@
 
 #include "list/card_filter_model.h"
 #include "list/card_list_model.h"
+#include "list/card_order_model.h"
 
 class QPropertyAnimation;
 
 namespace qf {
 
 class CardListDelegate;
+class CardSortKeys;
 
 class ListCardView : public QListView {
     Q_OBJECT
@@ -27,9 +29,11 @@ class ListCardView : public QListView {
   public:
     explicit ListCardView(CardListModel* model, QWidget* parent = nullptr);
 
-    // The document's cards, and the rows the list shows of them.
+    // The document's cards, the cards the search shows, and the rows the list shows of those
+    // (in the order chosen, narrowed to a group).
     CardListModel* cardModel() const { return model_; }
     CardFilterModel* filterModel() const { return filter_; }
+    CardOrderModel* rowsModel() const { return rows_; }
 
     // Draws the rows in view again from their cards, and nothing else. (Rows out of view are
     // read from their cards when they come into view.)
@@ -82,6 +86,7 @@ class ListCardView : public QListView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QRect partRect(int row, int area) const;
@@ -89,7 +94,10 @@ class ListCardView : public QListView {
     std::pair<int, int> rowsIn(const QRect& area) const;
 
     CardListModel* model_;
+    // Made before the search's rows, so that the keys follow a change of the cards first.
+    CardSortKeys* keys_;
     CardFilterModel* filter_;
+    CardOrderModel* rows_;
     CardListDelegate* delegate_;
     QPointer<QPropertyAnimation> scroll_;
     int pressedRow_ = -1;

@@ -40,7 +40,7 @@ SearchBar::SearchBar(ListCardView* list, QWidget* parent)
 
     CardFilterModel* filter = list_->filterModel();
     connect(field_, &QLineEdit::textChanged, filter, &CardFilterModel::setSearchText);
-    connect(filter, &CardFilterModel::countsChanged, this, &SearchBar::updateCount);
+    connect(list_->rowsModel(), &CardOrderModel::countsChanged, this, &SearchBar::updateCount);
     find_->setContext(Qt::WindowShortcut);
     connect(find_, &QShortcut::activated, this, &SearchBar::focusField);
     retranslate();
@@ -53,9 +53,9 @@ void SearchBar::focusField() {
 
 void SearchBar::clear() {
     field_->clear();
-    CardFilterModel* filter = list_->filterModel();
+    const CardOrderModel* rows = list_->rowsModel();
     const QModelIndex selected =
-        filter->index(filter->rowOfSource(filter->cards()->selectedIndex()), 0);
+        rows->index(rows->rowOfSource(list_->cardModel()->selectedIndex()), 0);
     if (selected.isValid()) list_->scrollTo(selected, QAbstractItemView::PositionAtCenter);
     list_->setFocus(Qt::OtherFocusReason);
 }
@@ -90,14 +90,14 @@ void SearchBar::retranslate() {
 }
 
 void SearchBar::updateCount() {
-    const CardFilterModel* filter = list_->filterModel();
-    if (!filter->isFiltered()) {
+    const CardOrderModel* rows = list_->rowsModel();
+    if (!rows->filter()->isFiltered() && !rows->isNarrowed()) {
         count_->clear();
     } else {
         const QLocale locale;
         const S* s = maybeTextsOf(this);
-        const std::string shown = locale.toString(filter->shownCount()).toStdString();
-        const std::string total = locale.toString(filter->totalCount()).toStdString();
+        const std::string shown = locale.toString(rows->shownCount()).toStdString();
+        const std::string total = locale.toString(rows->totalCount()).toStdString();
         count_->setText(QString::fromStdString(s ? s->search_count(shown, total)
                                                  : S().search_count(shown, total)));
     }

@@ -2,11 +2,11 @@
 
 #include "document/my_home_page_state.h"
 #include "l10n/l10n.h"
-#include "list/card_filter_model.h"
+#include "list/card_order_model.h"
 
 namespace qf {
 
-ShownTicks shownTicks(const MyHomePageState& state, const CardFilterModel& rows,
+ShownTicks shownTicks(const MyHomePageState& state, const CardOrderModel& rows,
                       std::size_t checkedCount) {
     ShownTicks ticks;
     for (std::size_t place : state.checkedPlaces(checkedCount)) {

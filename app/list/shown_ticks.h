@@ -1,6 +1,6 @@
-// The ticked cards as the list shows them: Delete acts on the ticked cards the search shows,
-// and the ticks of the cards the search hides are kept and counted, so that the side panel can
-// say that they exist.
+// The ticked cards as the list shows them: Delete acts on the ticked cards the search (and the
+// group chosen) shows, and the ticks of the cards they hide are kept and counted, so that the side
+// panel can say that they exist.
 #pragma once
 
 #include <QStringList>
@@ -10,7 +10,7 @@
 
 namespace qf {
 
-class CardFilterModel;
+class CardOrderModel;
 class MyHomePageState;
 class S;
 
@@ -21,7 +21,7 @@ struct ShownTicks {
 
 // The ticked cards of state split by whether rows shows them. checkedCount: the number of
 // ticked cards (the walk stops at the last of them).
-ShownTicks shownTicks(const MyHomePageState& state, const CardFilterModel& rows,
+ShownTicks shownTicks(const MyHomePageState& state, const CardOrderModel& rows,
                       std::size_t checkedCount);
 
 // The names of the first cards at places, as the list shows them, joined with the language's

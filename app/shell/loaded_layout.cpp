@@ -1,11 +1,13 @@
 #include "shell/loaded_layout.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "editor/editor_area.h"
 #include "list/list_card_view.h"
+#include "list/list_controls.h"
 #include "list/search_bar.h"
 #include "shell/l10n_qt.h"
 #include "shell/theme.h"
@@ -78,6 +81,8 @@ LoadedLayout::LoadedLayout(CardListModel* model, int editorBottomRoom, QWidget* 
     auto* search = new SearchBar(list_);
     column->addWidget(search);
     searchField_ = search->field();
+    listControls_ = new ListControls(list_->rowsModel());
+    column->addWidget(listControls_);
     column->addWidget(list_, 1);
 
     editorArea_ = new EditorArea(editorBottomRoom);
@@ -141,9 +146,17 @@ void LoadedLayout::buildSidePanel() {
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderBeforeEditor() const {
-    return {addButton_,        exportButton_, openButton_,
-            duplicatesButton_, sendButton_,   addressBookButton_,
-            uploadButton_,     searchField_,  list_};
+    return {addButton_,
+            exportButton_,
+            openButton_,
+            duplicatesButton_,
+            sendButton_,
+            addressBookButton_,
+            uploadButton_,
+            searchField_,
+            listControls_->groupBox(),
+            listControls_->sortButton(),
+            list_};
 }
 
 std::vector<QWidget*> LoadedLayout::tabOrderAfterSave() const {

@@ -18,6 +18,7 @@ namespace qf {
 class CardListModel;
 class EditorArea;
 class ListCardView;
+class ListControls;
 class SidePanel;
 
 class LoadedLayout : public QWidget {
@@ -76,6 +77,7 @@ class LoadedLayout : public QWidget {
     QPushButton* addressBookButton_ = nullptr;
     QPushButton* uploadButton_ = nullptr;
     QWidget* searchField_ = nullptr;
+    ListControls* listControls_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* editorPane_ = nullptr;
     ListCardView* list_ = nullptr;

@@ -14,6 +14,7 @@
 #include "carddav/address_book_actions.h"
 #include "shell/l10n_qt.h"
 #include "shell/my_home_page.h"
+#include "list/list_controls.h"
 #include "shell/splitter_memory.h"
 #include "shell/theme.h"
 
@@ -64,6 +65,8 @@ MyApp::MyApp(Platform& platform, QSettings* settings)
     if (settings_)
         new SplitterMemory(page_->findChild<QSplitter*>(QStringLiteral("listSplitter")), settings_,
                            QStringLiteral("window/listSplitter"));
+    // The list's order is the one chosen last.
+    if (auto* controls = page_->findChild<ListControls*>()) controls->setSettings(settings_);
     // Closing the window asks about unsaved changes first.
     frame_->installEventFilter(page_);
     page_->updateTitle();

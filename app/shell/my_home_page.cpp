@@ -24,6 +24,7 @@
 #include "files/file_actions.h"
 #include "l10n/intl/messages_all.h"
 #include "list/card_filter_model.h"
+#include "list/card_order_model.h"
 #include "list/card_list_model.h"
 #include "list/list_card_view.h"
 #include "list/search_bar.h"
@@ -78,7 +79,7 @@ MyHomePage::MyHomePage(Platform& platform, QWidget* parent) : QWidget(parent), p
     connect(loadedLayout_, &LoadedLayout::deleteRequested, this, &MyHomePage::askToDeleteChecked);
     connect(loadedLayout_, &LoadedLayout::cancelRequested, this, &MyHomePage::uncheckAll);
     connect(list_, &ListCardView::cardSelected, this, &MyHomePage::selectCard);
-    connect(list_->filterModel(), &CardFilterModel::countsChanged, this, &MyHomePage::updateTicks);
+    connect(list_->rowsModel(), &CardOrderModel::countsChanged, this, &MyHomePage::updateTicks);
     connect(list_, &ListCardView::aboutToTick, this, [this] { beforeAction(true); });
     connect(editorArea_, &EditorArea::editorMade, this, &MyHomePage::setTabOrder);
     editorArea_->setPhotoChooser([this]() -> std::optional<QString> {
@@ -272,7 +273,7 @@ void MyHomePage::rebuild() {
         updateTicks();
         // The list's current row (where its keys act) follows the selection, without
         // scrolling: a tap selects a row in view, and the actions scroll as they need.
-        const CardFilterModel* rows = list_->filterModel();
+        const CardOrderModel* rows = list_->rowsModel();
         const QModelIndex selected = rows->index(rows->rowOfSource(document_.selectedIndex()), 0);
         if (selected.isValid() && list_->currentIndex() != selected) {
             const bool autoScroll = list_->hasAutoScroll();
@@ -423,16 +424,17 @@ void MyHomePage::uncheckAll() {
 
 std::size_t MyHomePage::hiddenTicks() const {
     const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
-    const CardFilterModel& rows = *list_->filterModel();
-    // Without a search every ticked card is shown: no walk over the cards.
-    if (ticked == 0 || !rows.isFiltered()) return 0;
+    const CardOrderModel& rows = *list_->rowsModel();
+    // Without a search or a group every ticked card is shown: no walk over the cards.
+    if (ticked == 0 || (!rows.filter()->isFiltered() && !rows.isNarrowed())) return 0;
     return shownTicks(document_.state(), rows, ticked).hidden;
 }
 
 std::vector<std::size_t> MyHomePage::tickedShownPlaces() const {
     const auto ticked = static_cast<std::size_t>(document_.model()->checkedCount());
-    const CardFilterModel& rows = *list_->filterModel();
-    if (!rows.isFiltered()) return document_.state().checkedPlaces(ticked);
+    const CardOrderModel& rows = *list_->rowsModel();
+    if (!rows.filter()->isFiltered() && !rows.isNarrowed())
+        return document_.state().checkedPlaces(ticked);
     return shownTicks(document_.state(), rows, ticked).shown;
 }
 
@@ -497,7 +499,7 @@ void MyHomePage::step(bool back) {
 }
 
 void MyHomePage::showStep() {
-    const CardFilterModel* rows = list_->filterModel();
+    const CardOrderModel* rows = list_->rowsModel();
     const QModelIndex selected = rows->index(rows->rowOfSource(document_.selectedIndex()), 0);
     if (selected.isValid()) list_->scrollTo(selected);
     // An open duplicates list shows the groups of the document as it is now.

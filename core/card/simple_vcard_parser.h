@@ -64,6 +64,9 @@ class Svcard {
     std::string_view textView() const { return rawText_.view(); }
     // A copy of the card's text.
     std::string rawText() const { return std::string(rawText_.view()); }
+    // The text as held: a copy shares the loaded file's bytes while the card is unedited, so
+    // another thread may read it while the card changes.
+    const CardText& text() const { return rawText_; }
     // Made from rawText() when first asked for: a document of many cards builds no line
     // strings for the cards nobody reads.
     const std::vector<std::string>& lines() const {

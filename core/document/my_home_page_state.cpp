@@ -1,6 +1,7 @@
 #include "document/my_home_page_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <span>
 #include <system_error>
@@ -72,7 +73,11 @@ struct MyHomePageState::Pending {
     std::thread builder;
     std::vector<std::string> logLines;
     std::exception_ptr failure;
+    // Set by the builder as it ends: finishCards then waits no more.
+    std::atomic<bool> done{false};
 };
+
+bool MyHomePageState::cardsBuilt() const { return !pending_ || pending_->done.load(); }
 
 MyHomePageState::MyHomePageState() : fileText_(emptyText()) {}
 
@@ -139,6 +144,7 @@ void MyHomePageState::openVcfFile() {
                 } catch (...) {
                     into->failure = std::current_exception();
                 }
+                into->done = true;
             });
             pending_ = std::move(pending);
             ready_ = now;

@@ -58,6 +58,8 @@ class MyHomePageState {
     // Waits until every card is built, writes what their building wrote to the debug console
     // and rethrows what it threw. Returns at once when nothing is being built.
     void finishCards() const;
+    // True once no card is being built any more: finishCards then returns at once.
+    bool cardsBuilt() const;
     int selectedIndex = -1;
     std::string filePath;
     bool dragging = false;

@@ -1,12 +1,14 @@
 // Every field of the card editor inside the real window: typed with real keys, written as
 // one undo step that Ctrl+Z takes back and Ctrl+Shift+Z does again, and saved with every
 // line nobody edited as it was read, byte for byte.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "editor/card_editor.h"
 #include "window_test_support.h"
@@ -140,6 +142,23 @@ class CardFieldsWindowTest : public QObject {
         f.platform().setNextSaveName(out);
         f.key(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(readAll(out), expected);
+    }
+
+    // The wheel over a list of kinds scrolls the editor and changes nothing in the card: the
+    // list takes the wheel only once it has the focus.
+    void theWheelOverAKindScrollsAndChangesNothing() {
+        const std::string before = f.page->state().cards.at(0)->rawText();
+        for (const char* name : {"phoneKind0", "emailKind0"}) {
+            auto* kind = qobject_cast<QComboBox*>(editorWidget(name));
+            QVERIFY2(kind, name);
+            const int shown = kind->currentIndex();
+            const QPoint at = kind->rect().center();
+            QWheelEvent wheel(at, kind->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(kind, &wheel);
+            QCOMPARE(kind->currentIndex(), shown);
+        }
+        QCOMPARE(f.page->state().cards.at(0)->rawText(), before);
     }
 
     // A field left without a change, and showing every card, write nothing.

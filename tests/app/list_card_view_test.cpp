@@ -7,7 +7,11 @@
 #include <QTest>
 
 #include "editor/card_editor.h"
+#include "list/avatar_cache.h"
+#include "list/card_list_delegate.h"
 #include "list/card_list_model.h"
+#include "list/card_order_model.h"
+#include "list/card_sort_keys.h"
 #include "list/list_card_view.h"
 #include "shell/l10n_qt.h"
 #include "window_test_support.h"
@@ -22,6 +26,14 @@ QByteArray cardsWithoutTelephone(int n) {
     QByteArray text;
     for (int i = 0; i < n; ++i)
         text += "BEGIN:VCARD\nVERSION:3.0\nN:;Person " + QByteArray::number(i) + ";;;\nEND:VCARD\n";
+    return text;
+}
+
+// n cards whose names count down: by name the last card comes first.
+QByteArray cardsCountingDown(int n) {
+    QByteArray text;
+    for (int i = n - 1; i >= 0; --i)
+        text += "BEGIN:VCARD\nVERSION:3.0\nFN:Person " + QByteArray::number(i) + "\nEND:VCARD\n";
     return text;
 }
 
@@ -117,15 +129,46 @@ class ListCardViewTest : public QObject {
         QCOMPARE(reset.size(), 0);
     }
 
+    // A row is built, its picture made, when it comes into view: the pictures kept are those
+    // of the rows painted, in file order and by name alike.
+    void onlyRowsInViewAreBuilt_data() {
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("file order") << false;
+        QTest::newRow("by name") << true;
+    }
     void onlyRowsInViewAreBuilt() {
-        page->openDropped({file("many.vcf", cardsWithoutTelephone(2000))});
+        QFETCH(bool, byName);
+        page->openDropped(
+            {file("many.vcf", byName ? cardsCountingDown(2000) : cardsWithoutTelephone(2000))});
+        CardOrderModel* rows = list()->rowsModel();
+        if (byName) {
+            rows->setOrder(CardOrderModel::Order::name);
+            rows->keys()->waitUntilReady();
+            QCOMPARE(rows->sourceRow(0), 1999);
+        }
         list()->viewport()->repaint();
+        const auto* delegate = qobject_cast<CardListDelegate*>(list()->itemDelegate());
+        QVERIFY(delegate);
+        const AvatarCache& pictures = delegate->avatars();
         const auto& cards = page->state().cards;
-        // Drawing a row reads the card's telephones, which leaves a card without any as it
-        // was; so do the cards far below the view.
+        const auto cardInRow = [&](int row) {
+            return cards[static_cast<std::size_t>(rows->sourceRow(row))].get();
+        };
+        const int inView = list()->viewport()->height() / list()->rowHeight() + 1;
+        QVERIFY(inView > 2);
+        QVERIFY(pictures.holds(cardInRow(0)));
+        QVERIFY(pictures.holds(cardInRow(inView - 1)));
+        QVERIFY(!pictures.holds(cardInRow(500)));
+        QVERIFY(!pictures.holds(cardInRow(1999)));
+        QVERIFY(pictures.size() <= static_cast<std::size_t>(inView));
+        // Scrolled to the end: the last rows are built, those between stay as they were.
+        list()->scrollToBottom();
+        list()->viewport()->repaint();
+        QVERIFY(pictures.holds(cardInRow(1999)));
+        QVERIFY(!pictures.holds(cardInRow(500)));
+        QVERIFY(pictures.size() <= static_cast<std::size_t>(2 * inView));
+        // Showing a row changes nothing in its card.
         QVERIFY(cards[0]->rawText().find("TEL;CELL:") == std::string::npos);
-        QVERIFY(cards[1999]->rawText().find("TEL;CELL:") == std::string::npos);
-        QVERIFY(cards[500]->rawText().find("TEL;CELL:") == std::string::npos);
     }
 
     void tickTakesNoFocusFromAField() {
@@ -174,7 +217,7 @@ class ListCardViewTest : public QObject {
         const QRect view = list()->viewport()->rect();
         const int h = list()->rowHeight();
         const int perPage = view.height() / h;
-        const auto row = [this](int r) { return list()->filterModel()->index(r, 0); };
+        const auto row = [this](int r) { return list()->rowsModel()->index(r, 0); };
         QCOMPARE(bar->maximum(), 500 * h - view.height());
 
         QTest::keyClick(list(), Qt::Key_End);
@@ -214,7 +257,7 @@ class ListCardViewTest : public QObject {
         QCOMPARE(model()->rowCount(), kCount);
         QVERIFY(page->state().readyCards() < page->state().cards.size());
         list()->viewport()->repaint();
-        const QModelIndex last = list()->filterModel()->index(kCount - 1, 0);
+        const QModelIndex last = list()->rowsModel()->index(kCount - 1, 0);
         QCOMPARE(last.data(CardListModel::NameRole).toString(),
                  QStringLiteral("Person %1").arg(kCount - 1));
         QCOMPARE(page->state().readyCards(), page->state().cards.size());

@@ -55,9 +55,12 @@ class SearchTest : public QObject {
     AppFixture f;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QAbstractItemModelTester> tester;
+    std::unique_ptr<QAbstractItemModelTester> rowsTester;
 
     ListCardView* list() const { return f.page->list(); }
     CardFilterModel* filter() const { return list()->filterModel(); }
+    // The rows the list shows of the search's rows (the same, in file order).
+    CardOrderModel* rows() const { return list()->rowsModel(); }
     QLineEdit* field() const { return f.find<QLineEdit>("searchField"); }
     QLabel* count() const { return f.find<QLabel>("searchCount"); }
     const MyHomePageState& state() const { return f.page->state(); }
@@ -85,8 +88,8 @@ class SearchTest : public QObject {
     // The numbers the rows show: each card's place in the whole document.
     QList<int> shownNumbers() const {
         QList<int> numbers;
-        for (int row = 0; row < filter()->rowCount(); ++row)
-            numbers << filter()->index(row, 0).data(CardListModel::NumberRole).toInt();
+        for (int row = 0; row < rows()->rowCount(); ++row)
+            numbers << rows()->index(row, 0).data(CardListModel::NumberRole).toInt();
         return numbers;
     }
     // The numbers of the cards that match text, by the core's rule.
@@ -108,8 +111,8 @@ class SearchTest : public QObject {
     void checkRows(const QString& query) {
         QCOMPARE(shownNumbers(), matchingNumbers(query));
         QCOMPARE(filter()->rowCount(), static_cast<int>(matchingNumbers(query).size()));
-        for (int row = 0; row < filter()->rowCount(); ++row) {
-            const QModelIndex index = filter()->index(row, 0);
+        for (int row = 0; row < rows()->rowCount(); ++row) {
+            const QModelIndex index = rows()->index(row, 0);
             list()->scrollTo(index);
             QCOMPARE(list()->indexAt(list()->visualRect(index).center()), index);
         }
@@ -122,8 +125,11 @@ class SearchTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(f.app->frame()));
         tester = std::make_unique<QAbstractItemModelTester>(
             filter(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rowsTester = std::make_unique<QAbstractItemModelTester>(
+            rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     void cleanup() {
+        rowsTester.reset();
         tester.reset();
         f.stop();
         dir.reset();
@@ -324,7 +330,7 @@ class SearchTest : public QObject {
         QCOMPARE(state().cards.size(), std::size_t{21});
         QCOMPARE(state().selectedIndex, 0);
         QCOMPARE(filter()->sourceRow(0), 0);
-        QCOMPARE(list()->currentIndex(), filter()->index(0, 0));
+        QCOMPARE(list()->currentIndex(), rows()->index(0, 0));
         QCOMPARE(list()->cardModel()->checkedCount(), 1);
         QVERIFY(state().cards[4]->checked);
         QList<int> shifted{1};
@@ -410,7 +416,7 @@ class SearchTest : public QObject {
     void anEditedCardThatWasNotShownIsFoundByANarrowerQuery() {
         open(kFiveCards);
         // The last row may lie below a short list: in view first, as the user scrolls to it.
-        list()->scrollTo(filter()->index(4, 0));
+        list()->scrollTo(rows()->index(4, 0));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->textBlockRect(4).center());
         QCOMPARE(state().selectedIndex, 4);
