@@ -185,10 +185,12 @@ TEST(XmlPullParser, PiecesCutInsideTokens) {
     EXPECT_NE(decoded.find("<c 3 a=x>y>[<b>&\n]</c 3>"), std::string::npos);
 }
 
-// A failure of the source comes out of the parser as it is, after the events before it.
+// A failure of the source comes out of the parser as it is, after the events before it (as
+// far as the parser need not look past the failure to tell them).
 TEST(XmlPullParser, SourceFailurePassesThrough) {
     struct Failing final : XmlSource {
-        std::string_view text = "<r><c>1</c><c>2</c>";
+        // Cut short inside a comment: what stands before the comment is read.
+        std::string_view text = "<r><c>1</c><c>2</c><!-- cut short";
         std::size_t read(char* into, std::size_t size) override {
             if (text.empty()) throw std::runtime_error("damaged");
             const std::size_t count = std::min<std::size_t>(size, 4);
