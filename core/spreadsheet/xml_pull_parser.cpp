@@ -91,7 +91,7 @@ bool XmlPullParser::readMore() {
 
 XmlPullParser::Event XmlPullParser::next() {
     if (popPending_) {
-        open_.pop_back();
+        open_.pop();
         popPending_ = false;
     }
     if (pendingEnd_) {
@@ -235,7 +235,7 @@ void XmlPullParser::readStartTag() {
         attributes_.emplace_back(withoutPrefix(attrName), raw);
         pos_ = close + 1;
     }
-    open_.emplace_back(name);
+    open_.push(name);
     rootSeen_ = true;
     if (open_.size() > kMaxDepth) fail("Elements nested too deeply");
     localName_ = withoutPrefix(name);

@@ -92,7 +92,27 @@ class XmlPullParser {
     std::unique_ptr<char[]> window_;  // holds xml_ when it comes from a source
     std::size_t windowSize_ = 0;
     std::exception_ptr sourceFailure_;  // thrown by the source after the bytes in hand
-    std::vector<std::string> open_;     // qualified names of the open elements
+    // The qualified names of the open elements, one after the other in one string, so that
+    // they outlive the text in hand and an element costs no string of its own.
+    class OpenNames {
+      public:
+        bool empty() const { return starts_.empty(); }
+        std::size_t size() const { return starts_.size(); }
+        std::string_view back() const { return std::string_view(names_).substr(starts_.back()); }
+        void push(std::string_view name) {
+            starts_.push_back(names_.size());
+            names_ += name;
+        }
+        void pop() {
+            names_.resize(starts_.back());
+            starts_.pop_back();
+        }
+
+      private:
+        std::string names_;
+        std::vector<std::size_t> starts_;
+    };
+    OpenNames open_;
     bool rootSeen_ = false;
     bool pendingEnd_ = false;  // an empty element's end event is due
     bool popPending_ = false;  // the element of the last end event is still in open_
