@@ -2,7 +2,8 @@
 // byte picks. The groups must be well formed (two cards or more, ascending, ordered by their
 // first card, no card twice) and complete where the answer is plain: two cards with the same
 // non-blank name, or with numbers written with the same three digits or more and nothing
-// else, are in one group. A second run gives the same groups.
+// else, are in one group. An office's or a fax number (WORK or FAX, not CELL) is shared by
+// colleagues and links no cards. A second run gives the same groups.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,13 @@ std::string plainDigits(const std::string& number) {
         if (c < '0' || c > '9') return {};
     }
     return number;
+}
+
+bool isOfficeNumber(const std::vector<std::string>& types) {
+    const auto has = [&](const char* type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    return (has("WORK") || has("FAX")) && !has("CELL");
 }
 
 }  // namespace
@@ -74,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto [at, added] = firstWithName.emplace(key, i);
             if (!added) together(at->second, i);
         }
-        for (const qf::CardPhone& phone : fields.phones) {
+        for (const qf::TelephoneField& phone : qf::readCardContacts(*cards[i]).telephones) {
+            if (isOfficeNumber(phone.types)) continue;
             if (const std::string digits = plainDigits(phone.number); !digits.empty()) {
                 const auto [at, added] = firstWithNumber.emplace(digits, i);
                 // A card may hold one number twice: that makes no group.

@@ -69,7 +69,7 @@ void checkPropertyEdits(const qf::Svcard& card, std::string_view text, std::size
     (void)qf::readCardDetails(card);
     if (properties.empty()) return;
     const qf::CardProperty& target = properties[pick % properties.size()];
-    const std::string_view front = std::string_view(card.rawText()).substr(0, target.begin);
+    const std::string_view front = card.textView().substr(0, target.begin);
     const qf::PropertyValue values[] = {
         qf::textValue("NOTE", std::string(text)),
         qf::emailValue(std::string(text), {"HOME"}),

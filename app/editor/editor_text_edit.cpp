@@ -46,11 +46,7 @@ bool EditorTextEdit::writeIfEdited() {
 
 bool EditorTextEdit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-            key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
-            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
-            isWindowShortcut(*key)) {
+        if (isDocumentOrWindowKey(*static_cast<QKeyEvent*>(event))) {
             event->ignore();
             return false;
         }

@@ -17,7 +17,7 @@ constexpr std::size_t kMostEntries = 2000;
 }  // namespace
 
 QPixmap AvatarCache::pixmap(const Svcard& card, qreal pixelRatio) {
-    const std::size_t hash = std::hash<std::string_view>{}(card.rawText());
+    const std::size_t hash = std::hash<std::string_view>{}(card.textView());
     const auto found = entries_.find(&card);
     if (found != entries_.end() && found->second.textHash == hash &&
         found->second.pixelRatio == pixelRatio)
@@ -25,7 +25,7 @@ QPixmap AvatarCache::pixmap(const Svcard& card, qreal pixelRatio) {
     if (entries_.size() >= kMostEntries) entries_.clear();
     QImage photo;
     // Only a card that names a photo is read for one.
-    if (card.rawText().find("PHOTO") != std::string::npos) {
+    if (card.textView().find("PHOTO") != std::string_view::npos) {
         const CardDetails details = readCardDetails(card);
         if (details.photo && !details.photo->bytes.empty())
             photo = photoImage(details.photo->bytes);

@@ -303,7 +303,12 @@ void ListCardView::mousePressEvent(QMouseEvent* event) {
     pressedRow_ = index.row();
     pressedArea_ =
         static_cast<int>(delegate_->hitTest(visualRect(index), index, event->position().toPoint()));
+    // The row under the pointer must stay there until the release: a row cut by the
+    // viewport's edge is not scrolled into view by the press.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
     setCurrentIndex(index);
+    setAutoScroll(autoScroll);
 }
 
 void ListCardView::mouseMoveEvent(QMouseEvent*) {}

@@ -167,7 +167,7 @@ void LoadedLayout::retranslate() {
         button->setText(QString::fromStdString(text));
         button->setAccessibleName(button->text());
     }
-    sendButton_->setToolTip(QString::fromStdString(s.tooltip_with_key(
+    sendButton_->setToolTip(QString::fromStdString(s.tooltip_key(
         s.send_to_phone(), kSendToPhoneKey.toString(QKeySequence::NativeText).toStdString())));
     addressBookButton_->setToolTip(addressBookButton_->text() + QStringLiteral(" (") +
                                    kOpenAddressBookKey.toString(QKeySequence::NativeText) + u')');

@@ -11,6 +11,9 @@ class QKeyEvent;
 namespace qf {
 
 bool isWindowShortcut(const QKeyEvent& key);
+// The keys a card editor's field leaves to the window: undo and redo, which belong to the
+// document, and the window's shortcuts.
+bool isDocumentOrWindowKey(const QKeyEvent& key);
 
 // Installed on a field, lets the window's shortcuts through to the window.
 class WindowKeysThrough : public QObject {

@@ -531,9 +531,6 @@ std::string S::type_work() const { return text("type_work", "Work"); }
 std::string S::tooltip_key(std::string_view action, std::string_view key) const {
     return fill(text("tooltip_key", "{action} ({key})"), {{"action", action}, {"key", key}});
 }
-std::string S::tooltip_with_key(std::string_view action, std::string_view key) const {
-    return fill(text("tooltip_with_key", "{action} ({key})"), {{"action", action}, {"key", key}});
-}
 std::string S::unsaved_changes_hint() const {
     return text("unsaved_changes_hint",
                 "\u201C{file}\u201D has changes that are not saved. Save them before going on?");

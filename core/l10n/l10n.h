@@ -282,8 +282,6 @@ class S {
     std::string type_work() const;
     // "{action}", "{key}" in the text stand for an action's name and its key ("Save (Ctrl+S)").
     std::string tooltip_key(std::string_view action, std::string_view key) const;
-    // A control's name and the key that does the same, as a tooltip shows them.
-    std::string tooltip_with_key(std::string_view action, std::string_view key) const;
     std::string unsaved_changes_hint() const;
     std::string unsaved_changes_title() const;
     std::string untitled() const;

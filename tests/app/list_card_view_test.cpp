@@ -244,6 +244,27 @@ class ListCardViewTest : public QObject {
         QVERIFY(!page->state().cards[1]->checked);
         QCOMPARE(page->state().selectedIndex, 0);
     }
+
+    // The row cut by the bottom edge of the list takes a tap as a row in full view does: the
+    // press does not scroll it away from under the pointer.
+    void aRowCutByTheEdgeTakesItsTap() {
+        page->openDropped({file("many.vcf", cardsWithoutTelephone(200))});
+        QWidget* viewport = list()->viewport();
+        // A window height at which the fourth row's tick shows and the row's bottom does not.
+        const QRect first = list()->visualRect(list()->model()->index(0, 0));
+        const int tickBelowTop = list()->tickRect(0).bottom() + 2 - first.top();
+        const int cut = 3;
+        page->resize(page->width(),
+                     page->height() - viewport->height() + cut * first.height() + tickBelowTop);
+        QTRY_COMPARE(viewport->height(), cut * first.height() + tickBelowTop);
+        QVERIFY(list()->visualRect(list()->model()->index(cut, 0)).bottom() >= viewport->height());
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, list()->tickRect(cut).center());
+        QVERIFY(page->state().cards[static_cast<std::size_t>(cut)]->checked);
+        const int scrolled = list()->verticalScrollBar()->value();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, list()->textBlockRect(cut).center());
+        QCOMPARE(page->state().selectedIndex, cut);
+        QCOMPARE(list()->verticalScrollBar()->value(), scrolled);
+    }
 };
 
 QTEST_MAIN(ListCardViewTest)

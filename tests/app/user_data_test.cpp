@@ -249,9 +249,6 @@ class UserDataTest : public QObject {
         search(QStringLiteral("0911"));
         auto* hidden = f.find<QLabel>("hiddenTicksLabel");
         auto* deleteButton = f.find<QPushButton>("deleteButton");
-        // Known fault: since the search narrows in steps, the count of hidden ticks is not
-        // shown after this search; to be mended.
-        QEXPECT_FAIL("", "the hidden ticks' count is not updated after a stepped search", Abort);
         QVERIFY(!hidden->isHidden());  // in the side panel, which opens over the editor
         QVERIFY(deleteButton->isEnabled());
         const QString counts[] = {QStringLiteral("搜尋隱藏的已勾選聯絡人：1"),

@@ -359,7 +359,6 @@ const std::vector<Texts> kCatalogue = {
     {"type_pager", "Pager", "寻呼机", "呼叫器"},
     {"type_work", "Work", "单位", "公司"},
     {"tooltip_key", "{action} ({key})", "{action}（{key}）", "{action}（{key}）"},
-    {"tooltip_with_key", "{action} ({key})", "{action}（{key}）", "{action}（{key}）"},
     {"unsaved_changes_hint", "“{file}” has changes that are not saved. Save them before going on?",
      "“{file}”有尚未保存的更改。要先保存吗？", "「{file}」有尚未保存的變更。要先保存嗎？"},
     {"unsaved_changes_title", "Unsaved changes", "未保存的更改", "未保存的變更"},
@@ -730,7 +729,7 @@ TEST_F(L10nTest, FileAndTooltipTextsFillTheirValuesInEveryLanguage) {
         EXPECT_EQ(s.disk_changed("{key}.vcf"), c.changed);
         EXPECT_EQ(s.disk_overwrite_hint("a.vcf"), c.overwrite);
         EXPECT_EQ(s.save_not_all_kept("a.vcf"), c.notAllKept);
-        EXPECT_EQ(s.tooltip_with_key(s.send_to_phone(), "Ctrl+Shift+M"), c.tooltip);
+        EXPECT_EQ(s.tooltip_key(s.send_to_phone(), "Ctrl+Shift+M"), c.tooltip);
     }
 }
 

@@ -268,7 +268,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"type_other", "Other"},
         {"type_pager", "Pager"},
         {"type_work", "Work"},
-        {"tooltip_with_key", "{action} ({key})"},
         {"unsaved_changes_hint",
          "“{file}” has changes that are not saved. Save them before going on?"},
         {"tooltip_key", "{action} ({key})"},

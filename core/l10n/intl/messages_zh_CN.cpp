@@ -250,7 +250,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"type_pager", "寻呼机"},
         {"type_work", "单位"},
         {"tooltip_key", "{action}（{key}）"},
-        {"tooltip_with_key", "{action}（{key}）"},
         {"unsaved_changes_hint", "“{file}”有尚未保存的更改。要先保存吗？"},
         {"unsaved_changes_title", "未保存的更改"},
         {"untitled", "未命名"},

@@ -251,7 +251,6 @@ Messages MessageLookup::_notInlinedMessages() {
         {"type_pager", "呼叫器"},
         {"type_work", "公司"},
         {"tooltip_key", "{action}（{key}）"},
-        {"tooltip_with_key", "{action}（{key}）"},
         {"unsaved_changes_hint", "「{file}」有尚未保存的變更。要先保存嗎？"},
         {"unsaved_changes_title", "未保存的變更"},
         {"untitled", "未命名"},
