@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "l10n/l10n.h"
-#include "parallel.h"
 #include "text_encoding/charset.h"
 #include "text_encoding/reading_score.h"
 #include "text_encoding/utf8.h"
@@ -250,53 +249,8 @@ bool isKnownEncoding(std::string_view name) {
     return charset::knows(iconvName(name));
 }
 
-namespace {
-
-// Encodings in which a line feed byte is always a line feed, never a piece of another
-// character, and which keep no state from one character to the next: a text in them converts
-// as the texts of its lines one after the other.
-bool convertsLineByLine(std::string_view iconv) {
-    return iconv == "GB18030" || iconv == "CP950" || iconv == "BIG5-HKSCS" || iconv == "CP949" ||
-           iconv == "CP932" || iconv == "EUC-JP" || iconv.starts_with("WINDOWS-") ||
-           iconv.starts_with("ISO-8859-") || iconv.starts_with("KOI8-");
-}
-
-// A text this long is converted in shares cut after line feeds, one per core.
-constexpr std::size_t kConversionShare = std::size_t{4} << 20;
-
-}  // namespace
-
 bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::string& out) {
-    const std::string iconv = iconvName(encoding);
-    const unsigned parts =
-        convertsLineByLine(iconv) ? parallel::partsFor(bytes.size(), kConversionShare) : 1;
-    if (parts <= 1) return charset::convertToUtf8(bytes, iconv, out);
-    // The shares, each ending after a line feed (the last at the end of the text).
-    std::vector<std::string_view> shares;
-    std::size_t start = 0;
-    for (unsigned part = 1; part < parts && start < bytes.size(); ++part) {
-        const std::size_t cut = bytes.find('\n', std::max(start, bytes.size() * part / parts));
-        if (cut == std::string_view::npos) break;
-        shares.push_back(bytes.substr(start, cut + 1 - start));
-        start = cut + 1;
-    }
-    shares.push_back(bytes.substr(start));
-    std::vector<std::string> converted(shares.size());
-    std::vector<char> ok(shares.size(), 0);
-    parallel::run(static_cast<unsigned>(shares.size()), [&](unsigned part) {
-        ok[part] = charset::convertToUtf8(shares[part], iconv, converted[part]);
-    });
-    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
-    std::size_t size = 0;
-    for (const std::string& text : converted) size += text.size();
-    std::string joined;
-    joined.reserve(size);
-    for (std::string& text : converted) {
-        joined += text;
-        std::string().swap(text);
-    }
-    out = std::move(joined);
-    return true;
+    return charset::convertToUtf8(bytes, iconvName(encoding), out);
 }
 
 DecodedText decodeUnambiguous(std::string& bytes) {
