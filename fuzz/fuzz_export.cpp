@@ -47,6 +47,27 @@ std::map<qf::PhoneKind, std::vector<std::string>> numbersByKind(const qf::CardFi
     return out;
 }
 
+// A telephone value that holds line breaks comes back as a number a line; a value or line of
+// white space only (an empty one included, as a number of zero bytes becomes) holds none.
+std::vector<qf::CardPhone> numberPerLine(const std::vector<qf::CardPhone>& phones) {
+    std::vector<qf::CardPhone> out;
+    for (const qf::CardPhone& phone : phones) {
+        std::string_view rest = phone.number;
+        for (;;) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            const std::string_view line = rest.substr(0, end);
+            if (line.find_first_not_of(" \t\f\v") != std::string_view::npos) {
+                qf::CardPhone one = phone;
+                one.number = std::string(line);
+                out.push_back(std::move(one));
+            }
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    return out;
+}
+
 void expectSameCards(const std::vector<std::unique_ptr<qf::Svcard>>& original,
                      std::string_view table, std::string_view name) {
     qf::MyHomePageState document;
@@ -67,7 +88,9 @@ void expectSameCards(const std::vector<std::unique_ptr<qf::Svcard>>& original,
         std::erase(a.name, '\0');
         std::erase(a.note, '\0');
         for (qf::CardPhone& phone : a.phones) std::erase(phone.number, '\0');
-        const qf::CardFields b = qf::readCardFields(*document.cards[i]);
+        a.phones = numberPerLine(a.phones);
+        qf::CardFields b = qf::readCardFields(*document.cards[i]);
+        b.phones = numberPerLine(b.phones);
         // The import puts values into its card text unchanged under lines that declare
         // quoted-printable: a name holding ";" or "=" does not come back as it was (the card
         // record splits its N value at every ";" and decodes an "=" once more when it

@@ -24,6 +24,7 @@
 #include "document/card_document.h"
 #include "duplicates/card_merge.h"
 #include "l10n/l10n.h"
+#include "list/card_list_model.h"
 #include "log.h"
 #include "shell/l10n_qt.h"
 #include "shell/platform.h"
@@ -53,6 +54,17 @@ QString trustKey(const QUrl& url) {
                             QUrl::RemoveUserInfo)
                    .toEncoded()
                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The server said the login is wrong, or asked for one the user did not give.
+bool loginRefused(const Problem& problem) {
+    return problem.kind == Failure::wrongPassword || problem.kind == Failure::needsUser ||
+           problem.kind == Failure::noPassword;
+}
+
+// The server's reason for refusing a change: its words, else the status.
+QString refusalReason(const ChangeResult& answer) {
+    return answer.reason.isEmpty() ? QString::number(answer.status) : answer.reason;
 }
 
 // A card as the user knows it: its name, else its UID.
@@ -87,9 +99,11 @@ AddressBookActions::AddressBookActions(CardDocument& document, Platform& platfor
     });
     connect(&document_, &CardDocument::documentReplaced, this,
             &AddressBookActions::documentReplaced);
+    document_.model()->setProblemOf([this](const Svcard& card) { return refusalOf(card); });
 }
 
 AddressBookActions::~AddressBookActions() {
+    document_.model()->setProblemOf(nullptr);
     // What is in flight ends here; its answers find nobody to tell.
     const std::shared_ptr<Attempt> attempt = std::exchange(attempt_, nullptr);
     if (attempt && attempt->session) attempt->session->client().cancel();
@@ -103,6 +117,38 @@ void AddressBookActions::setSecretStore(std::unique_ptr<SecretStore> store) {
 
 QString AddressBookActions::documentName() const {
     return session_ ? session_->title() : QString();
+}
+
+QString AddressBookActions::refusalOf(const Svcard& card) const {
+    const std::optional<QString> reason = refused_.reasonOf(card);
+    if (!reason) return {};
+    return qs(textsOf(window_).carddav_refused_mark(reason->toStdString()));
+}
+
+void AddressBookActions::clearRefusals() {
+    if (refused_.empty()) return;
+    refused_.clear();
+    document_.model()->refreshAll();
+}
+
+void AddressBookActions::markRefusals(const std::vector<AddressBookSession::PlannedChange>& planned,
+                                      const SaveResult& result) {
+    const bool hadMarks = !refused_.empty();
+    std::vector<const Svcard*> sent;
+    for (const auto& change : planned) {
+        if (change.card) sent.push_back(change.card);
+    }
+    refused_.keepOnly(sent);
+    for (std::size_t i = 0; i < planned.size() && i < result.changes.size(); ++i) {
+        const Svcard* card = planned[i].card;
+        if (!card) continue;
+        const ChangeResult& answer = result.changes[i];
+        if (answer.outcome == Outcome::saved)
+            refused_.stored(*card);
+        else if (answer.outcome == Outcome::refused)
+            refused_.refused(*card, refusalReason(answer));
+    }
+    if (hadMarks || !refused_.empty()) document_.model()->refreshAll();
 }
 
 void AddressBookActions::retireAttempt() {
@@ -201,11 +247,13 @@ void AddressBookActions::uploadToAddressBook() {
 }
 
 void AddressBookActions::showLogin(Purpose purpose, const AddressBookLogin& remembered,
-                                   const QString& password) {
+                                   const QString& password, const QString& problem,
+                                   std::shared_ptr<const Attempt> before) {
     auto* dialog = new AddressBookLoginDialog(remembered, password, window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (purpose == Purpose::upload) dialog->setWindowTitle(qs(textsOf(window_).carddav_upload()));
-    connect(dialog, &QDialog::finished, this, [this, dialog, purpose](int result) {
+    if (!problem.isEmpty()) dialog->askAgain(problem);
+    connect(dialog, &QDialog::finished, this, [this, dialog, purpose, before](int result) {
         if (result != QDialog::Accepted) {
             end();
             return;
@@ -219,9 +267,27 @@ void AddressBookActions::showLogin(Purpose purpose, const AddressBookLogin& reme
         attempt->address = QUrl(server, QUrl::StrictMode);
         if (settings_)
             attempt->trusted = settings_->value(trustKey(attempt->address)).toStringList();
+        // Asking again for the login of the same server: what the user allowed stays allowed.
+        if (before && before->address == attempt->address) {
+            attempt->allowPlainHttp = before->allowPlainHttp;
+            for (const QString& fingerprint : before->trusted) {
+                if (!attempt->trusted.contains(fingerprint)) attempt->trusted << fingerprint;
+            }
+        }
         connectTo(attempt);
     });
     dialog->open();
+}
+
+bool AddressBookActions::loginAgain(const std::shared_ptr<Attempt>& attempt,
+                                    const Problem& problem) {
+    if (!loginRefused(problem)) return false;
+    log::write(describe(problem).toStdString());
+    retireAttempt();
+    // The user name and the address stay; the password is typed again.
+    showLogin(attempt->purpose, attempt->login, QString(),
+              addressBookProblemText(textsOf(window_), problem), attempt);
+    return true;
 }
 
 void AddressBookActions::connectTo(std::shared_ptr<Attempt> attempt) {
@@ -276,6 +342,7 @@ void AddressBookActions::discovered(std::shared_ptr<Attempt> attempt, DiscoveryR
             });
         return;
     }
+    if (loginAgain(attempt, problem)) return;
     if (problem.failed() || found.books.empty()) {
         if (problem.kind != Failure::cancelled) {
             log::write(describe(problem).toStdString());
@@ -347,6 +414,7 @@ void AddressBookActions::load(std::shared_ptr<Attempt> attempt) {
         AddressBookActions& actions = *self;
         actions.closeProgress();
         attempt->session->client().onProgress = nullptr;
+        if (actions.loginAgain(attempt, loaded.problem)) return;
         if (loaded.problem.failed()) {
             if (loaded.problem.kind != Failure::cancelled) {
                 log::write(describe(loaded.problem).toStdString());
@@ -374,6 +442,7 @@ void AddressBookActions::load(std::shared_ptr<Attempt> attempt) {
             attempt->session->setBook(loaded.book);
         attempt->session->adopt(actions.document_.state(), loaded.cards, loaded.syncToken);
         actions.session_ = std::move(attempt->session);
+        actions.clearRefusals();
         actions.remember(*attempt);
         actions.retireAttempt();
         actions.sinceRefresh_.start();
@@ -389,6 +458,7 @@ void AddressBookActions::documentReplaced() {
     const std::unique_ptr<AddressBookSession> ended = std::move(session_);
     ended->client().cancel();
     refreshTimer_->stop();
+    clearRefusals();
     emit sessionChanged();
 }
 
@@ -400,6 +470,8 @@ void AddressBookActions::save() {
     const S& s = textsOf(window_);
     std::vector<AddressBookSession::PlannedChange> planned = session_->plan(document_.state());
     if (planned.empty()) {
+        // Nothing waits to be stored: no card is refused either.
+        clearRefusals();
         settleCleanState();
         showNotice(qs(s.carddav_saved()));
         end();
@@ -461,22 +533,20 @@ void AddressBookActions::saved(std::vector<AddressBookSession::PlannedChange> pl
                 break;
             case Outcome::refused:
                 notSaved_ << cardLabel(change.card, change.uid) + QStringLiteral(": ") +
-                                 qs(s.carddav_refused((answer.reason.isEmpty()
-                                                           ? QString::number(answer.status)
-                                                           : answer.reason)
-                                                          .toStdString()));
+                                 qs(s.carddav_refused(refusalReason(answer).toStdString()));
                 break;
             case Outcome::failed:
             case Outcome::cancelled:
                 break;
         }
     }
+    markRefusals(planned, result);
     if (!restored.empty()) {
         std::vector<const Svcard*> added;
         applyServerVersions({}, {}, std::move(restored), &added);
         for (std::size_t i = 0; i < added.size(); ++i) {
             session_->setServerVersion(restoredFrom[i].href, restoredFrom[i].etag, added[i],
-                                       AddressBookSession::digestOf(added[i]->rawText()));
+                                       AddressBookSession::digestOf(added[i]->textView()));
         }
     }
     const Problem problem = result.problem;
@@ -533,7 +603,7 @@ void AddressBookActions::resolveConflicts(std::function<void()> done) {
     const Conflict conflict = conflicts_.front();
     conflicts_.pop_front();
     const std::string mine =
-        conflict.card ? serverCardText(conflict.card->rawText()) : std::string();
+        conflict.card ? serverCardText(conflict.card->textView()) : std::string();
     auto* dialog = new CardConflictDialog(
         mine, conflict.server ? std::optional<std::string>(conflict.server->text) : std::nullopt,
         window_);
@@ -558,7 +628,7 @@ void AddressBookActions::resolve(const Conflict& conflict, int choice) {
             if (server) {
                 session_->setServerVersion(
                     server->href, server->etag, conflict.card,
-                    AddressBookSession::digestOf(documentCardOf(server->text)->rawText()));
+                    AddressBookSession::digestOf(documentCardOf(server->text)->textView()));
             } else {
                 session_->forget(conflict.href);
             }
@@ -571,7 +641,7 @@ void AddressBookActions::resolve(const Conflict& conflict, int choice) {
                 break;
             }
             std::unique_ptr<Svcard> theirs = documentCardOf(server->text);
-            const std::string digest = AddressBookSession::digestOf(theirs->rawText());
+            const std::string digest = AddressBookSession::digestOf(theirs->textView());
             std::vector<std::pair<const Svcard*, std::unique_ptr<Svcard>>> replace;
             replace.emplace_back(conflict.card, std::move(theirs));
             applyServerVersions(std::move(replace), {}, {});
@@ -587,7 +657,7 @@ void AddressBookActions::resolve(const Conflict& conflict, int choice) {
             replace.emplace_back(conflict.card, std::move(merged));
             applyServerVersions(std::move(replace), {}, {});
             session_->setServerVersion(server->href, server->etag, conflict.card,
-                                       AddressBookSession::digestOf(theirs->rawText()));
+                                       AddressBookSession::digestOf(theirs->textView()));
             resendAfterConflicts_ = true;
             break;
         }
@@ -696,7 +766,7 @@ void AddressBookActions::refreshed(RefreshResult result, bool asked) {
         }
         std::unique_ptr<Svcard> theirs = documentCardOf(card.text);
         replaced.push_back(
-            {card.href, card.etag, mine, AddressBookSession::digestOf(theirs->rawText())});
+            {card.href, card.etag, mine, AddressBookSession::digestOf(theirs->textView())});
         replace.emplace_back(mine, std::move(theirs));
     }
     std::vector<QString> forgotten;
@@ -723,7 +793,7 @@ void AddressBookActions::refreshed(RefreshResult result, bool asked) {
         session.setServerVersion(version.href, version.etag, version.card, version.digest);
     for (std::size_t i = 0; i < added.size() && i < addedFrom.size(); ++i)
         session.setServerVersion(addedFrom[i].href, addedFrom[i].etag, added[i],
-                                 AddressBookSession::digestOf(added[i]->rawText()));
+                                 AddressBookSession::digestOf(added[i]->textView()));
     for (const QString& href : forgotten) session.forget(href);
     session.setSyncToken(result.syncToken);
     if (changes[0] + changes[1] + changes[2] > 0)
@@ -750,6 +820,7 @@ void AddressBookActions::upload(std::shared_ptr<Attempt> attempt) {
     const auto fail = [self, attempt](const Problem& problem) {
         if (!self || self->attempt_ != attempt) return;
         self->closeProgress();
+        if (self->loginAgain(attempt, problem)) return;
         if (problem.kind != Failure::cancelled) {
             log::write(describe(problem).toStdString());
             self->showError(addressBookProblemText(textsOf(self->window_), problem));
@@ -768,7 +839,7 @@ void AddressBookActions::upload(std::shared_ptr<Attempt> attempt) {
         state.finishCards();
         std::vector<std::pair<const Svcard*, std::unique_ptr<Svcard>>> withUids;
         for (const auto& card : state.cards) {
-            if (uidOf(card->rawText())) continue;
+            if (uidOf(card->textView())) continue;
             auto named = std::make_unique<Svcard>(*card);
             addUid(*named, QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
             withUids.emplace_back(card.get(), std::move(named));
@@ -778,7 +849,7 @@ void AddressBookActions::upload(std::shared_ptr<Attempt> attempt) {
         // Lines without a value (the editor adds an empty telephone line to a card it shows)
         // are no content: a card equal to the server's but for them is not sent.
         for (const auto& card : state.cards) {
-            std::string text = AddressBookSession::withoutEmptyLines(card->rawText());
+            std::string text = AddressBookSession::withoutEmptyLines(card->textView());
             std::string digest = cardDigest(text);
             file->push_back(
                 {uidOf(text).value_or(std::string()), std::move(digest), std::move(text)});

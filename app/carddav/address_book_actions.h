@@ -22,6 +22,7 @@
 
 #include "carddav/address_book_login.h"
 #include "carddav/address_book_session.h"
+#include "carddav/refused_cards.h"
 
 class QSettings;
 class QTimer;
@@ -59,6 +60,9 @@ class AddressBookActions : public QObject {
     QString documentName() const;
     // True while an operation or one of its dialogs is under way.
     bool isBusy() const { return busy_; }
+    // Why the server refused the card at the last save, in words; empty when it did not. The
+    // list shows it on the card's row.
+    QString refusalOf(const Svcard& card) const;
 
     // The login, then the address book chosen becomes the document.
     void openAddressBook();
@@ -100,7 +104,12 @@ class AddressBookActions : public QObject {
     void end();
     // Lets go of the attempt under way.
     void retireAttempt();
-    void showLogin(Purpose purpose, const AddressBookLogin& remembered, const QString& password);
+    // The login dialog; problem (a refused login of the attempt before) is said in it.
+    void showLogin(Purpose purpose, const AddressBookLogin& remembered, const QString& password,
+                   const QString& problem = {}, std::shared_ptr<const Attempt> before = nullptr);
+    // After a failure of attempt: a refused login asks again; anything else is said and ends.
+    // True when the login asks again.
+    bool loginAgain(const std::shared_ptr<Attempt>& attempt, const carddav::Problem& problem);
     void connectTo(std::shared_ptr<Attempt> attempt);
     void discovered(std::shared_ptr<Attempt> attempt, carddav::DiscoveryResult found);
     void useBook(std::shared_ptr<Attempt> attempt, const carddav::AddressBook& book);
@@ -122,6 +131,10 @@ class AddressBookActions : public QObject {
                              std::vector<const Svcard*>* added = nullptr);
     // The `*` clears exactly when the server holds every change.
     void settleCleanState();
+    // What a save made of the cards' refusals; the list shows them again.
+    void markRefusals(const std::vector<AddressBookSession::PlannedChange>& planned,
+                      const carddav::SaveResult& result);
+    void clearRefusals();
     void documentReplaced();
     void showError(const QString& text);
     void showNotice(const QString& text);
@@ -141,6 +154,7 @@ class AddressBookActions : public QObject {
     std::deque<Conflict> conflicts_;
     bool resendAfterConflicts_ = false;
     QStringList notSaved_;
+    RefusedCards refused_;
     QTimer* refreshTimer_ = nullptr;
     QElapsedTimer sinceRefresh_;
 };

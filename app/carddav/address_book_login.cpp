@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "l10n/l10n.h"
@@ -46,6 +48,25 @@ AddressBookLoginDialog::AddressBookLoginDialog(const AddressBookLogin& remembere
     hint->setObjectName(QStringLiteral("carddavOpenHint"));
     hint->setWordWrap(true);
 
+    // Why the login is asked again: hidden until the server refused one.
+    problemRow_ = new QWidget(this);
+    problemRow_->setObjectName(QStringLiteral("carddavLoginProblemRow"));
+    auto* sign = new QLabel(problemRow_);
+    const int signSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    sign->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                        .pixmap(signSize, signSize));
+    sign->setAlignment(Qt::AlignTop);
+    problem_ = new QLabel(problemRow_);
+    problem_->setObjectName(QStringLiteral("carddavLoginProblem"));
+    problem_->setWordWrap(true);
+    problem_->setTextFormat(Qt::PlainText);
+    auto* problemLayout = new QHBoxLayout(problemRow_);
+    problemLayout->setContentsMargins(0, 0, 0, 0);
+    problemLayout->addWidget(sign);
+    problemLayout->addWidget(problem_, 1);
+    problemRow_->hide();
+
     auto* form = new QFormLayout;
     form->addRow(qs(s.carddav_server()), server_);
     form->addRow(QString(), hint);
@@ -68,6 +89,7 @@ AddressBookLoginDialog::AddressBookLoginDialog(const AddressBookLogin& remembere
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(12);
+    layout->addWidget(problemRow_);
     layout->addLayout(form);
     layout->addWidget(buttons);
     // The first empty field takes the typing.
@@ -83,5 +105,12 @@ AddressBookLogin AddressBookLoginDialog::login() const {
 }
 
 QString AddressBookLoginDialog::password() const { return password_->text(); }
+
+void AddressBookLoginDialog::askAgain(const QString& problem) {
+    problem_->setText(problem);
+    problemRow_->show();
+    password_->clear();
+    password_->setFocus();
+}
 
 }  // namespace qf

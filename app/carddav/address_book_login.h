@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,11 +30,17 @@ class AddressBookLoginDialog : public QDialog {
     AddressBookLogin login() const;
     QString password() const;
 
+    // The server refused the login given before: says why above the fields, and takes the
+    // password again (emptied, with the typing), keeping the address and the user name.
+    void askAgain(const QString& problem);
+
   private:
     QLineEdit* server_ = nullptr;
     QLineEdit* user_ = nullptr;
     QLineEdit* password_ = nullptr;
     QCheckBox* remember_ = nullptr;
+    QWidget* problemRow_ = nullptr;
+    QLabel* problem_ = nullptr;
     QPushButton* open_ = nullptr;
 };
 

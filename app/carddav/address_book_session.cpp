@@ -20,10 +20,10 @@ constexpr std::string_view kMarker = "BEGIN:VCARD";
 // The text the server is sent for a card: with its UID, which a card made in the window may
 // lack; the document's card keeps its text as it is.
 std::string textToSend(const Svcard& card, const std::string& uid, bool hasUid) {
-    if (hasUid) return carddav::serverCardText(card.rawText());
+    if (hasUid) return carddav::serverCardText(card.textView());
     Svcard withUid = card;
     carddav::addUid(withUid, uid);
-    return carddav::serverCardText(withUid.rawText());
+    return carddav::serverCardText(withUid.textView());
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ void AddressBookSession::adopt(const MyHomePageState& state,
     for (std::size_t i = 0; i < count; ++i) {
         const Svcard& card = *state.cards[i];
         entries_[cards[i].href] =
-            Entry{cards[i].href, cards[i].etag, digestOf(card.rawText()),
-                  carddav::uidOf(card.rawText()).value_or(std::string()), &card};
+            Entry{cards[i].href, cards[i].etag, digestOf(card.textView()),
+                  carddav::uidOf(card.textView()).value_or(std::string()), &card};
     }
 }
 
@@ -81,7 +81,7 @@ std::vector<AddressBookSession::PlannedChange> AddressBookSession::plan(
         Svcard(std::string(MyHomePageState::newCardTemplate)).rawText();
     for (const auto& owned : state.cards) {
         const Svcard& card = *owned;
-        const std::optional<std::string> uid = carddav::uidOf(card.rawText());
+        const std::optional<std::string> uid = carddav::uidOf(card.textView());
         Entry* entry = nullptr;
         if (uid) {
             const auto found = byUid.find(*uid);
@@ -92,7 +92,7 @@ std::vector<AddressBookSession::PlannedChange> AddressBookSession::plan(
         }
         // A second card with the UID of one already matched is a card of its own.
         if (entry && !seen.insert(entry).second) entry = nullptr;
-        const std::string digest = digestOf(card.rawText());
+        const std::string digest = digestOf(card.textView());
         if (entry) {
             entry->card = &card;
             if (digest == entry->digest) continue;
@@ -104,7 +104,7 @@ std::vector<AddressBookSession::PlannedChange> AddressBookSession::plan(
                                digest});
             continue;
         }
-        if (card.rawText() == blank) continue;
+        if (card.textView() == blank) continue;
         const std::string newUid =
             uid && !byUid.count(*uid)
                 ? *uid
@@ -159,7 +159,7 @@ const AddressBookSession::Entry* AddressBookSession::entryOf(const QString& href
 }
 
 AddressBookSession::Entry* AddressBookSession::entryOfCard(const Svcard& card) {
-    const std::optional<std::string> uid = carddav::uidOf(card.rawText());
+    const std::optional<std::string> uid = carddav::uidOf(card.textView());
     for (auto& [href, entry] : entries_) {
         if (uid ? entry.uid == *uid : entry.card == &card) return &entry;
     }
@@ -175,19 +175,19 @@ std::optional<std::size_t> AddressBookSession::placeOf(const MyHomePageState& st
     if (entry.uid.empty()) return std::nullopt;
     // The card may have a new address (a merge); its UID still tells it.
     for (std::size_t i = 0; i < state.cards.size(); ++i) {
-        if (carddav::uidOf(state.cards[i]->rawText()) == entry.uid) return i;
+        if (carddav::uidOf(state.cards[i]->textView()) == entry.uid) return i;
     }
     return std::nullopt;
 }
 
-std::string AddressBookSession::withoutEmptyLines(const std::string& cardText) {
+std::string AddressBookSession::withoutEmptyLines(std::string_view cardText) {
     std::string kept;
     kept.reserve(cardText.size());
     std::size_t at = 0;
     while (at < cardText.size()) {
         std::size_t end = cardText.find('\n', at);
         if (end == std::string::npos) end = cardText.size();
-        std::string_view line(cardText.data() + at, end - at);
+        const std::string_view line = cardText.substr(at, end - at);
         at = end + 1;
         const std::size_t colon = line.find(':');
         const bool valueless = colon != std::string_view::npos &&
@@ -199,12 +199,12 @@ std::string AddressBookSession::withoutEmptyLines(const std::string& cardText) {
     return kept;
 }
 
-std::string AddressBookSession::digestOf(const std::string& cardText) {
+std::string AddressBookSession::digestOf(std::string_view cardText) {
     return carddav::cardDigest(withoutEmptyLines(cardText));
 }
 
 bool AddressBookSession::changedSince(const Svcard& card, const Entry& entry) {
-    return digestOf(card.rawText()) != entry.digest;
+    return digestOf(card.textView()) != entry.digest;
 }
 
 void AddressBookSession::setServerVersion(const QString& href, const QByteArray& etag,
@@ -214,7 +214,7 @@ void AddressBookSession::setServerVersion(const QString& href, const QByteArray&
     entry.href = href;
     entry.etag = etag;
     entry.card = card;
-    if (card) entry.uid = carddav::uidOf(card->rawText()).value_or(entry.uid);
+    if (card) entry.uid = carddav::uidOf(card->textView()).value_or(entry.uid);
     if (digest) entry.digest = *digest;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "carddav/carddav_client.h"
@@ -73,9 +74,9 @@ class AddressBookSession {
     // The digest a card is compared by: of its text compared as a card, without the lines
     // that hold no value, which the editor adds to a card it shows (an empty telephone line)
     // and which change nothing the user sees or the server keeps.
-    static std::string digestOf(const std::string& cardText);
+    static std::string digestOf(std::string_view cardText);
     // The card's text without its lines that hold no value.
-    static std::string withoutEmptyLines(const std::string& cardText);
+    static std::string withoutEmptyLines(std::string_view cardText);
 
     // The server's version became the document's card (or the user chose to build on it).
     void setServerVersion(const QString& href, const QByteArray& etag, const Svcard* card,

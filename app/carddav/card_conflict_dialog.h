@@ -1,14 +1,16 @@
-// A card changed on the server while the user changed it too: both versions side by side (the
-// name, the telephone numbers and the note as the editor shows them), and the user keeps
+// A card changed on the server while the user changed it too: both versions side by side
+// (every field as the editor shows it, the fields that differ marked), and the user keeps
 // theirs, takes the server's, or merges them as duplicates merge. Nothing is lost either way;
 // Escape decides nothing, and the card stays marked until the user does.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace qf {
@@ -32,13 +34,23 @@ class CardConflictDialog : public QDialog {
   private:
     void choose(Choice choice);
 
-    QPlainTextEdit* mine_ = nullptr;
-    QPlainTextEdit* theirs_ = nullptr;
+    QTextEdit* mine_ = nullptr;
+    QTextEdit* theirs_ = nullptr;
     Choice choice_ = Choice::none;
 };
 
-// The card as the editor shows it, one field a line: its name, its telephone numbers, then
-// its note after an empty line.
-QString cardSummary(const std::string& cardText);
+class S;
+
+// One field of a card as the editor shows it: its label and its value.
+struct CardSummaryLine {
+    QString label;
+    QString value;
+    bool operator==(const CardSummaryLine&) const = default;
+};
+
+// The card's fields as the editor shows them, in the editor's order: the name, the nickname,
+// telephones, e-mail addresses, postal addresses, organisation, job title, birthday, web
+// sites, groups, the photo and the note.
+std::vector<CardSummaryLine> cardSummary(const std::string& cardText, const S& s);
 
 }  // namespace qf

@@ -19,6 +19,7 @@ constexpr int kTextPadding = 20;  // above and below the two lines
 constexpr int kLineSpacing = 2;   // between the name line and the telephone line
 constexpr int kRuleHeight = 1;    // the line under each row
 constexpr int kAvatar = 28;       // the round picture, before the two lines
+constexpr int kMark = 16;         // the warning sign of a card with a problem, after the lines
 
 }  // namespace
 
@@ -94,7 +95,17 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             textLeft += kAvatar + 6;
         }
     }
-    QRect nameRect(textLeft, l.text.top() + kTextPadding, l.text.right() + 1 - textLeft,
+    int textRight = l.text.right();
+    // A card whose change did not reach the server shows a warning sign at the row's end.
+    if (!index.data(CardListModel::ProblemRole).toString().isEmpty()) {
+        const QRect mark(l.text.right() + 1 - kGap - kMark,
+                         l.text.top() + (l.text.height() - kMark) / 2, kMark, kMark);
+        option.widget->style()
+            ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, option.widget)
+            .paint(painter, mark);
+        textRight = mark.left() - kGap;
+    }
+    QRect nameRect(textLeft, l.text.top() + kTextPadding, std::max(0, textRight + 1 - textLeft),
                    lineHeight);
     QRect phoneRect = nameRect.translated(0, lineHeight + kLineSpacing);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,

@@ -54,11 +54,19 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
             return index.row() == document_.selectedIndex;
         case Qt::CheckStateRole:
             return c.checked ? Qt::Checked : Qt::Unchecked;
+        case ProblemRole:
+            return problemOf_ ? problemOf_(c) : QString();
+        case Qt::ToolTipRole: {
+            const QString problem = problemOf_ ? problemOf_(c) : QString();
+            return problem.isEmpty() ? QVariant() : QVariant(problem);
+        }
         case Qt::AccessibleTextRole: {
             const QString empty = emptyText();
-            return QStringLiteral("%1 %2 %3")
-                .arg(index.row() + 1)
-                .arg(nameLine(c, empty), phoneLine(c, empty));
+            const QString text = QStringLiteral("%1 %2 %3")
+                                     .arg(index.row() + 1)
+                                     .arg(nameLine(c, empty), phoneLine(c, empty));
+            const QString problem = problemOf_ ? problemOf_(c) : QString();
+            return problem.isEmpty() ? text : text + u' ' + problem;
         }
         default:
             return {};

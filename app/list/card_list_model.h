@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ class CardListModel : public QAbstractListModel {
         NameRole,                       // QString: the name line
         PhoneRole,                      // QString: the first-telephone line
         SelectedRole,                   // bool: the row is the selected card
+        ProblemRole,  // QString: why the card's last change did not reach where it is kept;
+                      // empty for none (also the row's tooltip)
     };
 
     // The model of the document's cards; a row whose card is still being built waits for it.
@@ -34,6 +37,12 @@ class CardListModel : public QAbstractListModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     Svcard* card(int row) const;
+
+    // Tells the problem of a card (ProblemRole), or the empty text; none: no card has one.
+    // After the answers change, refreshAll() redraws the rows.
+    void setProblemOf(std::function<QString(const Svcard&)> problemOf) {
+        problemOf_ = std::move(problemOf);
+    }
 
     // The highlighted row: the document's selection; -1 for none.
     int selectedIndex() const { return document_.selectedIndex; }
@@ -84,6 +93,7 @@ class CardListModel : public QAbstractListModel {
     int insertFirst_ = 0;
     int insertLast_ = -1;
     bool insertingNew_ = false;
+    std::function<QString(const Svcard&)> problemOf_;
 };
 
 }  // namespace qf

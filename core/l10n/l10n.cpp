@@ -135,6 +135,12 @@ std::string S::carddav_refreshed(std::size_t added, std::size_t changed,
 std::string S::carddav_refused(std::string_view reason) const {
     return fill(text("carddav_refused", "refused by the server ({reason})"), {{"reason", reason}});
 }
+std::string S::carddav_refused_mark(std::string_view reason) const {
+    return fill(text("carddav_refused_mark",
+                     "Not saved to the address book: the server refused this contact ({reason}). "
+                     "It stays here; change it and save again."),
+                {{"reason", reason}});
+}
 std::string S::carddav_remember() const {
     return text("carddav_remember", "Remember the password");
 }

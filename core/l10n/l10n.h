@@ -54,6 +54,8 @@ class S {
                                   std::size_t removed) const;
     // {reason} in the text stands for the values given.
     std::string carddav_refused(std::string_view reason) const;
+    // {reason} in the text stands for the values given.
+    std::string carddav_refused_mark(std::string_view reason) const;
     std::string carddav_remember() const;
     std::string carddav_saved() const;
     // {book} in the text stands for the values given.

@@ -373,6 +373,24 @@ void forEachValue(std::string_view value, Each each) {
     }
 }
 
+// The numbers of a telephone cell: one per line. A cell may list several numbers on lines of
+// their own, and a line break inside a TEL line would end it; a cell on one line is one
+// number, exactly as written. Lines with nothing but white space hold no number.
+template <typename Each>
+void forEachNumber(std::string_view value, Each each) {
+    if (value.find_first_of("\r\n") == std::string_view::npos) {
+        each(value);
+        return;
+    }
+    for (;;) {
+        const std::size_t end = value.find_first_of("\r\n");
+        const std::string_view line = value.substr(0, end);
+        if (!trimmed(line).empty()) each(line);
+        if (end == std::string_view::npos) return;
+        value.remove_prefix(end + 1);
+    }
+}
+
 // The vCard type words of a telephone's type as address books name it.
 std::string phoneTypeOf(std::string_view words) {
     std::string type = lowerAscii(trimmed(words));
@@ -537,13 +555,14 @@ void ImportCard::add(const Column& column, std::string_view value) {
             if (name_.empty()) name_.assign(value);
             break;
         case Field::mobile:
-            addValue(mobile_, mobileCount_, value);
+            forEachNumber(value,
+                          [&](std::string_view one) { addValue(mobile_, mobileCount_, one); });
             break;
         case Field::work:
-            addValue(work_, workCount_, value);
+            forEachNumber(value, [&](std::string_view one) { addValue(work_, workCount_, one); });
             break;
         case Field::home:
-            addValue(home_, homeCount_, value);
+            forEachNumber(value, [&](std::string_view one) { addValue(home_, homeCount_, one); });
             break;
         case Field::note:
             note_.insert(0, value);
@@ -586,8 +605,14 @@ void ImportCard::add(const Column& column, std::string_view value) {
         case Field::email:
             more_ = true;
             forEachValue(value, [&](std::string_view one) {
-                (column.field == Field::phone ? phones_ : emails_)
-                    .push_back({column.index, std::string(column.type), std::string(one)});
+                if (column.field == Field::email) {
+                    emails_.push_back({column.index, std::string(column.type), std::string(one)});
+                    return;
+                }
+                forEachNumber(one, [&](std::string_view number) {
+                    phones_.push_back(
+                        {column.index, std::string(column.type), std::string(trimmed(number))});
+                });
             });
             break;
         case Field::phoneType:

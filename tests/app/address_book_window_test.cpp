@@ -1,13 +1,23 @@
 // The window on an address book of a real Radicale started on 127.0.0.1: opening it through
 // the login, editing, adding and deleting cards and saving them back (read from the server's
 // storage), a second client's change met by the side-by-side choice, a refresh bringing in
-// another client's additions, changes and deletions, a wrong password, and a server that
-// stops in the middle of a save.
+// another client's additions, changes and deletions, a card the server refuses, a wrong
+// password asked again, a server that stops in the middle of a save, a certificate the system
+// does not trust, and plain http:// to another machine.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -22,6 +32,7 @@
 #include "editor/card_editor.h"
 #include "editor/editor_line_edit.h"
 #include "l10n/l10n.h"
+#include "list/card_list_model.h"
 #include "shell/l10n_qt.h"
 #include "window_test_support.h"
 
@@ -74,17 +85,44 @@ class AddressBookWindowTest : public QObject {
     }
     std::string lastBook() const { return "book" + std::to_string(books); }
 
+    // The visible one of the window's dialogs of that name (one closed before may still wait
+    // for its deletion).
+    template <typename T = QDialog>
+    T* shown(const char* name) const {
+        for (T* dialog : f.page->window()->findChildren<T*>(QLatin1String(name))) {
+            if (dialog->isVisible()) return dialog;
+        }
+        return nullptr;
+    }
+    QDialog* shownLogin() const { return shown("addressBookLogin"); }
+    QMessageBox* shownQuestion() const { return shown<QMessageBox>("carddavQuestion"); }
+
+    // Answers the login shown with these and presses Open.
+    void answerLogin(const QUrl& address, const QString& password, bool remember = false) {
+        QTRY_VERIFY(shownLogin());
+        QDialog* login = shownLogin();
+        login->findChild<QLineEdit*>(QStringLiteral("carddavServer"))->setText(address.toString());
+        login->findChild<QLineEdit*>(QStringLiteral("carddavUser"))
+            ->setText(QStringLiteral("alice"));
+        login->findChild<QLineEdit*>(QStringLiteral("carddavPassword"))->setText(password);
+        login->findChild<QCheckBox*>(QStringLiteral("carddavRemember"))->setChecked(remember);
+        auto* open = login->findChild<QPushButton*>(QStringLiteral("carddavOpenButton"));
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    }
     // Answers the login with these and waits until the address book has opened or failed.
     void logIn(const QUrl& address, const QString& password, bool remember = false) {
-        QTRY_VERIFY(f.find<QDialog>("addressBookLogin") &&
-                    f.find<QDialog>("addressBookLogin")->isVisible());
-        auto* server = f.find<QLineEdit>("carddavServer");
-        server->setText(address.toString());
-        f.find<QLineEdit>("carddavUser")->setText(QStringLiteral("alice"));
-        f.find<QLineEdit>("carddavPassword")->setText(password);
-        f.find<QCheckBox>("carddavRemember")->setChecked(remember);
-        f.click("carddavOpenButton");
+        answerLogin(address, password, remember);
         QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+    }
+    // Waits for the question and answers it.
+    void answerQuestion(QMessageBox::StandardButton answer) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownQuestion(), 15000);
+        shownQuestion()->button(answer)->click();
+    }
+    // The problem the list shows on the card's row; empty for none.
+    QString problemShown(const std::string& name) const {
+        const CardListModel* model = f.page->document().model();
+        return model->data(model->index(rowOf(name)), CardListModel::ProblemRole).toString();
     }
     void open(const QUrl& address, const QString& password = QStringLiteral("secret")) {
         f.page->openAddressBook();
@@ -313,12 +351,207 @@ class AddressBookWindowTest : public QObject {
         QVERIFY(!actions()->session());
     }
 
-    void aWrongPasswordSaysSoAndOpensNothing() {
+    void aCardTheServerRefusesStaysMarkedUntilASaveStoresIt() {
+        const QUrl book = bookWith(*server, 2);
+        open(book);
+        // Radicale refuses a photo that is no base64 (400 Bad Request); the other change goes.
+        f.page->document().addImportedCards(
+            vcard("refused", "Broken Photo", "PHOTO;ENCODING=b;TYPE=JPEG:!!!notbase64\r\n"));
+        rename("Card 0", QStringLiteral("Renamed"));
+        saveAndWait();
+        QVERIFY(stored("c0.vcf").find("FN:Renamed") != std::string::npos);
+        QVERIFY(problemShown("Renamed").isEmpty());
+        const QString problem = problemShown("Broken Photo");
+        QVERIFY2(problem.contains(QStringLiteral("Bad Request")), qPrintable(problem));
+        const CardListModel* model = f.page->document().model();
+        const QModelIndex row = model->index(rowOf("Broken Photo"));
+        QCOMPARE(model->data(row, Qt::ToolTipRole).toString(), problem);
+        QVERIFY(model->data(row, Qt::AccessibleTextRole).toString().contains(problem));
+        QVERIFY(!model->data(model->index(rowOf("Renamed")), Qt::ToolTipRole).isValid());
+        QVERIFY2(lastNotice().contains(QStringLiteral("Broken Photo")) &&
+                     lastNotice().contains(QStringLiteral("Bad Request")),
+                 qPrintable(lastNotice()));
+        // The card's text stays in the document, and the document waits to be saved.
+        Svcard* card = f.page->state().cards[static_cast<std::size_t>(rowOf("Broken Photo"))].get();
+        QVERIFY(card->rawText().find("!!!notbase64") != std::string::npos);
+        QVERIFY(modified());
+
+        // Saved again unchanged: refused again, still marked.
+        saveAndWait();
+        QCOMPARE(problemShown("Broken Photo"), problem);
+
+        // The photo taken out, the next save stores the card and the mark goes.
+        const Svcard before = *card;
+        QVERIFY(card->removeProperty(*card->firstPropertyIndex("PHOTO")));
+        f.page->document().recordEdit(card, before);
+        saveAndWait();
+        QVERIFY2(!modified(), qPrintable(lastNotice()));
+        QVERIFY(problemShown("Broken Photo").isEmpty());
+        const auto listing = rawRequest("PROPFIND", book, {}, {{"Depth", "1"}});
+        QCOMPARE(QString::fromUtf8(listing.body).count(QStringLiteral(".vcf</")), 3);
+    }
+
+    void aRefusedCardChangedBackLosesItsMark() {
         const QUrl book = bookWith(*server, 1);
-        open(book, QStringLiteral("wrong"));
+        open(book);
+        f.page->document().addImportedCards(
+            vcard("refused", "Broken Photo", "PHOTO;ENCODING=b;TYPE=JPEG:!!!notbase64\r\n"));
+        saveAndWait();
+        QVERIFY(!problemShown("Broken Photo").isEmpty());
+        // Undone, the card is nothing to send: the save has no refusal left to show.
+        f.page->undo();
+        saveAndWait();
+        QVERIFY(!modified());
+        f.page->redo();
+        QVERIFY(problemShown("Broken Photo").isEmpty());
+    }
+
+    void aWrongPasswordAsksForTheLoginAgain() {
+        const QUrl book = bookWith(*server, 1);
+        for (const bool thenRight : {false, true}) {
+            f.page->openAddressBook();
+            answerLogin(book, QStringLiteral("wrong"));
+            // The same dialog comes back, saying why, with the address and the user name kept
+            // and the password emptied for typing it again.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                shownLogin() && shownLogin()
+                                    ->findChild<QWidget*>(QStringLiteral("carddavLoginProblemRow"))
+                                    ->isVisible(),
+                15000);
+            QDialog* again = shownLogin();
+            QCOMPARE(again->findChild<QLabel*>(QStringLiteral("carddavLoginProblem"))->text(),
+                     QString::fromStdString(textsOf(f.page).carddav_wrong_password()));
+            QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("carddavServer"))->text(),
+                     book.toString());
+            QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("carddavUser"))->text(),
+                     QStringLiteral("alice"));
+            auto* password = again->findChild<QLineEdit*>(QStringLiteral("carddavPassword"));
+            QVERIFY(password->text().isEmpty());
+            QCOMPARE(again->focusWidget(), password);
+            QVERIFY(!f.page->state().isLoaded());
+            if (!thenRight) {
+                again->reject();
+                QTRY_VERIFY(!actions()->isBusy());
+                QVERIFY(!f.page->state().isLoaded());
+                QVERIFY(!actions()->session());
+                continue;
+            }
+            QTest::keyClicks(password, QStringLiteral("secret"));
+            auto* open = again->findChild<QPushButton*>(QStringLiteral("carddavOpenButton"));
+            QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+            QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+            QCOMPARE(names(), std::vector<std::string>{"Card 0"});
+            QVERIFY(actions()->session());
+        }
+    }
+
+    void anUntrustedCertificateIsAskedAboutOnceForTheServer() {
+        if (!QSslSocket::supportsSsl()) QSKIP("no TLS in this Qt");
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty()) QSKIP("openssl makes the test's certificate (scripts/setup)");
+        const QString key = dir->filePath(QStringLiteral("key.pem"));
+        const QString certificate = dir->filePath(QStringLiteral("certificate.pem"));
+        QProcess make;
+        make.start(openssl,
+                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                    key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),
+                    QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        QVERIFY(make.waitForFinished(60000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        const QList<QSslCertificate> made = QSslCertificate::fromPath(certificate);
+        QCOMPARE(made.size(), 1);
+        const QString fingerprint =
+            QString::fromLatin1(made[0].digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+
+        RadicaleServer tls;
+        tls.useTls(certificate.toStdString(), key.toStdString());
+        QVERIFY2(tls.start(), qPrintable(tls.log()));
+        const QUrl book = bookWith(tls, 1);
+        QCOMPARE(book.scheme(), QStringLiteral("https"));
+
+        // No: nothing opens and nothing is remembered.
+        f.page->openAddressBook();
+        answerLogin(book, QStringLiteral("secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownQuestion(), 15000);
+        QVERIFY2(shownQuestion()->text().contains(fingerprint),
+                 qPrintable(shownQuestion()->text()));
+        answerQuestion(QMessageBox::No);
+        QTRY_VERIFY(!actions()->isBusy());
         QVERIFY(!f.page->state().isLoaded());
-        QCOMPARE(lastNotice(), QString::fromStdString(textsOf(f.page).carddav_wrong_password()));
-        QVERIFY(!actions()->session());
+        settings->sync();
+        QVERIFY(!qf::testing::readAll(settings->fileName()).contains("trusted"));
+
+        // Yes: the book opens over TLS, and the answer is kept for this server.
+        f.page->openAddressBook();
+        answerLogin(book, QStringLiteral("secret"));
+        answerQuestion(QMessageBox::Yes);
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+        QCOMPARE(names(), std::vector<std::string>{"Card 0"});
+        rename("Card 0", QStringLiteral("Over TLS"));
+        saveAndWait();
+        QVERIFY(!modified());
+        QVERIFY(tls.storedCard("alice", lastBook(), "c0.vcf")->find("FN:Over TLS") !=
+                std::string::npos);
+
+        // The next time it is not asked again.
+        f.page->openAddressBook();
+        logIn(book, QStringLiteral("secret"));
+        QVERIFY(!shownQuestion());
+        QCOMPARE(names(), std::vector<std::string>{"Over TLS"});
+    }
+
+    void plainHttpToAnotherMachineAsksBeforeConnecting() {
+        // Whatever the window sends goes to this listener on 127.0.0.1, its proxy: nothing
+        // reaches another machine, and the test sees what would have left.
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        int connections = 0;
+        QByteArray received;
+        connect(&proxy, &QTcpServer::newConnection, &proxy, [&] {
+            while (QTcpSocket* socket = proxy.nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &received] {
+                    received += socket->readAll();
+                    if (!received.contains("\r\n\r\n")) return;
+                    socket->write(
+                        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                        "Connection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(
+            QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+        struct NoProxyAfter {
+            ~NoProxyAfter() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+        } noProxyAfter;
+        const QUrl elsewhere(QStringLiteral("http://contacts.invalid:5232/alice/shop/"));
+
+        // No: nothing is sent anywhere.
+        f.page->openAddressBook();
+        answerLogin(elsewhere, QStringLiteral("secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownQuestion(), 15000);
+        QCOMPARE(shownQuestion()->text(),
+                 QString::fromStdString(textsOf(f.page).carddav_plain_http()));
+        QCOMPARE(connections, 0);
+        answerQuestion(QMessageBox::No);
+        QTRY_VERIFY(!actions()->isBusy());
+        QTest::qWait(200);
+        QCOMPARE(connections, 0);
+        QVERIFY(!f.page->state().isLoaded());
+
+        // Yes: the request goes (here to the proxy, which answers that the server is away).
+        f.page->openAddressBook();
+        answerLogin(elsewhere, QStringLiteral("secret"));
+        answerQuestion(QMessageBox::Yes);
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+        QVERIFY(connections > 0);
+        QVERIFY2(received.contains("http://contacts.invalid:5232/"), received.constData());
+        QCOMPARE(lastNotice(), QString::fromStdString(textsOf(f.page).carddav_unreachable()));
+        QVERIFY(!f.page->state().isLoaded());
     }
 
     void aServerStoppedMidSaveKeepsTheChanges() {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 #include "carddav/address_book_chooser.h"
 #include "carddav/address_book_login.h"
@@ -79,6 +80,23 @@ class CardDavDialogsTest : public QObject {
         QCOMPARE(dialog.password(), QStringLiteral("kept"));
     }
 
+    void loginAskedAgainSaysWhyAndTakesOnlyThePasswordAgain() {
+        AddressBookLoginDialog dialog(
+            {QStringLiteral("https://dav.example/"), QStringLiteral("alice"), true},
+            QStringLiteral("wrong"), nullptr);
+        QVERIFY(!child<QWidget>(dialog, "carddavLoginProblemRow")->isVisibleTo(&dialog));
+        dialog.askAgain(QStringLiteral("The server refused the user name or password."));
+        QVERIFY(child<QWidget>(dialog, "carddavLoginProblemRow")->isVisibleTo(&dialog));
+        QCOMPARE(child<QLabel>(dialog, "carddavLoginProblem")->text(),
+                 QStringLiteral("The server refused the user name or password."));
+        auto* password = child<QLineEdit>(dialog, "carddavPassword");
+        QVERIFY(password->text().isEmpty());
+        QCOMPARE(dialog.focusWidget(), password);
+        QCOMPARE(dialog.login().server, QStringLiteral("https://dav.example/"));
+        QCOMPARE(dialog.login().user, QStringLiteral("alice"));
+        QVERIFY(dialog.login().remember);
+    }
+
     void chooserTakesTheSelectedBook() {
         AddressBookChooser dialog(
             {{QStringLiteral("Family"), QUrl("https://dav.example/a/family/")},
@@ -127,12 +145,47 @@ class CardDavDialogsTest : public QObject {
         QFETCH(QString, button);
         QFETCH(int, choice);
         CardConflictDialog dialog(kMine, kTheirs, nullptr);
-        QCOMPARE(dialog.mineShown(), QStringLiteral("Ann Lee\n0912-345-678\n\nmy note"));
-        QCOMPARE(dialog.theirsShown(), QStringLiteral("Ann Li\n0912-345-678\n02-2345-6789"));
+        QVERIFY(dialog.mineShown().contains(QStringLiteral("my note")));
+        QVERIFY(dialog.theirsShown().contains(QStringLiteral("02-2345-6789")));
         dialog.show();
         QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(int(dialog.choice()), choice);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void conflictShowsEveryFieldAndTintsTheOnesTheOtherSideLacks() {
+        const S& s = textsOf(qApp);
+        const std::string full =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u1\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+            "NICKNAME:Annie\r\nTEL;TYPE=CELL:0912-345-678\r\nEMAIL:ann@example.com\r\n"
+            "ADR;TYPE=HOME:;;1 Main St;Taipei;;100;Taiwan\r\nORG:Shop;Sales\r\n"
+            "TITLE:Clerk\r\nBDAY:1990-02-03\r\nURL:https://ann.example/\r\n"
+            "CATEGORIES:Friends,Work\r\nNOTE:line one\\nline two\r\nEND:VCARD\r\n";
+        const auto line = [](const std::string& label, const char* value) {
+            return CardSummaryLine{QString::fromStdString(label), QString::fromUtf8(value)};
+        };
+        QCOMPARE(
+            cardSummary(full, s),
+            (std::vector<CardSummaryLine>{
+                line(s.field_name(), "Ann Lee"), line(s.field_nickname(), "Annie"),
+                line(s.field_telephone(), "0912-345-678"), line(s.field_email(), "ann@example.com"),
+                line(s.field_address(), "1 Main St, Taipei, 100, Taiwan"),
+                line(s.field_organisation(), "Shop / Sales"), line(s.field_job_title(), "Clerk"),
+                line(s.field_birthday(), "1990-02-03"),
+                line(s.field_web_site(), "https://ann.example/"),
+                line(s.field_groups(), "Friends, Work"),
+                line(s.field_note(), "line one\nline two")}));
+
+        // Only an e-mail address differs: that is the row marked on each side.
+        std::string other = full;
+        other.replace(other.find("ann@example.com"), 15, "ann@shop.example");
+        CardConflictDialog dialog(full, other, nullptr);
+        const QString mine = child<QTextEdit>(dialog, "cardConflictMine")->toHtml();
+        const QString theirs = child<QTextEdit>(dialog, "cardConflictTheirs")->toHtml();
+        // Both cells of one row each.
+        QCOMPARE(mine.count(QStringLiteral("bgcolor=\"#fff1c2\"")), 2);
+        QCOMPARE(theirs.count(QStringLiteral("bgcolor=\"#fff1c2\"")), 2);
+        QVERIFY(dialog.theirsShown().contains(QStringLiteral("ann@shop.example")));
     }
 
     void conflictWithACardDeletedOnTheServer() {

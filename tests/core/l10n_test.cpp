@@ -66,6 +66,11 @@ const std::vector<Texts> kCatalogue = {
      "來自伺服器：新增 {added} 筆，變更 {changed} 筆，刪除 {removed} 筆"},
     {"carddav_refused", "refused by the server ({reason})", "服务器拒绝了（{reason}）",
      "伺服器拒絕了（{reason}）"},
+    {"carddav_refused_mark",
+     "Not saved to the address book: the server refused this contact ({reason}). It stays here; "
+     "change it and save again.",
+     "未保存到通讯录：服务器拒绝了这个联系人（{reason}）。它仍留在这里；修改后再保存一次。",
+     "未儲存到通訊錄：伺服器拒絕了這筆聯絡人（{reason}）。它仍留在這裡；修改後再儲存一次。"},
     {"carddav_remember", "Remember the password", "记住密码", "記住密碼"},
     {"carddav_saved", "Saved to the address book.", "已保存到通讯录。", "已儲存到通訊錄。"},
     {"carddav_saving", "Saving to “{book}”…", "正在保存到“{book}”…", "正在儲存到「{book}」…"},

@@ -102,6 +102,15 @@ TEST(SheetCards, RowRules) {
          titleRow({"名字", "手機", "mobile"}) + "<row r=\"2\">" + inlineCell("A2", "N") +
              inlineCell("C2", "2") + inlineCell("B2", "1") + "</row>",
          "N|1|2", 1, 0},
+        {"a telephone cell of several lines holds a number a line, blank lines none", "",
+         names + "<row r=\"2\">" + inlineCell("A2", "N") +
+             inlineCell("B2", "0912 111\n0933 222&#13;&#10;&#13;&#10; &#10;0944") + "</row>",
+         "N|0912 111|0933 222|0944", 1, 0},
+        {"so does a numbered telephone column", "",
+         titleRow({"Name", "Phone 1 - Type", "Phone 1 - Value"}) + "<row r=\"2\">" +
+             inlineCell("A2", "N") + inlineCell("B2", "Mobile") +
+             inlineCell("C2", "0912 ::: 0933&#10;0944") + "</row>",
+         "N|0912|0933|0944", 1, 0},
         {"rows stored out of order are read in row order", "",
          names + "<row r=\"3\">" + inlineCell("A3", "Second") + "</row><row r=\"2\">" +
              inlineCell("A2", "First") + "</row>",

@@ -38,6 +38,9 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_refreshed",
          "From the server: {added} added, {changed} changed, {removed} deleted"},
         {"carddav_refused", "refused by the server ({reason})"},
+        {"carddav_refused_mark",
+         "Not saved to the address book: the server refused this contact ({reason}). It stays "
+         "here; change it and save again."},
         {"carddav_remember", "Remember the password"},
         {"carddav_saved", "Saved to the address book."},
         {"carddav_saving", "Saving to “{book}”…"},

@@ -36,6 +36,8 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_redirected", "服务器把请求转到了另一台服务器：{address}"},
         {"carddav_refreshed", "来自服务器：新增 {added} 个，更改 {changed} 个，删除 {removed} 个"},
         {"carddav_refused", "服务器拒绝了（{reason}）"},
+        {"carddav_refused_mark",
+         "未保存到通讯录：服务器拒绝了这个联系人（{reason}）。它仍留在这里；修改后再保存一次。"},
         {"carddav_remember", "记住密码"},
         {"carddav_saved", "已保存到通讯录。"},
         {"carddav_saving", "正在保存到“{book}”…"},

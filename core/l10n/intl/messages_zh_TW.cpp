@@ -36,6 +36,8 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_redirected", "伺服器把要求轉到了另一台伺服器：{address}"},
         {"carddav_refreshed", "來自伺服器：新增 {added} 筆，變更 {changed} 筆，刪除 {removed} 筆"},
         {"carddav_refused", "伺服器拒絕了（{reason}）"},
+        {"carddav_refused_mark",
+         "未儲存到通訊錄：伺服器拒絕了這筆聯絡人（{reason}）。它仍留在這裡；修改後再儲存一次。"},
         {"carddav_remember", "記住密碼"},
         {"carddav_saved", "已儲存到通訊錄。"},
         {"carddav_saving", "正在儲存到「{book}」…"},

@@ -51,12 +51,18 @@ class RadicaleServer {
 
     static bool available() { return std::filesystem::exists(kRadicale); }
 
+    // From the next start on, serves https:// with this certificate and key (PEM files).
+    void useTls(const std::filesystem::path& certificate, const std::filesystem::path& key) {
+        certificate_ = certificate;
+        key_ = key;
+    }
+
     // Starts the server and waits until it accepts connections; false when it does not come
     // up (the reason in log()).
     bool start() {
         port_ = freePort();
         const std::filesystem::path config = folder_.path() / "config";
-        std::ofstream(config) << "[server]\nhosts = 127.0.0.1:" << port_
+        std::ofstream(config) << "[server]\nhosts = 127.0.0.1:" << port_ << tlsConfig()
                               << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
                               << (folder_.path() / "users").string()
                               << "\nhtpasswd_encryption = plain\n"
@@ -91,7 +97,12 @@ class RadicaleServer {
 
     QString log() { return QString::fromUtf8(process_.readAll()); }
 
-    QUrl root() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_)); }
+    QUrl root() const {
+        return QUrl(
+            QStringLiteral("%1://127.0.0.1:%2/")
+                .arg(certificate_.empty() ? QStringLiteral("http") : QStringLiteral("https"))
+                .arg(port_));
+    }
     QUrl book(const std::string& user, const std::string& name) const {
         return root().resolved(QUrl(QString::fromStdString(user + "/" + name + "/")));
     }
@@ -122,6 +133,11 @@ class RadicaleServer {
     }
 
   private:
+    std::string tlsConfig() const {
+        if (certificate_.empty()) return {};
+        return "\nssl = True\ncertificate = " + certificate_.string() + "\nkey = " + key_.string();
+    }
+
     static quint16 freePort() {
         QTcpServer probe;
         probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
@@ -132,6 +148,8 @@ class RadicaleServer {
     std::filesystem::path storage_;
     bool ownStorage_ = false;
     quint16 port_ = 0;
+    std::filesystem::path certificate_;
+    std::filesystem::path key_;
     QProcess process_;
 };
 
