@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Runs quillfold-convert, the floor programs and the peer programs on generated files as whole
-processes and prints the medians (wall time, processor time, peak resident memory, the last two
+"""Runs quillfold-convert, the floor programs and the other tools of the table on generated files
+as whole processes and prints the medians (wall time, processor time, peak resident memory, the last two
 from /usr/bin/time) and the ratios that the performance targets are stated in. Called by
 bench/run after the builds."""
 import argparse
@@ -104,9 +104,6 @@ PROGRAMS = [
     ("vcf", "quillfold-stdout", "quillfold-convert to stdout"),
     ("vcf", "quillfold-legacy", "quillfold-convert, GB18030 file"),
     ("vcf", "iconv", "iconv GB18030 to UTF-8"),
-    ("vcf", "kcontacts", "KContacts parse+write"),
-    ("vcf", "evolution", "Evolution EVCard parse+write"),
-    ("vcf", "vobject", "python vobject parse+write"),
     ("xlsx", "floor", "floor: libzip + expat"),
     ("xlsx", "floor-pugixml", "unzip -p + pugixml"),
     ("xlsx", "quillfold", "quillfold-convert import"),
@@ -183,12 +180,6 @@ def main():
                  None),
                 ("vcf", "iconv", ["iconv", "-f", "GB18030", "-t", "UTF-8", legacy], runs,
                  sink("iconv.vcf")),
-                ("vcf", "kcontacts", [tool("peer_kcontacts"), vcf, sink("kcontacts.vcf")], peer,
-                 None),
-                ("vcf", "evolution", [tool("peer_evolution"), vcf, sink("evolution.vcf")], peer,
-                 None),
-                ("vcf", "vobject", [python, script("peer_vobject.py"), vcf, sink("vobject.vcf")],
-                 slow, None),
                 ("xlsx", "floor", [tool("floor_xlsx_expat"), xlsx], runs, None),
                 ("xlsx", "floor-pugixml", [tool("floor_xlsx"), xlsx], runs, None),
                 ("xlsx", "quillfold", [convert, xlsx, sink("quillfold-import.vcf")], runs, None),
@@ -199,8 +190,6 @@ def main():
             ]
             for kind, key, command, count, stdout_path in plan:
                 if count > 0 and kind in kinds:
-                    if not os.path.exists(command[0]) and command[0].startswith(out):
-                        continue  # a peer that was not built: its line says "not run"
                     results[(shape, size, kind, key)] = measure(
                         f"{shape} {kind} {key} {size}", command, count, stdout_path)
 
@@ -272,8 +261,6 @@ def print_table(sizes, files, results):
                  get("vcf", "floor-fsync"), 1.5, True)
         time_row(f"{tag}: .vcf open+save to stdout / floor (≤ 1.5×)",
                  get("vcf", "quillfold-stdout"), get("vcf", "floor"), 1.5, True)
-        time_row(f"{tag}: KContacts / .vcf open+save (≥ 10×)", get("vcf", "kcontacts"),
-                 get("vcf", "quillfold"), 10, False)
         memory_row(f"{tag}: .vcf open+save peak / file size (≤ 3×)", get("vcf", "quillfold"),
                    vcf_bytes, 3)
         extra_row(f"{tag}: GB18030 file's extra time / one iconv pass (≤ 1×)",

@@ -70,7 +70,7 @@ std::string readableBirthday(std::string_view written, bool omitsYear) {
     const std::string_view text = trimmed(written);
     // The date part of a date-time.
     const std::string_view date = text.substr(0, text.find('T'));
-    std::string year, month, day;
+    std::string_view year, month, day;
     if (date.size() == 10 && date[4] == '-' && date[7] == '-') {
         year = date.substr(0, 4);
         month = date.substr(5, 2);
@@ -91,8 +91,10 @@ std::string readableBirthday(std::string_view written, bool omitsYear) {
     if ((!year.empty() && !allDigits(year)) || !allDigits(month) || !allDigits(day))
         return std::string(text);
     // Year 1604 is how Apple's and other address books write a birthday without a year.
-    if (omitsYear || year == "1604") year.clear();
-    return (year.empty() ? std::string("-") : year) + "-" + month + "-" + day;
+    if (omitsYear || year == "1604") year = {};
+    std::string readable(year.empty() ? std::string_view("-") : year);
+    readable.append("-").append(month).append("-").append(day);
+    return readable;
 }
 
 CardDetails readCardDetails(const Svcard& card) {

@@ -893,6 +893,28 @@ std::string Svcard::decodeQuotedPrintable(std::string_view text) {
     return decoded;
 }
 
+std::string Svcard::forEachLineAndName1(const std::function<void(std::string_view)>& visit) const {
+    std::vector<RawLine>& raw = threadScratch().raw;
+    splitRawLinesInto(rawText_, raw);
+    std::string name = displayNameIn(rawText_, raw, valueForm());
+    switch (pendingLines_) {
+        case PendingLines::none:
+            for (const std::string& line : lines_) visit(line);
+            break;
+        case PendingLines::split:
+            // The lines forEachLine finds in place are those of the split.
+            for (const RawLine& line : raw) visit(lineText(rawText_, line));
+            break;
+        case PendingLines::cleanedAndJoined: {
+            LogicalLines logical;
+            buildLogicalLines(rawText_, raw, logical);
+            for (std::string_view line : logical.lines) visit(line);
+            break;
+        }
+    }
+    return name;
+}
+
 std::string Svcard::name1() const {
     std::vector<RawLine>& raw = threadScratch().raw;
     splitRawLinesInto(rawText_, raw);

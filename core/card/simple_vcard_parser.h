@@ -80,6 +80,9 @@ class Svcard {
     // nothing it made for that: a search may read every card of a long document without
     // every card building its line strings.
     void forEachLine(const std::function<void(std::string_view)>& visit) const;
+    // The same visit, and name1(): the text is split into its lines once for both. visit
+    // must not ask a card for its name.
+    std::string forEachLineAndName1(const std::function<void(std::string_view)>& visit) const;
 
     bool checked = false;  // the contact list's tick; the record never reads it
     // False for the text in front of a file's first "BEGIN:VCARD" (all of a file without one):

@@ -356,7 +356,8 @@ std::string searchKeyOf(const Svcard& card) {
     // E-mail addresses, organisation, postal addresses and groups, each ended by a
     // separator so that no query matches across two of them.
     std::string more;
-    card.forEachLine([&](std::string_view line) {
+    // The name as the list shows it, found in the same walk over the card's lines.
+    const std::string name = card.forEachLineAndName1([&](std::string_view line) {
         if (!haveNote && startsWithPrefix(line, "NOTE")) {
             haveNote = true;
             note = Svcard::decodeQuotedPrintable(valueOf(line.substr(4)));
@@ -384,8 +385,6 @@ std::string searchKeyOf(const Svcard& card) {
         appendFoldedText(more, value);
         more += kEndOfName;
     });
-    // The name as the list shows it.
-    const std::string name = card.name1();
     std::string key;
     key.reserve(numbers.size() + name.size() + note.size() + more.size() + 3);
     key += numbers;

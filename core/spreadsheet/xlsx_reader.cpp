@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "spreadsheet/read_ahead.h"
 #include "spreadsheet/xml_pull_parser.h"
 #include "text_encoding/text_decoding.h"
 #include "text_encoding/utf8.h"
@@ -414,6 +415,12 @@ std::optional<std::string> serialToIso(double serial, DateForm form, bool date19
 
 // --- The zip container -------------------------------------------------------------------
 
+// A large part is inflated in pieces of this size, at most this many ahead of its reading.
+constexpr std::size_t kInflatedPiece = std::size_t{256} << 10;
+constexpr std::size_t kInflatedPiecesAhead = 8;
+// The bytes of a part looked at for its encoding before it is read as it streams.
+constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
+
 struct ZipDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -465,8 +472,28 @@ struct Workbook::Impl {
 
     // The same, from the given archive (this one's, or another opened over its bytes).
     bool readPartFrom(zip_t* from, const std::string& name, std::string& out) const {
+        std::uint64_t room = 0;
+        const auto file = openEntry(from, name, room);
+        if (!file) return false;
+        out.clear();
+        // The stated size, so that the text is never copied as it grows.
+        out.reserve(static_cast<std::size_t>(room));
+        char chunk[1 << 16];
+        std::uint64_t total = 0;
+        while (const std::size_t got = readPiece(file.get(), name, total, chunk, sizeof chunk)) {
+            out.append(chunk, got);
+        }
+        return true;
+    }
+
+    // The entry opened for inflating, and room for its inflated bytes as far as its stated
+    // size is to be believed; none when there is no such entry. Fails when it cannot be
+    // opened or states a size beyond the limit.
+    std::unique_ptr<zip_file_t, ZipFileClose> openEntry(zip_t* from, const std::string& name,
+                                                        std::uint64_t& room) const {
+        room = 0;
         const zip_int64_t index = zip_name_locate(from, name.c_str(), 0);
-        if (index < 0) return false;
+        if (index < 0) return {};
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(from, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
@@ -480,30 +507,71 @@ struct Workbook::Impl {
         if (!file) {
             fail("Cannot open the zip entry " + name + ": " + zip_strerror(from));
         }
-        out.clear();
         if (stat.valid & ZIP_STAT_SIZE) {
-            // The stated size, so that the text is never copied as it grows; but no more than
-            // the entry could inflate to, as deflate reaches at most about 1032 times its
-            // stored size: a lying header reserves nothing beyond that.
-            std::uint64_t room = std::min(stat.size, maxPartSize);
+            // No more than the entry could inflate to, as deflate reaches at most about 1032
+            // times its stored size: a lying header reserves nothing beyond that.
+            room = std::min(stat.size, maxPartSize);
             if (stat.valid & ZIP_STAT_COMP_SIZE) {
                 room = std::min<std::uint64_t>(room, stat.comp_size * 1040 + (64u << 10));
             }
-            out.reserve(static_cast<std::size_t>(room));
         }
-        char chunk[1 << 16];
-        for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
-            if (got < 0) {
-                fail("Corrupted zip entry " + name + ": " + zip_file_strerror(file.get()));
-            }
-            if (got == 0) break;
-            if (out.size() + static_cast<std::uint64_t>(got) > maxPartSize) {
-                fail("The zip entry " + name + " is too large to read");
-            }
-            out.append(chunk, static_cast<std::size_t>(got));
+        return file;
+    }
+
+    // Inflates the next bytes of an entry, up to size, and returns how many; 0 at its end.
+    // total counts the bytes inflated so far: beyond the limit the entry is refused.
+    std::size_t readPiece(zip_file_t* file, const std::string& name, std::uint64_t& total,
+                          char* into, std::size_t size) const {
+        const zip_int64_t got = zip_fread(file, into, size);
+        if (got < 0) fail("Corrupted zip entry " + name + ": " + zip_file_strerror(file));
+        total += static_cast<std::uint64_t>(got);
+        if (total > maxPartSize) fail("The zip entry " + name + " is too large to read");
+        return static_cast<std::size_t>(got);
+    }
+
+    // The inflated text of a large part as the XML reader takes it: inflated on a thread of
+    // its own a few pieces ahead of the reading, from an archive opened over the same bytes
+    // (or, when no second archive can be had, inflated whole first).
+    struct PartText final : XmlSource {
+        std::string whole;
+        std::size_t handedOut = 0;  // of whole
+        std::uint64_t room = 0;     // the stated size, as far as it is to be believed
+        std::unique_ptr<zip_t, ZipDiscard> apart;
+        std::unique_ptr<zip_file_t, ZipFileClose> file;
+        std::unique_ptr<ReadAhead> ahead;  // last: stopped before the entry is closed
+
+        std::size_t read(char* into, std::size_t size) override {
+            if (ahead) return ahead->read(into, size);
+            const std::size_t count = std::min(size, whole.size() - handedOut);
+            std::memcpy(into, whole.data() + handedOut, count);
+            handedOut += count;
+            return count;
         }
-        return true;
+        // Inflates what is left, so that a damaged entry fails here.
+        void drain() {
+            if (ahead) ahead->drain();
+        }
+    };
+
+    // The part's text, inflating as it is read; none when there is no such entry. Fails as
+    // readPart does when the entry cannot be opened.
+    std::unique_ptr<PartText> openPartText(const std::string& name) const {
+        auto text = std::make_unique<PartText>();
+        text->apart = openApart();
+        if (!text->apart) {
+            if (!readPart(name, text->whole)) return {};
+            text->room = text->whole.size();
+            return text;
+        }
+        text->file = openEntry(text->apart.get(), name, text->room);
+        if (!text->file) return {};
+        text->ahead = std::make_unique<ReadAhead>(
+            [this, name, file = text->file.get(), total = std::uint64_t{0}](
+                char* into, std::size_t size) mutable {
+                return readPiece(file, name, total, into, size);
+            },
+            kInflatedPiece, kInflatedPiecesAhead);
+        return text;
     }
 
     // Relationship ids to part paths, and the shared-string and style parts, of the workbook.
@@ -582,8 +650,81 @@ struct Workbook::Impl {
     // Shared strings and sheets are the parts that grow with the data: they are streamed.
     // A part in UTF-16 (which the format allows), or in an encoding its declaration names,
     // is read through its UTF-8 form.
+    //
+    // Any failure while the part is read, the handler's included, is preceded by inflating
+    // the rest of the part: a damaged entry fails first, as when the part was read whole.
     template <class Handle>
-    void streamXml(const std::string& partName, const std::string& buffer, Handle&& handle) const {
+    void streamXml(const std::string& partName, PartText& part, Handle&& handle) const {
+        try {
+            // The first bytes tell a part that must be converted: it is then read whole.
+            std::string head(kHeadBytes, '\0');
+            std::size_t headSize = 0;
+            while (headSize < head.size()) {
+                const std::size_t got = part.read(head.data() + headSize, head.size() - headSize);
+                if (got == 0) break;
+                headSize += got;
+            }
+            head.resize(headSize);
+            if (!needsConversion(head, headSize == kHeadBytes)) {
+                HeadThenRest source(head, part);
+                XmlPullParser parser(source);
+                for (XmlPullParser::Event event;
+                     (event = parser.next()) != XmlPullParser::Event::end;) {
+                    handle(parser, event);
+                }
+                return;
+            }
+            std::string buffer = std::move(head);
+            char chunk[1 << 16];
+            while (const std::size_t got = part.read(chunk, sizeof chunk))
+                buffer.append(chunk, got);
+            streamWholeXml(partName, buffer, handle);
+        } catch (const XmlError& e) {
+            part.drain();
+            fail("XML error in " + partName + ": " + e.what());
+        } catch (...) {
+            part.drain();
+            throw;
+        }
+    }
+
+    // A text event's bytes come from head and then from the rest of the part.
+    struct HeadThenRest final : XmlSource {
+        HeadThenRest(std::string_view head, XmlSource& rest) : head(head), rest(rest) {}
+        std::size_t read(char* into, std::size_t size) override {
+            if (head.empty()) return rest.read(into, size);
+            const std::size_t count = std::min(size, head.size());
+            std::memcpy(into, head.data(), count);
+            head.remove_prefix(count);
+            return count;
+        }
+        std::string_view head;
+        XmlSource& rest;
+    };
+
+    // Whether a part that starts with head (the whole part unless more follows) is in UTF-16
+    // or declares another encoding than UTF-8; also when its declaration runs past head.
+    static bool needsConversion(std::string_view head, bool moreFollows) {
+        if (head.size() >= 2) {
+            const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+            if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+                (byte(0) == '<' && byte(1) == 0) || (byte(0) == 0 && byte(1) == '<')) {
+                return true;
+            }
+        }
+        std::string_view text = head;
+        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        if (moreFollows && text.starts_with("<?xml") && text.find("?>") == std::string_view::npos) {
+            return true;
+        }
+        const std::string_view encoding = declaredEncoding(head);
+        return !encoding.empty() && !isUtf8Name(encoding);
+    }
+
+    // The same over a part read whole.
+    template <class Handle>
+    void streamWholeXml(const std::string& partName, const std::string& buffer,
+                        Handle&& handle) const {
         try {
             std::string converted;
             bool readConverted = utf16ToUtf8(buffer, converted);
@@ -612,13 +753,13 @@ struct Workbook::Impl {
     void loadSharedStrings() {
         if (sharedStringsLoaded) return;
         sharedStringsLoaded = true;
-        std::string buffer;
-        if (!readPart(sharedStringsPath, buffer)) return;
+        const auto part = openPartText(sharedStringsPath);
+        if (!part) return;
         // sst > si > t, or sst > si > r > t; phonetic guides (rPh) are left out.
         bool inSst = false, inRun = false;
         std::size_t textDepth = 0;
         std::string current, count;
-        streamXml(sharedStringsPath, buffer,
+        streamXml(sharedStringsPath, *part,
                   [&](const XmlPullParser& xml, XmlPullParser::Event event) {
                       const std::size_t depth = xml.depth();
                       if (event == XmlPullParser::Event::startElement) {
@@ -630,7 +771,7 @@ struct Workbook::Impl {
                               if (inSst && xml.attributeInto("uniqueCount", count)) {
                                   if (const auto stated = parseUnsigned(count)) {
                                       sharedStrings.reserve(static_cast<std::size_t>(
-                                          std::min<std::uint64_t>(*stated, buffer.size() / 8)));
+                                          std::min<std::uint64_t>(*stated, part->room / 8)));
                                   }
                               }
                           } else if (inSst && depth == 2 && name == "si") {
@@ -733,25 +874,34 @@ struct Workbook::Impl {
         if (cell.kind == CellKind::text && cell.textValue().empty()) cell.kind = CellKind::empty;
     }
 
-    // The sheet part of the sheet at index; false when the workbook names none or it is missing.
-    bool readSheetPart(std::size_t index, std::string& buffer) {
+    // The text of the sheet at index, inflating on another thread while the shared strings and
+    // the styles are read here; none when the workbook names no part or it is missing. The
+    // failures come in the order of reading one part after the other: the sheet part's
+    // first (the shared strings are then as if never read), then the shared strings', then
+    // the styles'.
+    std::unique_ptr<PartText> openSheetText(std::size_t index) {
         const SheetEntry& entry = sheets.at(index);
-        if (entry.path.empty()) return false;
-        if (!sharedStringsLoaded && hasEntry(entry.path) && hasEntry(sharedStringsPath)) {
-            if (auto apart = openApart()) {
-                readSheetPartBesideStrings(std::move(apart), entry.path, buffer);
-                loadStyles();
-                return true;
+        if (entry.path.empty()) return {};
+        auto sheet = openPartText(entry.path);
+        if (!sheet) return {};
+        try {
+            loadSharedStrings();
+            loadStyles();
+        } catch (...) {
+            try {
+                sheet->drain();
+            } catch (...) {
+                sharedStringsLoaded = false;
+                sharedStrings.clear();
+                throw;
             }
+            throw;
         }
-        if (!readPart(entry.path, buffer)) return false;
-        loadSharedStrings();
-        loadStyles();
-        return true;
+        return sheet;
     }
 
     // A second archive over the same bytes, for a part inflated on another thread; none when
-    // it cannot be opened (the part is then inflated here).
+    // it cannot be opened (the part is then inflated whole first).
     std::unique_ptr<zip_t, ZipDiscard> openApart() const {
         zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
         if (!source) return {};
@@ -763,43 +913,9 @@ struct Workbook::Impl {
         return std::unique_ptr<zip_t, ZipDiscard>(opened);
     }
 
-    // Inflates the sheet part on a second thread while the shared strings are read on this
-    // one. The failures come in the order of reading one after the other: the sheet part's
-    // first, and then the shared strings are as if never read.
-    void readSheetPartBesideStrings(std::unique_ptr<zip_t, ZipDiscard> apart,
-                                    const std::string& path, std::string& buffer) {
-        std::future<void> sheet;
-        try {
-            sheet = std::async(std::launch::async, [&] {
-                if (!readPartFrom(apart.get(), path, buffer)) {
-                    fail("Cannot read the zip entry " + path);
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: one part after the other.
-            if (!readPartFrom(apart.get(), path, buffer)) fail("Cannot read the zip entry " + path);
-            loadSharedStrings();
-            return;
-        }
-        std::exception_ptr stringsFailure;
-        try {
-            loadSharedStrings();
-        } catch (...) {
-            stringsFailure = std::current_exception();
-        }
-        try {
-            sheet.get();
-        } catch (...) {
-            sharedStringsLoaded = false;
-            sharedStrings.clear();
-            throw;
-        }
-        if (stringsFailure) std::rethrow_exception(stringsFailure);
-    }
-
     // Calls onCell(SheetCell&&) for every cell with a value, in the order of the part.
     template <class OnCell>
-    void parseSheet(std::size_t index, const std::string& buffer, OnCell&& onCell) {
+    void parseSheet(std::size_t index, PartText& part, OnCell&& onCell) {
         const SheetEntry& entry = sheets.at(index);
         // worksheet > sheetData > row > c > (v | f | is > (t | r > t))
         bool inWorksheet = false, inSheetData = false, inRow = false, inCell = false;
@@ -825,7 +941,7 @@ struct Workbook::Impl {
             onCell(SheetCell{ref.row, ref.column, std::move(cell)});
         };
 
-        streamXml(entry.path, buffer, [&](const XmlPullParser& xml, XmlPullParser::Event event) {
+        streamXml(entry.path, part, [&](const XmlPullParser& xml, XmlPullParser::Event event) {
             const std::size_t depth = xml.depth();
             if (event == XmlPullParser::Event::text) {
                 if (collected && depth == textDepth) xml.appendText(*collected);
@@ -917,9 +1033,9 @@ struct Workbook::Impl {
 
     void readSheet(std::size_t index, Sheet& out) {
         out.cells.clear();
-        std::string buffer;
-        if (!readSheetPart(index, buffer)) return;
-        parseSheet(index, buffer, [&](SheetCell&& cell) { out.cells.push_back(std::move(cell)); });
+        const auto part = openSheetText(index);
+        if (!part) return;
+        parseSheet(index, *part, [&](SheetCell&& cell) { out.cells.push_back(std::move(cell)); });
         sortCells(out.cells);
     }
 
@@ -929,8 +1045,8 @@ struct Workbook::Impl {
     // Hands the rows to sink as the part is read, holding one row at a time. Rows stored out
     // of order are read again as a whole and sorted, after sink.restart().
     void readSheetRows(std::size_t index, RowSink& sink) {
-        std::string buffer;
-        if (!readSheetPart(index, buffer)) return;
+        const auto part = openSheetText(index);
+        if (!part) return;
         std::vector<SheetCell> row;
         std::uint32_t lastRow = 0;
         const auto flush = [&] {
@@ -942,7 +1058,7 @@ struct Workbook::Impl {
             if (sink.full()) throw SinkFull{};
         };
         try {
-            parseSheet(index, buffer, [&](SheetCell&& cell) {
+            parseSheet(index, *part, [&](SheetCell&& cell) {
                 if (!row.empty() && cell.row == row.front().row) {
                     row.push_back(std::move(cell));
                     return;
@@ -955,8 +1071,10 @@ struct Workbook::Impl {
             });
             flush();
         } catch (const RowsOutOfOrder&) {
+            const auto again = openPartText(sheets.at(index).path);
+            if (!again) fail("Cannot read the zip entry " + sheets.at(index).path);
             std::vector<SheetCell> cells;
-            parseSheet(index, buffer, [&](SheetCell&& cell) { cells.push_back(std::move(cell)); });
+            parseSheet(index, *again, [&](SheetCell&& cell) { cells.push_back(std::move(cell)); });
             sortCells(cells);
             sink.restart();
             for (std::size_t begin = 0; begin < cells.size() && !sink.full();) {

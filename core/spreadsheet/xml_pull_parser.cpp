@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <utility>
 
 #include "text_encoding/utf8.h"
 
@@ -12,6 +15,11 @@ namespace {
 
 // Workbook parts nest a handful of levels; anything far deeper is no spreadsheet.
 constexpr std::size_t kMaxDepth = 256;
+
+// How much is read from a source at a time; a token longer than the text in hand doubles it.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+// Enough text to tell every kind of markup apart ("<![CDATA[").
+constexpr std::size_t kLongestOpening = 9;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -35,13 +43,55 @@ XmlPullParser::XmlPullParser(std::string_view xml) : xml_(xml) {
     if (xml_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
 }
 
+XmlPullParser::XmlPullParser(XmlSource& source) : source_(&source), exhausted_(false) {
+    while (xml_.size() < 3 && readMore()) {
+    }
+    if (xml_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+}
+
 void XmlPullParser::fail(const std::string& message) const {
-    throw XmlError(message + " at offset " + std::to_string(pos_));
+    throw XmlError(message + " at offset " + std::to_string(base_ + pos_));
+}
+
+bool XmlPullParser::readMore() {
+    if (exhausted_) return false;
+    if (sourceFailure_) std::rethrow_exception(std::exchange(sourceFailure_, nullptr));
+    const std::size_t kept = xml_.size() - pos_;
+    // Room for a piece beyond what is kept, and at least twice what is kept.
+    const std::size_t wanted = kept + std::max(kPiece, kept);
+    if (wanted > windowSize_) {
+        std::unique_ptr<char[]> larger(new char[wanted]);
+        if (kept) std::memcpy(larger.get(), xml_.data() + pos_, kept);
+        window_ = std::move(larger);
+        windowSize_ = wanted;
+    } else if (kept && pos_) {
+        std::memmove(window_.get(), xml_.data() + pos_, kept);
+    }
+    base_ += pos_;
+    pos_ = 0;
+    // At least as much again as is kept (as far as the source gives it), so that a token cut
+    // by a piece's end is read again only as often as its length doubles.
+    std::size_t size = kept;
+    std::size_t got = 0;
+    try {
+        do {
+            got = source_->read(window_.get() + size, windowSize_ - size);
+            size += got;
+        } while (got != 0 && size - kept < kept);
+    } catch (...) {
+        // A failure after some bytes comes once the bytes before it have been read.
+        if (size == kept) throw;
+        sourceFailure_ = std::current_exception();
+        got = 1;
+    }
+    exhausted_ = got == 0;
+    xml_ = std::string_view(window_.get(), size);
+    return size > kept;
 }
 
 XmlPullParser::Event XmlPullParser::next() {
     if (popPending_) {
-        open_.pop_back();
+        open_.pop();
         popPending_ = false;
     }
     if (pendingEnd_) {
@@ -50,14 +100,30 @@ XmlPullParser::Event XmlPullParser::next() {
         return Event::endElement;
     }
     for (;;) {
-        if (pos_ >= xml_.size()) {
+        const std::size_t start = pos_;
+        try {
+            return readNext();
+        } catch (const NeedMore&) {
+            // The token at start runs past the text in hand: read it again with more.
+            pos_ = start;
+            readMore();
+        }
+    }
+}
+
+XmlPullParser::Event XmlPullParser::readNext() {
+    for (;;) {
+        if (atEnd(pos_)) {
             if (!open_.empty()) fail("Unexpected end inside <" + std::string(open_.back()) + ">");
             if (!rootSeen_) fail("No root element");
             return Event::end;
         }
         if (xml_[pos_] != '<') {
             std::size_t lt = xml_.find('<', pos_);
-            if (lt == std::string_view::npos) lt = xml_.size();
+            if (lt == std::string_view::npos) {
+                atEnd(xml_.size());
+                lt = xml_.size();
+            }
             const std::string_view raw = xml_.substr(pos_, lt - pos_);
             if (open_.empty()) {
                 if (!std::all_of(raw.begin(), raw.end(), isSpace)) fail("Text outside the root");
@@ -76,6 +142,7 @@ XmlPullParser::Event XmlPullParser::next() {
             pos_ = lt;
             return Event::text;
         }
+        if (xml_.size() - pos_ < kLongestOpening) atEnd(xml_.size());
         const std::string_view rest = xml_.substr(pos_);
         const char second = rest.size() > 1 ? rest[1] : '\0';
         if (second != '?' && second != '!' && second != '/') {
@@ -89,7 +156,9 @@ XmlPullParser::Event XmlPullParser::next() {
         } else if (rest.starts_with("<![CDATA[")) {
             if (open_.empty()) fail("CDATA outside the root");
             const std::size_t end = xml_.find("]]>", pos_ + 9);
-            if (end == std::string_view::npos) fail("Unterminated CDATA section");
+            if (end == std::string_view::npos && atEnd(xml_.size())) {
+                fail("Unterminated CDATA section");
+            }
             const std::string_view raw = xml_.substr(pos_ + 9, end - pos_ - 9);
             isPlain_ = false;
             text_.clear();
@@ -115,56 +184,58 @@ XmlPullParser::Event XmlPullParser::next() {
 
 void XmlPullParser::skipPast(std::string_view terminator, const char* what) {
     const std::size_t end = xml_.find(terminator, pos_ + 2);
-    if (end == std::string_view::npos) fail(std::string("Unterminated ") + what);
+    if (end == std::string_view::npos && atEnd(xml_.size())) {
+        fail(std::string("Unterminated ") + what);
+    }
     pos_ = end + terminator.size();
 }
 
 void XmlPullParser::readStartTag() {
     ++pos_;  // '<'
     const std::size_t nameStart = pos_;
-    while (pos_ < xml_.size() && !endsName(xml_[pos_])) ++pos_;
+    while (!atEnd(pos_) && !endsName(xml_[pos_])) ++pos_;
     const std::string_view name = xml_.substr(nameStart, pos_ - nameStart);
     if (name.empty()) fail("Malformed start tag");
     if (open_.empty() && rootSeen_) fail("A second root element");
     attributes_.clear();
     bool empty = false;
     for (;;) {
-        while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
-        if (pos_ >= xml_.size()) fail("Unexpected end inside a tag");
+        while (!atEnd(pos_) && isSpace(xml_[pos_])) ++pos_;
+        if (atEnd(pos_)) fail("Unexpected end inside a tag");
         if (xml_[pos_] == '>') {
             ++pos_;
             break;
         }
         if (xml_[pos_] == '/') {
-            if (pos_ + 1 >= xml_.size() || xml_[pos_ + 1] != '>') fail("Malformed empty tag");
+            if (atEnd(pos_ + 1) || xml_[pos_ + 1] != '>') fail("Malformed empty tag");
             pos_ += 2;
             empty = true;
             break;
         }
         const std::size_t attrStart = pos_;
-        while (pos_ < xml_.size() && !endsName(xml_[pos_])) ++pos_;
+        while (!atEnd(pos_) && !endsName(xml_[pos_])) ++pos_;
         const std::string_view attrName = xml_.substr(attrStart, pos_ - attrStart);
-        while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
-        if (attrName.empty() || pos_ >= xml_.size() || xml_[pos_] != '=') {
+        while (!atEnd(pos_) && isSpace(xml_[pos_])) ++pos_;
+        if (attrName.empty() || atEnd(pos_) || xml_[pos_] != '=') {
             fail("Malformed attribute");
         }
         ++pos_;
-        while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
-        if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\'')) {
+        while (!atEnd(pos_) && isSpace(xml_[pos_])) ++pos_;
+        if (atEnd(pos_) || (xml_[pos_] != '"' && xml_[pos_] != '\'')) {
             fail("Unquoted attribute value");
         }
         const char quote = xml_[pos_];
         // Values are short: a plain loop finds the closing quote and any '<' at once.
         std::size_t close = pos_ + 1;
         bool lessThan = false;
-        while (close < xml_.size() && xml_[close] != quote) lessThan |= xml_[close++] == '<';
+        while (!atEnd(close) && xml_[close] != quote) lessThan |= xml_[close++] == '<';
         if (close == xml_.size()) fail("Unterminated attribute value");
         const std::string_view raw = xml_.substr(pos_ + 1, close - pos_ - 1);
         if (lessThan) fail("'<' in an attribute value");
         attributes_.emplace_back(withoutPrefix(attrName), raw);
         pos_ = close + 1;
     }
-    open_.push_back(name);
+    open_.push(name);
     rootSeen_ = true;
     if (open_.size() > kMaxDepth) fail("Elements nested too deeply");
     localName_ = withoutPrefix(name);
@@ -174,10 +245,10 @@ void XmlPullParser::readStartTag() {
 void XmlPullParser::readEndTag() {
     pos_ += 2;  // "</"
     const std::size_t nameStart = pos_;
-    while (pos_ < xml_.size() && !endsName(xml_[pos_])) ++pos_;
+    while (!atEnd(pos_) && !endsName(xml_[pos_])) ++pos_;
     const std::string_view name = xml_.substr(nameStart, pos_ - nameStart);
-    while (pos_ < xml_.size() && isSpace(xml_[pos_])) ++pos_;
-    if (pos_ >= xml_.size() || xml_[pos_] != '>') fail("Malformed end tag");
+    while (!atEnd(pos_) && isSpace(xml_[pos_])) ++pos_;
+    if (atEnd(pos_) || xml_[pos_] != '>') fail("Malformed end tag");
     ++pos_;
     if (open_.empty() || open_.back() != name) {
         fail("End tag </" + std::string(name) + "> matches no open element");

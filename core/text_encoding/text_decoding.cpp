@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "l10n/l10n.h"
 #include "text_encoding/charset.h"

@@ -429,15 +429,14 @@ Line lineAt(std::string_view text, std::size_t at) {
 
 namespace {
 
-// rewriteValuesAsUtf8 of a text it may take: when no line changes, the text itself comes back
-// without a copy; otherwise the unchanged runs of lines are copied as they are met.
-std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) {
-    const std::string_view text = owned;
+// rewriteValuesAsUtf8 of text into out; false, with out untouched, when no line changes.
+// The unchanged runs of lines are copied as they are met.
+bool rewriteInto(std::string_view text, std::string_view fileEncoding, std::string& out) {
     const bool converted = !isUtf8Name(fileEncoding);
     // UTF-16 and UTF-32 files were converted whole; their quoted-printable bytes are no UTF-16.
     const bool qpInFileEncoding =
         converted && !normalEncodingName(fileEncoding).starts_with("UTF-");
-    std::string out;
+    out.clear();
     std::size_t kept = 0;  // text before this is in out (or unchanged, while out is empty)
     bool changed = false;
     // Puts the line [at, end) of the text in out as replacement.
@@ -506,8 +505,51 @@ std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) 
         }
         at = next;
     }
-    if (!changed) return std::move(owned);
+    if (!changed) return false;
     out.append(text.substr(kept));
+    return true;
+}
+
+// A text this long is rewritten in shares, one per core.
+constexpr std::size_t kRewriteShare = std::size_t{4} << 20;
+
+// rewriteValuesAsUtf8 of a text it may take: when no line changes, the text itself comes back
+// without a copy. A long text is rewritten in shares that start at a "BEGIN:VCARD" line, on
+// every core: a value never runs on over such a line, so each share reads as in the whole.
+std::string rewrittenAsUtf8(std::string&& owned, std::string_view fileEncoding) {
+    const std::string_view text = owned;
+    const unsigned parts = parallel::partsFor(text.size(), kRewriteShare);
+    std::vector<std::string_view> shares;
+    std::size_t start = 0;
+    for (unsigned part = 1; part < parts; ++part) {
+        const std::size_t cut =
+            text.find("\nBEGIN:VCARD", std::max(start, text.size() * part / parts));
+        if (cut == std::string_view::npos) break;
+        shares.push_back(text.substr(start, cut + 1 - start));
+        start = cut + 1;
+    }
+    shares.push_back(text.substr(start));
+    std::vector<std::string> rewritten(shares.size());
+    std::vector<char> changed(shares.size(), 0);
+    parallel::run(static_cast<unsigned>(shares.size()), [&](unsigned part) {
+        changed[part] = rewriteInto(shares[part], fileEncoding, rewritten[part]);
+    });
+    if (std::find(changed.begin(), changed.end(), 1) == changed.end()) return std::move(owned);
+    if (shares.size() == 1) return std::move(rewritten.front());
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        size += changed[i] ? rewritten[i].size() : shares[i].size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (changed[i]) {
+            out += rewritten[i];
+            std::string().swap(rewritten[i]);
+        } else {
+            out += shares[i];
+        }
+    }
     return out;
 }
 

@@ -232,6 +232,39 @@ TEST(SearchKey, SameWhateverLinesTheCardHasMade) {
     EXPECT_TRUE(cardMatches(card, makeSearchQuery("new NOTE")));
 }
 
+// The keys walk a card's lines once for its lines and its name: the same lines forEachLine
+// visits and the name the list shows, for a card read as it was written, one whose name
+// reading rewrote, one that made its lines and one edited.
+TEST(SearchKey, OneWalkGivesTheLinesAndTheListName) {
+    log::Capture quiet;
+    const std::string folded =
+        "\nVERSION:3.0\nN:Lee;Ann;;;\nTEL:555\nNOTE:first half\n second half\r\nEND:VCARD\n";
+    const std::string cjkAddress =
+        "\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E5=B0=8F;;;\r\n"
+        "ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;=E4=BF=A1=E7=BE=A9=E8=B7=AF;=E5=\r\n"
+        "=8F=B0=E5=8C=97;;;\r\nEND:VCARD\r\n";
+    const auto linesOf = [](const Svcard& card) {
+        std::vector<std::string> lines;
+        card.forEachLine([&](std::string_view line) { lines.emplace_back(line); });
+        return lines;
+    };
+    for (const std::string* text :
+         {&kPhoneCard, &kLatinCard, &kV4Card, &kFormattedNameOnly, &kEscapedCard, &kFullCard,
+          &kPhoneCardWithFields, &folded, &cjkAddress}) {
+        SCOPED_TRACE(*text);
+        for (int state = 0; state < 3; ++state) {
+            Svcard card(*text);
+            if (state == 1) (void)card.lines();
+            if (state == 2) card.modifyName("Renamed 名字");
+            std::vector<std::string> visited;
+            const std::string name = card.forEachLineAndName1(
+                [&](std::string_view line) { visited.emplace_back(line); });
+            EXPECT_EQ(visited, linesOf(card)) << "state " << state;
+            EXPECT_EQ(name, card.name1()) << "state " << state;
+        }
+    }
+}
+
 TEST(CardSearchKeys, KeysFollowInsertionsRemovalsAndChanges) {
     log::Capture quiet;
     std::vector<std::unique_ptr<Svcard>> cards;

@@ -633,6 +633,26 @@ TEST(VcardTextTest, LargeLegacyFilesAreDecidedAsTheirSmallSelves) {
     }
 }
 
+// A file long enough to be converted and rewritten in shares on several cores reads as the
+// same cards in a small file do, one after the other: 8-bit and quoted-printable values in
+// the file's encoding, and values that declare another set in a UTF-8 file.
+TEST(VcardTextTest, LongLegacyFilesReadInSharesAsTheirSmallSelves) {
+    constexpr std::size_t kLong = std::size_t{9} << 20;  // two shares of 4 MiB and more
+    for (const char* name : {"big5_8bit.vcf", "big5_qp.vcf", "gbk_8bit.vcf", "gbk_qp.vcf",
+                             "sjis_8bit.vcf", "cp1251.vcf", "utf8_with_big5_qp.vcf"}) {
+        SCOPED_TRACE(name);
+        const std::string cards = fixture(name);
+        ASSERT_TRUE(cards.ends_with('\n'));
+        const DecodedText small = decodeVcardText(cards);
+        ASSERT_TRUE(small.ok) << small.message;
+        const std::size_t count = kLong / cards.size() + 1;
+        const DecodedText large = decodeVcardText(repeated(cards, count));
+        ASSERT_TRUE(large.ok) << large.message;
+        EXPECT_EQ(large.encoding, small.encoding);
+        EXPECT_TRUE(large.text == repeated(small.text, count));
+    }
+}
+
 // A fold that cuts a UTF-8 character is joined wherever it stands, with either line break;
 // a file whose first fault is another one is no UTF-8 and is not joined into it.
 TEST(VcardTextTest, FoldsInsideCharactersAreJoinedDeepInALargeFile) {

@@ -9,6 +9,7 @@
 
 #include "log.h"
 #include "spreadsheet/workbook_problem.h"
+#include "text_encoding/utf8.h"
 #include "workbook_fixtures.h"
 
 namespace qf {
@@ -319,6 +320,96 @@ TEST(XlsxReader, BadInputFailsCleanly) {
         const Status status = readAll(c.bytes);
         EXPECT_FALSE(status.ok);
         EXPECT_NE(status.message.find(c.message), std::string::npos) << status.message;
+    }
+}
+
+// Collects the rows a sheet hands out, as cellsOf writes them.
+struct CollectedRows final : xlsx::RowSink {
+    std::string text;
+    int restarts = 0;
+    void row(xlsx::SheetRow cells) override {
+        for (const xlsx::SheetCell& at : cells) text += (text.empty() ? "" : " ") + cellText(at);
+    }
+    void restart() override {
+        text.clear();
+        ++restarts;
+    }
+};
+
+// Parts far larger than the pieces they are inflated and read in: every kind of token is cut
+// by a piece's end somewhere, and the cells are those of the text read whole.
+TEST(XlsxReader, LargePartsReadInPieces) {
+    constexpr int kRows = 20'000;
+    HandWorkbook book;
+    std::string expected;
+    std::vector<std::string> rows;
+    for (int r = 1; r <= kRows; ++r) {
+        const std::string n = std::to_string(r);
+        book.sharedStrings += "<si><t>名字 " + n + " &amp; é&#x1F600;</t></si>";
+        rows.push_back("<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" +
+                       std::to_string(r - 1) + "</v></c><c r=\"B" + n + "\"><v>" + n +
+                       "</v></c><c r=\"C" + n + "\" t=\"inlineStr\"><is><t>陳&lt;" + n +
+                       "\r\n</t></is></c></row>");
+        expected += (expected.empty() ? "" : " ") + ("A" + n + ":t=名字 " + n + " & é😀 B" + n +
+                                                     ":i=" + n + " C" + n + ":t=陳<" + n + "\n");
+    }
+    const auto joined = [](const std::vector<std::string>& parts) {
+        std::string all;
+        for (const std::string& part : parts) all += part;
+        return all;
+    };
+    book.sheetData = joined(rows);
+    ASSERT_GT(book.sheetData.size(), std::size_t{2} << 20);
+
+    HandWorkbook outOfOrder = book;  // the last two rows swapped: read again and sorted
+    std::swap(rows[kRows - 1], rows[kRows - 2]);
+    outOfOrder.sheetData = joined(rows);
+    HandWorkbook damagedAtTheEnd = book;
+    damagedAtTheEnd.sheetData += "<row r=\"99999\"><c><v>1</c></row>";
+
+    // The same sheet in UTF-16 (with its mark), which is converted whole before it is read.
+    auto utf16 = book.parts();
+    for (auto& [name, text] : utf16) {
+        if (name != "xl/worksheets/sheet1.xml") continue;
+        std::u16string units;
+        ASSERT_TRUE(utf8ToUtf16(text, units));
+        text = "\xFF\xFE";
+        for (const char16_t unit : units) {
+            text += static_cast<char>(unit & 0xFF);
+            text += static_cast<char>(unit >> 8);
+        }
+    }
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string cells;  // or the start of the failure's message
+        bool fails;
+    } cases[] = {
+        {"in order", book.bytes(), expected, false},
+        {"rows out of order", outOfOrder.bytes(), expected, false},
+        {"in UTF-16", zipEntries(utf16), expected, false},
+        {"an XML error at the end", damagedAtTheEnd.bytes(),
+         "XML error in xl/worksheets/sheet1.xml", true},
+    };
+    log::Capture quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookCells whole;
+        const Status status = readAll(c.bytes, &whole);
+        std::unique_ptr<xlsx::Workbook> workbook;
+        ASSERT_TRUE(xlsx::Workbook::open(c.bytes, workbook).ok);
+        CollectedRows collected;
+        const Status byRows = workbook->readSheetRows(0, collected);
+        if (c.fails) {
+            EXPECT_TRUE(status.message.starts_with(c.cells)) << status.message;
+            EXPECT_EQ(byRows.message, status.message);
+            continue;
+        }
+        ASSERT_TRUE(status.ok) << status.message;
+        EXPECT_TRUE(cellsOf(whole.sheets.at(0)) == c.cells);
+        ASSERT_TRUE(byRows.ok) << byRows.message;
+        EXPECT_TRUE(collected.text == c.cells);
     }
 }
 
