@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "carddav/address_book_actions.h"
+#include "list/list_controls.h"
 #include "shell/l10n_qt.h"
 #include "shell/my_home_page.h"
-#include "list/list_controls.h"
 #include "shell/splitter_memory.h"
 #include "shell/theme.h"
 
