@@ -70,6 +70,8 @@ constexpr std::size_t kBuiltFirst = 512;
 // The cards being built after openVcfFile returned: the thread that builds them, and what
 // their building wrote and threw, for finishCards.
 struct MyHomePageState::Pending {
+    // The pieces of the text the cards are built from.
+    std::vector<std::string_view> pieces;
     std::thread builder;
     std::vector<std::string> logLines;
     std::exception_ptr failure;
@@ -103,42 +105,47 @@ void MyHomePageState::openVcfFile() {
     // The pieces and the cards of the document opened before are in use until it is built.
     finishCards();
 
-    // Cut at every marker; the pieces view into the text, which piecesSource_ keeps alive.
-    piecesSource_ = fileText_;
-    const std::string_view text = *piecesSource_;
-    const std::vector<std::size_t> markers = markerPlaces(text);
-    pieces_.clear();
-    pieces_.reserve(markers.size() + 1);
-    std::size_t start = 0;
-    for (const std::size_t at : markers) {
-        pieces_.push_back(text.substr(start, at - start));
-        start = at + kMarker.size();
+    // Cut at every marker; the pieces view into the text, which the cards keep alive. The
+    // pieces are made in one allocation of the size the markers give and go once every card
+    // is built: a document keeps nothing of its opening beside its cards.
+    const std::shared_ptr<const std::string> source = fileText_;
+    const std::string_view text = *source;
+    std::vector<std::string_view> allPieces;
+    {
+        const std::vector<std::size_t> markers = markerPlaces(text);
+        allPieces.reserve(markers.size() + 1);
+        std::size_t start = 0;
+        for (const std::size_t at : markers) {
+            allPieces.push_back(text.substr(start, at - start));
+            start = at + kMarker.size();
+        }
+        allPieces.push_back(text.substr(start));
     }
-    pieces_.push_back(text.substr(start));
 
     // The empty piece in front of a text that begins with the marker makes no card.
-    const std::size_t first = pieces_.front().empty() ? 1 : 0;
+    const std::size_t first = allPieces.front().empty() ? 1 : 0;
     if (first == 1) {
         // Built like every piece, so that its construction reports like the others do.
         Svcard front{std::string()};
     }
-    const auto pieces = std::span<const std::string_view>(pieces_).subspan(first);
+    const auto pieces = std::span<const std::string_view>(allPieces).subspan(first);
     std::vector<std::unique_ptr<Svcard>> made(pieces.size());
     const std::size_t now =
         buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
-    buildCards(piecesSource_, pieces.first(now), std::span(made).first(now));
+    buildCards(source, pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
     // Text in front of the first marker is saved back without one.
     if (first == 0 && !cards.empty()) cards.front()->marked = false;
     if (now < pieces.size()) {
         // The rest go into their places in cards (whose storage stays where it is until
-        // finishCards), from pieces that pieces_ keeps.
+        // finishCards), from pieces the builder keeps (a moved vector keeps its storage).
         auto pending = std::make_unique<Pending>();
         Pending* into = pending.get();
         const auto rest = pieces.subspan(now);
         const auto places = std::span(cards).subspan(now);
         try {
-            pending->builder = std::thread([into, source = piecesSource_, rest, places] {
+            pending->pieces = std::move(allPieces);
+            pending->builder = std::thread([into, source, rest, places] {
                 try {
                     into->logLines = buildCardsKeepingLog(source, rest, places);
                 } catch (...) {
@@ -149,7 +156,7 @@ void MyHomePageState::openVcfFile() {
             pending_ = std::move(pending);
             ready_ = now;
         } catch (const std::system_error&) {
-            buildCards(piecesSource_, rest, places);  // no thread to be had: built here
+            buildCards(source, rest, places);  // no thread to be had: built here
         }
     }
     selectedIndex = 0;

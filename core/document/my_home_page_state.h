@@ -105,10 +105,6 @@ class MyHomePageState {
     struct Pending;
 
     std::shared_ptr<const std::string> fileText_;
-    // The text the last openVcfFile cut into pieces, and the pieces: the cards still being
-    // built read them.
-    std::shared_ptr<const std::string> piecesSource_;
-    std::vector<std::string_view> pieces_;
     // The cards being built on other threads, and how many before them are ready.
     // Waiting for them changes nothing a reader sees, so a const document may wait.
     mutable std::unique_ptr<Pending> pending_;
