@@ -1,4 +1,5 @@
-// The text of one card: a view into the file it was read from, shared by every card of that
+// The text of one card: a view into the file it was read from (a text in memory or the file
+// mapped), shared by every card of that
 // file, until the card is edited and takes a copy of its own. A document of many cards thus
 // holds its text once, not once in the file and once more in the cards.
 #pragma once
@@ -15,7 +16,7 @@ class CardText {
   public:
     CardText() = default;
     // A view into source, which the text keeps alive.
-    CardText(std::shared_ptr<const std::string> source, std::string_view view)
+    CardText(std::shared_ptr<const void> source, std::string_view view)
         : source_(std::move(source)), view_(view) {}
 
     CardText& operator=(std::string text) {
@@ -61,7 +62,7 @@ class CardText {
     }
 
     std::string owned_;
-    std::shared_ptr<const std::string> source_;
+    std::shared_ptr<const void> source_;
     std::string_view view_;
 };
 

@@ -764,14 +764,14 @@ Svcard::Svcard(std::string text) { build(text, &text); }
 
 Svcard::Svcard(FromPiece, std::string_view text) { build(text, nullptr); }
 
-Svcard::Svcard(FromPiece, std::string_view text, std::shared_ptr<const std::string> source) {
+Svcard::Svcard(FromPiece, std::string_view text, std::shared_ptr<const void> source) {
     build(text, nullptr, std::move(source));
 }
 
 // text stays valid throughout; owned, when given, holds it and may be taken as the record's
 // text when nothing rewrites it; source, when given, holds it and the record views into it.
 void Svcard::build(std::string_view text, std::string* owned,
-                   std::shared_ptr<const std::string> source) {
+                   std::shared_ptr<const void> source) {
     Scratch& scratch = threadScratch();
     std::vector<RawLine>& raw = scratch.raw;
     splitRawLinesInto(text, raw);

@@ -58,7 +58,7 @@ class Svcard {
     // The same, the text a view into source, which the card keeps alive: a document builds
     // its cards from views into the loaded file, and a card copies its text only when it is
     // rewritten or edited.
-    Svcard(FromPiece, std::string_view text, std::shared_ptr<const std::string> source);
+    Svcard(FromPiece, std::string_view text, std::shared_ptr<const void> source);
 
     // The card's text, without copying it.
     std::string_view textView() const { return rawText_.view(); }
@@ -167,7 +167,7 @@ class Svcard {
         cleanedAndJoined,  // rawText_ cleaned and joined as on construction
     };
     void build(std::string_view text, std::string* owned,
-               std::shared_ptr<const std::string> source = nullptr);
+               std::shared_ptr<const void> source = nullptr);
     void makeLines() const;
     // rawText_ was edited in place: the lines are made from it again when next asked for.
     void textChanged();

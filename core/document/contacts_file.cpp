@@ -112,6 +112,24 @@ OpenedContacts openContactsFile(const std::string& path, std::string_view encodi
     return opened;
 }
 
+std::optional<MappedContacts> mapContactsFile(const std::string& path, std::string_view encoding) {
+    if (!encoding.empty()) return std::nullopt;
+    std::optional<MappedFile> mapped = mapFileBytes(path);
+    if (!mapped || contactsFileKind(fileNameOf(path), mapped->bytes) != ContactsFileKind::vcard) {
+        return std::nullopt;
+    }
+    // The text as decodeVcardText would take it unchanged: UTF-8 that declares no other
+    // character set and holds a card.
+    std::string_view text = mapped->bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    bool other = false;
+    if (text.substr(0, 64).find('\0') != std::string_view::npos ||
+        !isValidUtf8NotingCharsets(text, other) || other || !holdsCards(text)) {
+        return std::nullopt;
+    }
+    return MappedContacts{std::move(mapped->owner), text};
+}
+
 void chooseEncoding(OpenedContacts& opened, std::string_view encoding) {
     if (opened.problem != OpenProblem::undecidedEncoding) return;
     std::string bytes = std::move(opened.text);

@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::string_view kMarker = "BEGIN:VCARD";
 
-const std::shared_ptr<const std::string>& emptyText() {
-    static const auto empty = std::make_shared<const std::string>();
-    return empty;
-}
-
 // Pieces below this many per thread are built on the calling thread alone: starting a thread
 // costs more than the few cards it would build.
 constexpr std::size_t kPiecesPerThread = 2048;
@@ -33,7 +28,7 @@ constexpr std::size_t kPiecesPerThread = 2048;
 // pieces in order and keeps its lines; the ranges' lines are returned in order, as one thread
 // building every card in turn would have written them.
 // The cards view into source, the text the pieces view into, which they keep alive.
-std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const std::string>& source,
+std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const void>& source,
                                               std::span<const std::string_view> pieces,
                                               std::span<std::unique_ptr<Svcard>> cards) {
     const unsigned parts = parallel::partsFor(pieces.size(), kPiecesPerThread);
@@ -53,8 +48,7 @@ std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const std::s
     return lines;
 }
 
-void buildCards(const std::shared_ptr<const std::string>& source,
-                std::span<const std::string_view> pieces,
+void buildCards(const std::shared_ptr<const void>& source, std::span<const std::string_view> pieces,
                 std::span<std::unique_ptr<Svcard>> cards) {
     for (const std::string& line : buildCardsKeepingLog(source, pieces, cards)) log::write(line);
 }
@@ -81,7 +75,7 @@ struct MyHomePageState::Pending {
 
 bool MyHomePageState::cardsBuilt() const { return !pending_ || pending_->done.load(); }
 
-MyHomePageState::MyHomePageState() : fileText_(emptyText()) {}
+MyHomePageState::MyHomePageState() = default;
 
 MyHomePageState::~MyHomePageState() {
     // The builders write into cards and read the pieces: both must outlive them.
@@ -97,19 +91,31 @@ void MyHomePageState::finishCards() const {
 }
 
 void MyHomePageState::setFileText(std::string text) {
-    fileText_ = text.empty() ? emptyText() : std::make_shared<const std::string>(std::move(text));
+    if (text.empty()) {
+        fileOwner_.reset();
+        fileText_ = {};
+        return;
+    }
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    fileText_ = *owned;
+    fileOwner_ = std::move(owned);
+}
+
+void MyHomePageState::setFileText(std::shared_ptr<const void> owner, std::string_view text) {
+    fileOwner_ = text.empty() ? nullptr : std::move(owner);
+    fileText_ = fileOwner_ ? text : std::string_view();
 }
 
 void MyHomePageState::openVcfFile() {
-    if (fileText_->empty()) return;
+    if (fileText_.empty()) return;
     // The pieces and the cards of the document opened before are in use until it is built.
     finishCards();
 
     // Cut at every marker; the pieces view into the text, which the cards keep alive. The
     // pieces are made in one allocation of the size the markers give and go once every card
     // is built: a document keeps nothing of its opening beside its cards.
-    const std::shared_ptr<const std::string> source = fileText_;
-    const std::string_view text = *source;
+    const std::shared_ptr<const void> source = fileOwner_;
+    const std::string_view text = fileText_;
     std::vector<std::string_view> allPieces;
     {
         const std::vector<std::size_t> markers = markerPlaces(text);
@@ -258,6 +264,13 @@ bool MyHomePageState::restoreCard(std::size_t place, const Svcard& snapshot) {
 
 void MyHomePageState::openText(std::string text, std::string path) {
     setFileText(std::move(text));
+    openVcfFile();
+    filePath = std::move(path);
+}
+
+void MyHomePageState::openText(std::shared_ptr<const void> owner, std::string_view text,
+                               std::string path) {
+    setFileText(std::move(owner), text);
     openVcfFile();
     filePath = std::move(path);
 }

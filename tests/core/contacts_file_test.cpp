@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../support/temp_folder.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "workbook_fixtures.h"
 
 namespace qf {
@@ -128,6 +131,65 @@ TEST_F(OpenContactsFile, AnUndecidedEncodingWaitsForTheChoice) {
     // Named at once, the encoding is not asked about; an encoding that does not fit fails.
     EXPECT_TRUE(openContactsFile(big5, "BIG5"));
     EXPECT_EQ(openContactsFile(big5, "NO-SUCH-ENCODING").problem, OpenProblem::unknownEncoding);
+}
+
+// A UTF-8 vCard file is mapped, its text the one openContactsFile gives; every file whose
+// text opening would change or refuse is not, so that the read says what it does.
+TEST_F(OpenContactsFile, OnlyAUtf8VcardFileThatOpensAsItIsIsMapped) {
+    for (const std::string& text :
+         {kVcard, "\xEF\xBB\xBF" + kVcard, "Notes in front\n" + kVcard + "BEGIN:VCARD\nFN:B"}) {
+        const std::string path = put("mapped.vcf", text);
+        std::optional<MappedContacts> mapped = mapContactsFile(path);
+        ASSERT_TRUE(mapped) << text;
+        EXPECT_EQ(mapped->text, openContactsFile(path).text);
+    }
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        const char* encoding;
+    } cases[] = {
+        {"empty", "empty.vcf", "", ""},
+        {"no cards", "notes.vcf", "hello\n", ""},
+        {"GB18030 bytes", "gb.vcf", "BEGIN:VCARD\nFN:\xCD\xF5\xD0\xA1\xC3\xF7\nEND:VCARD\n", ""},
+        {"another character set declared", "qp.vcf",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=BIG5:x\nEND:VCARD\n", ""},
+        {"an encoding named", "named.vcf", kVcard, "UTF-8"},
+        {"UTF-16", "wide.vcf", std::string("B\0E\0G\0I\0N\0:\0V\0C\0A\0R\0D\0", 22), ""},
+        {"a CSV table", "people.csv", "Name,Mobile\nAnn,1\n", ""},
+        {"a workbook", "people.xlsx", xlsxSheet1({{std::string("Name")}, {std::string("Ann")}}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(mapContactsFile(put(c.name, c.bytes), c.encoding)) << c.what;
+    }
+    EXPECT_FALSE(mapContactsFile((folder_.path() / "missing.vcf").string()));
+    EXPECT_FALSE(mapContactsFile(folder_.path().string()));
+}
+
+// The cards of a mapped file keep the mapping: they read and save their text after
+// everything else that held it is gone.
+TEST_F(OpenContactsFile, TheCardsOfAMappedFileKeepItMapped) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "BEGIN:VCARD\nVERSION:3.0\nFN:Person " + std::to_string(i) + "\nEND:VCARD\n";
+    }
+    const std::string path = put("many.vcf", text);
+    MyHomePageState document;
+    {
+        std::optional<MappedContacts> mapped = mapContactsFile(path);
+        ASSERT_TRUE(mapped);
+        document.openText(std::move(mapped->owner), mapped->text, path);
+    }
+    fs::remove(path);
+    document.finishCards();
+    ASSERT_EQ(document.cards.size(), 3000U);
+    EXPECT_EQ(document.cards[2999]->name1(), "Person 2999");
+    EXPECT_EQ(buildOutputText(document.cards), buildOutputText([&] {
+                  MyHomePageState read;
+                  read.openText(text, "");
+                  return std::move(read.cards);
+              }()));
 }
 
 }  // namespace
