@@ -123,11 +123,17 @@ std::optional<MappedContacts> mapContactsFile(const std::string& path, std::stri
     std::string_view text = mapped->bytes;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     bool other = false;
-    if (text.substr(0, 64).find('\0') != std::string_view::npos ||
-        !isValidUtf8NotingCharsets(text, other) || other || !holdsCards(text)) {
-        return std::nullopt;
+    if (text.substr(0, 64).find('\0') == std::string_view::npos &&
+        isValidUtf8NotingCharsets(text, other)) {
+        if (other || !holdsCards(text)) return std::nullopt;
+        return MappedContacts{std::move(mapped->owner), text};
     }
-    return MappedContacts{std::move(mapped->owner), text};
+    // Another encoding: converted from the mapping, which then goes.
+    std::optional<DecodedText> decoded = decodeVcardView(mapped->bytes);
+    if (!decoded || !holdsCards(decoded->text)) return std::nullopt;
+    auto converted = std::make_shared<const std::string>(std::move(decoded->text));
+    const std::string_view convertedText = *converted;
+    return MappedContacts{std::move(converted), convertedText};
 }
 
 void chooseEncoding(OpenedContacts& opened, std::string_view encoding) {

@@ -59,15 +59,17 @@ struct OpenedContacts {
 // read in the named encoding when one is given, else in the one its bytes show.
 OpenedContacts openContactsFile(const std::string& path, std::string_view encoding = {});
 
-// A vCard file in UTF-8 opened without copying its bytes: the file mapped into memory.
+// A vCard file opened without reading its bytes into fresh memory: the file mapped.
 struct MappedContacts {
+    // What keeps the text: the mapping of a UTF-8 file whose text opens as it is, else the
+    // text converted from it.
     std::shared_ptr<const void> owner;
-    std::string_view text;  // the cards' text (without a byte-order mark), kept by owner
+    std::string_view text;  // the cards' text, in UTF-8 without a byte-order mark
 };
-// The vCard file at path mapped, when it is a regular file in UTF-8 (no encoding named) whose
-// text opens as it is; nothing otherwise: open it then with openContactsFile, which reads it
-// and says why it cannot be opened. For a short run that reads the file once (see
-// mapFileBytes).
+// The vCard file at path opened from its mapping, when it is a regular file that opens
+// without a question (no encoding named); nothing otherwise: open it then with
+// openContactsFile, which reads it and says why it cannot be opened. For a short run that
+// reads the file once (see mapFileBytes).
 std::optional<MappedContacts> mapContactsFile(const std::string& path,
                                               std::string_view encoding = {});
 

@@ -133,9 +133,10 @@ TEST_F(OpenContactsFile, AnUndecidedEncodingWaitsForTheChoice) {
     EXPECT_EQ(openContactsFile(big5, "NO-SUCH-ENCODING").problem, OpenProblem::unknownEncoding);
 }
 
-// A UTF-8 vCard file is mapped, its text the one openContactsFile gives; every file whose
-// text opening would change or refuse is not, so that the read says what it does.
-TEST_F(OpenContactsFile, OnlyAUtf8VcardFileThatOpensAsItIsIsMapped) {
+// A vCard file that opens without a question opens from its mapping, its text the one
+// openContactsFile gives (in UTF-8 the mapped bytes themselves, in another encoding their
+// conversion); every file that asks, fails or is no vCard is left to openContactsFile.
+TEST_F(OpenContactsFile, AMappedFileOpensAsTheReadOneDoes) {
     for (const std::string& text :
          {kVcard, "\xEF\xBB\xBF" + kVcard, "Notes in front\n" + kVcard + "BEGIN:VCARD\nFN:B"}) {
         const std::string path = put("mapped.vcf", text);
@@ -143,6 +144,25 @@ TEST_F(OpenContactsFile, OnlyAUtf8VcardFileThatOpensAsItIsIsMapped) {
         ASSERT_TRUE(mapped) << text;
         EXPECT_EQ(mapped->text, openContactsFile(path).text);
     }
+    // Every file of the encoding fixtures and the corpus: the same text, or none.
+    std::size_t converted = 0;
+    for (const char* folder : {"/encoding", "/corpus/vcf"}) {
+        for (const auto& entry :
+             fs::directory_iterator(std::string(QUILLFOLD_TEST_DATA_DIR) + folder)) {
+            const std::string path = entry.path().string();
+            const std::optional<MappedContacts> mapped = mapContactsFile(path);
+            if (!mapped) continue;
+            const OpenedContacts read = openContactsFile(path);
+            ASSERT_TRUE(read) << path;
+            EXPECT_EQ(mapped->text, read.text) << path;
+            const std::string name = entry.path().filename().string();
+            converted += name.find("utf") == std::string::npos &&
+                         (name.starts_with("big5") || name.starts_with("gbk") ||
+                          name.starts_with("sjis") || name.starts_with("cp125"));
+        }
+    }
+    EXPECT_GT(converted, 0U) << "no legacy file was converted from its mapping";
+
     struct Case {
         const char* what;
         std::string name;
@@ -151,18 +171,19 @@ TEST_F(OpenContactsFile, OnlyAUtf8VcardFileThatOpensAsItIsIsMapped) {
     } cases[] = {
         {"empty", "empty.vcf", "", ""},
         {"no cards", "notes.vcf", "hello\n", ""},
-        {"GB18030 bytes", "gb.vcf", "BEGIN:VCARD\nFN:\xCD\xF5\xD0\xA1\xC3\xF7\nEND:VCARD\n", ""},
-        {"another character set declared", "qp.vcf",
-         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=BIG5:x\nEND:VCARD\n", ""},
         {"an encoding named", "named.vcf", kVcard, "UTF-8"},
-        {"UTF-16", "wide.vcf", std::string("B\0E\0G\0I\0N\0:\0V\0C\0A\0R\0D\0", 22), ""},
         {"a CSV table", "people.csv", "Name,Mobile\nAnn,1\n", ""},
         {"a workbook", "people.xlsx", xlsxSheet1({{std::string("Name")}, {std::string("Ann")}}),
          ""},
+        {"several character sets declared", "several.vcf",
+         "BEGIN:VCARD\nN;CHARSET=BIG5:\xA4\xFD\nFN;CHARSET=KOI8-R:\xF0\nEND:VCARD\n", ""},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(mapContactsFile(put(c.name, c.bytes), c.encoding)) << c.what;
     }
+    // An undecided encoding is asked about, from the bytes the read keeps.
+    EXPECT_FALSE(mapContactsFile(std::string(QUILLFOLD_TEST_DATA_DIR) +
+                                 "/encoding/big5_short_undeclared.vcf"));
     EXPECT_FALSE(mapContactsFile((folder_.path() / "missing.vcf").string()));
     EXPECT_FALSE(mapContactsFile(folder_.path().string()));
 }
