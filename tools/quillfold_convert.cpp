@@ -291,6 +291,14 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
 // when one is given) and tells what kind of file it was; an error message when it cannot.
 std::string openInput(qf::MyHomePageState& document, const std::string& input,
                       const std::string& encoding, qf::ContactsFileKind* kind) {
+    // A vCard file in UTF-8 is mapped, not read: its bytes are never copied into fresh
+    // memory. (A program that shortened the file during the run would take bytes from under
+    // the cards; the window, which keeps a file open for long, reads it.)
+    if (std::optional<qf::MappedContacts> mapped = qf::mapContactsFile(input, encoding)) {
+        if (kind) *kind = qf::ContactsFileKind::vcard;
+        document.openText(std::move(mapped->owner), mapped->text, input);
+        return {};
+    }
     qf::OpenedContacts opened = qf::openContactsFile(input, encoding);
     if (!opened) return openingFailure(input, opened);
     if (kind) *kind = opened.kind;

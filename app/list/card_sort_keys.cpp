@@ -27,21 +27,21 @@ struct CardSortKeys::Job {
     std::vector<CardText> texts;
     NameCollation collation;
     std::atomic<bool> stop{false};
-    std::vector<std::string> keys;
+    KeyTable keys;
     std::vector<int> order;
     std::vector<std::vector<std::uint32_t>> groupsOfCard;
     std::vector<std::string> groupNames;
 
     void run() {
         const std::size_t count = texts.size();
-        keys.resize(count);
+        keys.reserve(count, count * 24);
         std::vector<std::vector<std::string>> groups(count);
         // One thread: the other core stays with the window.
         for (std::size_t i = 0; i < count; ++i) {
             if ((i & 1023) == 0 && stop.load(std::memory_order_relaxed)) return;
             const Svcard card(Svcard::fromPiece, texts[i].view());
             CardOrderFacts facts = orderFactsOf(card, collation);
-            keys[i] = std::move(facts.nameKey);
+            keys.push_back(facts.nameKey);
             groups[i] = std::move(facts.groups);
         }
         std::vector<CardText>().swap(texts);
@@ -135,7 +135,7 @@ bool CardSortKeys::inGroup(int position, int group) const {
 
 void CardSortKeys::clearKeys() {
     ready_ = false;
-    std::vector<std::string>().swap(keys_);
+    keys_.clear();
     std::vector<int>().swap(order_);
     std::vector<int>().swap(rank_);
     std::vector<std::vector<std::uint32_t>>().swap(groupsOfCard_);
@@ -270,10 +270,10 @@ namespace {
 
 // Where a card with key belongs in order: after every card of a smaller key, and among equal
 // keys by its position.
-std::vector<int>::iterator placeFor(std::vector<int>& order, const std::vector<std::string>& keys,
-                                    const std::string& key, int position) {
+std::vector<int>::iterator placeFor(std::vector<int>& order, const KeyTable& keys,
+                                    std::string_view key, int position) {
     return std::lower_bound(order.begin(), order.end(), position, [&](int other, int) {
-        const std::string& otherKey = keys[static_cast<std::size_t>(other)];
+        const std::string_view otherKey = keys[static_cast<std::size_t>(other)];
         return otherKey < key || (otherKey == key && other < position);
     });
 }
@@ -296,14 +296,14 @@ void CardSortKeys::onRowsInserted(int first, int last) {
     for (int& position : order_)
         if (position >= first) position += count;
     const auto at = static_cast<std::ptrdiff_t>(first);
-    keys_.insert(keys_.begin() + at, static_cast<std::size_t>(count), std::string());
+    keys_.insert(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
     groupsOfCard_.insert(groupsOfCard_.begin() + at, static_cast<std::size_t>(count),
                          std::vector<std::uint32_t>());
     bool groupsChanged = false;
     for (int position = first; position <= last; ++position) {
         const Svcard* card = cards_->card(position);
         CardOrderFacts facts = card ? orderFactsOf(*card, collation_) : CardOrderFacts{};
-        keys_[static_cast<std::size_t>(position)] = std::move(facts.nameKey);
+        keys_.set(static_cast<std::size_t>(position), facts.nameKey);
         groupsChanged |= setGroups(position, facts.groups);
         order_.insert(placeFor(order_, keys_, keys_[static_cast<std::size_t>(position)], position),
                       position);
@@ -325,7 +325,7 @@ void CardSortKeys::onRowsRemoved(int first, int last) {
     for (int position = first; position <= last; ++position)
         groupsChanged |= setGroups(position, {});
     const auto from = static_cast<std::ptrdiff_t>(first);
-    keys_.erase(keys_.begin() + from, keys_.begin() + from + count);
+    keys_.erase(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
     groupsOfCard_.erase(groupsOfCard_.begin() + from, groupsOfCard_.begin() + from + count);
     std::erase_if(order_, [&](int position) { return position >= first && position <= last; });
     for (int& position : order_)
@@ -347,11 +347,12 @@ void CardSortKeys::onCardChanged(int position) {
     if (!card || static_cast<std::size_t>(position) >= keys_.size()) return;
     CardOrderFacts facts = orderFactsOf(*card, collation_);
     const bool groupsChanged = setGroups(position, facts.groups);
-    auto& key = keys_[static_cast<std::size_t>(position)];
-    if (facts.nameKey != key) {
+    if (std::string_view(facts.nameKey).substr(0, KeyTable::kLongestKey) !=
+        keys_[static_cast<std::size_t>(position)]) {
         order_.erase(order_.begin() + rank_[static_cast<std::size_t>(position)]);
-        key = std::move(facts.nameKey);
-        order_.insert(placeFor(order_, keys_, key, position), position);
+        keys_.set(static_cast<std::size_t>(position), facts.nameKey);
+        order_.insert(placeFor(order_, keys_, keys_[static_cast<std::size_t>(position)], position),
+                      position);
         setOrder(std::move(order_));
         emit orderChanged();
     }

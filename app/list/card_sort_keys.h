@@ -86,7 +86,7 @@ class CardSortKeys : public QObject {
     CardListModel* cards_;
     NameCollation collation_;
     bool ready_ = false;
-    std::vector<std::string> keys_;
+    KeyTable keys_;
     std::vector<int> order_;
     std::vector<int> rank_;
     // The groups of each card, as numbers into groupNames_.

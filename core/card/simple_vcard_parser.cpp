@@ -764,14 +764,14 @@ Svcard::Svcard(std::string text) { build(text, &text); }
 
 Svcard::Svcard(FromPiece, std::string_view text) { build(text, nullptr); }
 
-Svcard::Svcard(FromPiece, std::string_view text, std::shared_ptr<const std::string> source) {
+Svcard::Svcard(FromPiece, std::string_view text, std::shared_ptr<const void> source) {
     build(text, nullptr, std::move(source));
 }
 
 // text stays valid throughout; owned, when given, holds it and may be taken as the record's
 // text when nothing rewrites it; source, when given, holds it and the record views into it.
 void Svcard::build(std::string_view text, std::string* owned,
-                   std::shared_ptr<const std::string> source) {
+                   std::shared_ptr<const void> source) {
     Scratch& scratch = threadScratch();
     std::vector<RawLine>& raw = scratch.raw;
     splitRawLinesInto(text, raw);
@@ -779,23 +779,25 @@ void Svcard::build(std::string_view text, std::string* owned,
     // The first line that begins with "VERSION:", as cleaning and joining leave it (the lines
     // joined into it after ", ").
     bool versionLine = false;
+    std::string version;
     for (std::size_t r = 0; r < raw.size() && !versionLine; ++r) {
         const std::string_view line = lineText(text, raw[r]);
         if (isDroppedByCleaning(line) || !startsWithPrefix(line, "VERSION:")) continue;
         versionLine = true;
-        version_.assign(line.substr(8));
+        version.assign(line.substr(8));
         for (std::size_t k = r + 1; k < raw.size(); ++k) {
             const std::string_view next = lineText(text, raw[k]);
             if (isDroppedByCleaning(next)) continue;
             if (isPropertyLine(next)) break;
-            version_ += ", ";
-            version_ += next;
+            version += ", ";
+            version += next;
         }
     }
-    if (!versionLine) version_.assign("3.0");
+    if (!versionLine) version.assign("3.0");
+    setVersion(std::move(version));
     // Only a card that says it is 3.0 or 4.0 is read with text escapes: the text of a card
     // without a VERSION line is taken as written.
-    textEscapes_ = versionLine && usesTextEscapes(version_);
+    textEscapes_ = versionLine && usesTextEscapes(this->version());
 
     std::optional<std::string> joined = joinedCjkNameAndAddresses(text, raw, valueForm());
     if (joined) {
@@ -815,18 +817,18 @@ void Svcard::makeLines() const {
     if (pendingLines_ == PendingLines::none) return;
     const std::vector<RawLine> raw = splitRawLines(rawText_);
     if (pendingLines_ == PendingLines::split) {
-        lines_ = stringsOf(rawText_, raw);
-        spans_.clear();
-        linesAreSplitOfRawText_ = true;
+        cache().lines = stringsOf(rawText_, raw);
+        cache().spans.clear();
+        cache().splitOfRawText = true;
     } else {
         LogicalLines logical;
         buildLogicalLines(rawText_, raw, logical);
-        lines_.clear();
-        lines_.reserve(logical.lines.size());
-        for (std::string_view line : logical.lines) lines_.emplace_back(line);
-        spans_.clear();
-        if (logical.spans.size() != raw.size()) spans_ = std::move(logical.spans);
-        linesAreSplitOfRawText_ = spans_.empty();
+        cache().lines.clear();
+        cache().lines.reserve(logical.lines.size());
+        for (std::string_view line : logical.lines) cache().lines.emplace_back(line);
+        cache().spans.clear();
+        if (logical.spans.size() != raw.size()) cache().spans = std::move(logical.spans);
+        cache().splitOfRawText = cache().spans.empty();
     }
     pendingLines_ = PendingLines::none;
 }
@@ -834,7 +836,7 @@ void Svcard::makeLines() const {
 void Svcard::forEachLine(const std::function<void(std::string_view)>& visit) const {
     switch (pendingLines_) {
         case PendingLines::none:
-            for (const std::string& line : lines_) visit(line);
+            for (const std::string& line : cache().lines) visit(line);
             return;
         case PendingLines::split: {
             // The lines of a plain split, found in place.
@@ -859,22 +861,22 @@ void Svcard::forEachLine(const std::function<void(std::string_view)>& visit) con
 
 std::optional<std::string> Svcard::getWordOfPrefix(std::string_view prefix) const {
     makeLines();
-    const std::optional<std::size_t> index = findPrefix(lines_, prefix);
+    const std::optional<std::size_t> index = findPrefix(cache().lines, prefix);
     if (!index) return std::nullopt;
-    return lines_[*index].substr(prefix.size());
+    return cache().lines[*index].substr(prefix.size());
 }
 
 std::optional<std::size_t> Svcard::getLineIndexOfPrefix(std::string_view prefix) const {
     makeLines();
-    return findPrefix(lines_, prefix);
+    return findPrefix(cache().lines, prefix);
 }
 
 std::vector<std::pair<int, std::string>> Svcard::getWordsOfPrefix(std::string_view prefix) const {
     makeLines();
     std::vector<std::pair<int, std::string>> words;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (startsWithPrefix(lines_[i], prefix)) {
-            words.emplace_back(static_cast<int>(i), lines_[i].substr(prefix.size()));
+    for (std::size_t i = 0; i < cache().lines.size(); ++i) {
+        if (startsWithPrefix(cache().lines[i], prefix)) {
+            words.emplace_back(static_cast<int>(i), cache().lines[i].substr(prefix.size()));
         }
     }
     return words;
@@ -899,7 +901,7 @@ std::string Svcard::forEachLineAndName1(const std::function<void(std::string_vie
     std::string name = displayNameIn(rawText_, raw, valueForm());
     switch (pendingLines_) {
         case PendingLines::none:
-            for (const std::string& line : lines_) visit(line);
+            for (const std::string& line : cache().lines) visit(line);
             break;
         case PendingLines::split:
             // The lines forEachLine finds in place are those of the split.
@@ -936,23 +938,57 @@ std::string Svcard::noteText() const {
     return note ? valueText(*note, valueForm()) : std::string();
 }
 
-ValueForm Svcard::valueForm() const { return ValueForm::of(version_, textEscapes_); }
+namespace {
+const std::string kVersion21 = "2.1";
+const std::string kVersion30 = "3.0";
+const std::string kVersion40 = "4.0";
+}  // namespace
+
+const std::string& Svcard::version() const {
+    switch (knownVersion_) {
+        case KnownVersion::v21:
+            return kVersion21;
+        case KnownVersion::v30:
+            return kVersion30;
+        case KnownVersion::v40:
+            return kVersion40;
+        case KnownVersion::other:
+            break;
+    }
+    return *otherVersion_.get();
+}
+
+void Svcard::setVersion(std::string version) {
+    otherVersion_.reset();
+    if (version == kVersion21) {
+        knownVersion_ = KnownVersion::v21;
+    } else if (version == kVersion30) {
+        knownVersion_ = KnownVersion::v30;
+    } else if (version == kVersion40) {
+        knownVersion_ = KnownVersion::v40;
+    } else {
+        knownVersion_ = KnownVersion::other;
+        *otherVersion_.make() = std::move(version);
+    }
+}
+
+ValueForm Svcard::valueForm() const { return ValueForm::of(version(), textEscapes_); }
 
 std::vector<TelephoneEntry> Svcard::typedTelephone() {
     makeLines();
-    if (!linesAreSplitOfRawText_) setLinesFromRawText();
+    if (!cache().splitOfRawText) setLinesFromRawText();
 
     std::vector<TelephoneEntry> entries;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::string_view line = lines_[i];
+    for (std::size_t i = 0; i < cache().lines.size(); ++i) {
+        const std::string_view line = cache().lines[i];
         if (!startsWithPrefix(line, "TEL")) continue;
         const std::string_view rest = line.substr(3);
         TelephoneEntry entry;
         entry.lineIndex = static_cast<int>(i);
-        if (version_ == "2.1" || version_ == "3.0") {
+        if (knownVersion_ == KnownVersion::v21 || knownVersion_ == KnownVersion::v30) {
             const std::size_t colon = rest.find(':');
             if (colon != std::string_view::npos) entry.number = rest.substr(colon + 1);
-        } else if (version_ == "4.0") {
+        } else if (knownVersion_ == KnownVersion::v40) {
             const std::size_t scheme = rest.find("tel:");
             const std::size_t colon = rest.find(':');
             if (scheme != std::string_view::npos) {
@@ -1153,7 +1189,7 @@ void Svcard::modifyNote(const std::string& text) {
 
 bool Svcard::modifyPhone(int index, const std::string& number) {
     makeLines();
-    if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) return false;
+    if (index < 0 || static_cast<std::size_t>(index) >= cache().lines.size()) return false;
     // The property whose first line the element stands for gets the number; every other
     // line keeps its bytes.
     const LineSpan span = spanOfLine(static_cast<std::size_t>(index));
@@ -1172,7 +1208,7 @@ bool Svcard::modifyPhone(int index, const std::string& number) {
         }
     }
     // A line that starts no property: its text after the first ":" is replaced.
-    std::string& line = lines_[static_cast<std::size_t>(index)];
+    std::string& line = cache().lines[static_cast<std::size_t>(index)];
     line.resize(std::min(line.find(':'), line.size()));
     line += ':';
     line += number;
@@ -1181,15 +1217,13 @@ bool Svcard::modifyPhone(int index, const std::string& number) {
 }
 
 void Svcard::textChanged() {
-    lines_.clear();
-    spans_.clear();
-    linesAreSplitOfRawText_ = false;
+    lineCache_.reset();
     pendingLines_ = PendingLines::split;
 }
 
 void Svcard::modifyInfo(const std::string& text) {
     makeLines();
-    std::optional<std::size_t> index = findPrefix(lines_, "NOTE");
+    std::optional<std::size_t> index = findPrefix(cache().lines, "NOTE");
     if (!index) {
         // The empty NOTE line goes before the END line; a text whose only "END:VCARD" stands
         // inside another line first gets an END line of its own, so that the NOTE line is
@@ -1199,10 +1233,10 @@ void Svcard::modifyInfo(const std::string& text) {
         noteAndEnd += "\nEND:VCARD";
         rawText_ = replaceAll(rawText_, kEndMarker, noteAndEnd);
         setLinesFromRawText();
-        index = findPrefix(lines_, "NOTE");
+        index = findPrefix(cache().lines, "NOTE");
         if (!index) return;
     }
-    std::string& line = lines_[*index];
+    std::string& line = cache().lines[*index];
     line.resize(std::min(line.find(':'), line.size()));
     line += ':';
     line += text;
@@ -1211,59 +1245,60 @@ void Svcard::modifyInfo(const std::string& text) {
 
 void Svcard::insertLine(std::size_t index, const std::string& line) {
     makeLines();
-    if (!linesAreSplitOfRawText_) setLinesFromRawText();
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(index, lines_.size())),
-                  line);
+    if (!cache().splitOfRawText) setLinesFromRawText();
+    cache().lines.insert(
+        cache().lines.begin() + static_cast<std::ptrdiff_t>(std::min(index, cache().lines.size())),
+        line);
     setRawTextFromLines();
 }
 
 void Svcard::setLinesFromRawText() {
-    lines_ = splitLines(rawText_);
-    spans_.clear();
-    linesAreSplitOfRawText_ = true;
+    cache().lines = splitLines(rawText_);
+    cache().spans.clear();
+    cache().splitOfRawText = true;
     pendingLines_ = PendingLines::none;
 }
 
-// Joins lines_ with line feeds and makes sure the text has an END line. lines_ keeps its
-// elements; where an element holds line breaks itself, spans_ records which raw lines it
+// Joins cache().lines with line feeds and makes sure the text has an END line. cache().lines keeps
+// its elements; where an element holds line breaks itself, cache().spans records which raw lines it
 // became.
 void Svcard::setRawTextFromLines() {
     std::size_t size = kEndMarker.size() + 1;
-    for (const std::string& line : lines_) size += line.size() + 1;
+    for (const std::string& line : cache().lines) size += line.size() + 1;
     std::string text;
     text.reserve(size);
     std::vector<std::size_t> starts;
-    starts.reserve(lines_.size());
+    starts.reserve(cache().lines.size());
     bool breaksInside = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < cache().lines.size(); ++i) {
         if (i > 0) text += '\n';
         starts.push_back(text.size());
-        text += lines_[i];
-        breaksInside = breaksInside || holdsLineBreak(lines_[i]);
+        text += cache().lines[i];
+        breaksInside = breaksInside || holdsLineBreak(cache().lines[i]);
     }
     const std::size_t joinedSize = text.size();
     if (text.find(kEndMarker) == std::string::npos) text += "\nEND:VCARD";
     rawText_ = std::move(text);
-    linesAreSplitOfRawText_ = false;
-    spans_.clear();
+    cache().splitOfRawText = false;
+    cache().spans.clear();
     if (!breaksInside) return;
 
     // Element i stands for the raw lines that begin between its start and the next one's.
     const std::vector<RawLine> raw = splitRawLines(rawText_);
-    spans_.resize(lines_.size());
+    cache().spans.resize(cache().lines.size());
     std::size_t r = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < cache().lines.size(); ++i) {
         const std::size_t limit = i + 1 < starts.size() ? starts[i + 1] : joinedSize + 1;
         while (r < raw.size() && raw[r].begin < starts[i]) ++r;
         const std::size_t first = r;
         while (r < raw.size() && raw[r].begin < limit) ++r;
-        spans_[i] = r > first ? LineSpan{first, r - 1} : LineSpan{1, 0};
+        cache().spans[i] = r > first ? LineSpan{first, r - 1} : LineSpan{1, 0};
     }
 }
 
 Svcard::LineSpan Svcard::spanOfLine(std::size_t index) const {
-    if (spans_.empty()) return {index, index};
-    return index < spans_.size() ? spans_[index] : LineSpan{1, 0};
+    if (cache().spans.empty()) return {index, index};
+    return index < cache().spans.size() ? cache().spans[index] : LineSpan{1, 0};
 }
 
 }  // namespace qf

@@ -58,7 +58,7 @@ class Svcard {
     // The same, the text a view into source, which the card keeps alive: a document builds
     // its cards from views into the loaded file, and a card copies its text only when it is
     // rewritten or edited.
-    Svcard(FromPiece, std::string_view text, std::shared_ptr<const std::string> source);
+    Svcard(FromPiece, std::string_view text, std::shared_ptr<const void> source);
 
     // The card's text, without copying it.
     std::string_view textView() const { return rawText_.view(); }
@@ -71,9 +71,10 @@ class Svcard {
     // strings for the cards nobody reads.
     const std::vector<std::string>& lines() const {
         makeLines();
-        return lines_;
+        return cache().lines;
     }
-    const std::string& version() const { return version_; }
+    // The VERSION line's value ("3.0" for a card without one).
+    const std::string& version() const;
     // True when a VERSION line says 3.0 or 4.0: the card's text values then carry escapes.
     bool textEscapes() const { return textEscapes_; }
     // Calls visit with every element that lines() holds or would hold, in order, and keeps
@@ -83,11 +84,6 @@ class Svcard {
     // The same visit, and name1(): the text is split into its lines once for both. visit
     // must not ask a card for its name.
     std::string forEachLineAndName1(const std::function<void(std::string_view)>& visit) const;
-
-    bool checked = false;  // the contact list's tick; the record never reads it
-    // False for the text in front of a file's first "BEGIN:VCARD" (all of a file without one):
-    // saving writes it back without a marker while it comes first.
-    bool marked = true;
 
     // Lookup helpers over lines(); prefix match is ASCII case-insensitive.
     std::optional<std::string> getWordOfPrefix(std::string_view prefix) const;
@@ -164,16 +160,16 @@ class Svcard {
     };
 
   private:
-    // What lines_ is still to be made from, when anything asks for it.
+    // What lines() is still to be made from, when anything asks for it.
     enum class PendingLines : unsigned char {
-        none,              // lines_ is up to date
+        none,              // the lines are up to date
         split,             // a plain split of rawText_
         cleanedAndJoined,  // rawText_ cleaned and joined as on construction
     };
     void build(std::string_view text, std::string* owned,
-               std::shared_ptr<const std::string> source = nullptr);
+               std::shared_ptr<const void> source = nullptr);
     void makeLines() const;
-    // rawText_ was edited in place: lines_ is made from it again when next asked for.
+    // rawText_ was edited in place: the lines are made from it again when next asked for.
     void textChanged();
     // Where the first END:VCARD line starts in rawText_.
     std::optional<std::size_t> endLineStart() const;
@@ -181,18 +177,62 @@ class Svcard {
     void setRawTextFromLines();
     LineSpan spanOfLine(std::size_t index) const;
 
+    // A value held on the heap only once it is made, and copied with the record: a document
+    // of many cards keeps a small record for each card nobody reads or edits.
+    template <class T>
+    class Boxed {
+      public:
+        Boxed() = default;
+        Boxed(const Boxed& other) : value_(other.value_ ? new T(*other.value_) : nullptr) {}
+        Boxed& operator=(const Boxed& other) {
+            if (this != &other) value_.reset(other.value_ ? new T(*other.value_) : nullptr);
+            return *this;
+        }
+        Boxed(Boxed&&) noexcept = default;
+        Boxed& operator=(Boxed&&) noexcept = default;
+        ~Boxed() = default;
+
+        T* get() const { return value_.get(); }
+        T* make() {
+            if (!value_) value_.reset(new T());
+            return value_.get();
+        }
+        void reset() { value_.reset(); }
+
+      private:
+        std::unique_ptr<T> value_;
+    };
+
+    // The lines made from rawText_ (lines()) and how they map onto its raw lines.
+    struct LineCache {
+        std::vector<std::string> lines;
+        // For each element of lines, the raw lines of rawText_ it stands for; empty when
+        // element i is raw line i (lines is a plain split of rawText_ or was joined from
+        // elements without line breaks).
+        std::vector<LineSpan> spans;
+        // True while lines equals a fresh split of rawText_.
+        bool splitOfRawText = false;
+    };
+    LineCache& cache() const { return *lineCache_.make(); }
+
+    // The version as written, held as a mark for the usual ones.
+    enum class KnownVersion : unsigned char { v21, v30, v40, other };
+    void setVersion(std::string version);
+
     CardText rawText_;
-    mutable std::vector<std::string> lines_;
-    std::string version_;
-    // For each element of lines_, the raw lines of rawText_ it stands for; empty when
-    // element i is raw line i (lines_ is a plain split of rawText_ or was joined from
-    // elements without line breaks).
-    mutable std::vector<LineSpan> spans_;
-    // True while lines_ equals a fresh split of rawText_.
-    mutable bool linesAreSplitOfRawText_ = false;
+    mutable Boxed<LineCache> lineCache_;
+    Boxed<std::string> otherVersion_;  // the version when knownVersion_ is other
     mutable PendingLines pendingLines_ = PendingLines::none;
+    KnownVersion knownVersion_ = KnownVersion::v30;
     // True when a VERSION line says 3.0 or 4.0: values then carry text escapes.
     bool textEscapes_ = false;
+
+  public:
+    // (Declared last, beside the other small members, to keep the record small.)
+    bool checked = false;  // the contact list's tick; the record never reads it
+    // False for the text in front of a file's first "BEGIN:VCARD" (all of a file without one):
+    // saving writes it back without a marker while it comes first.
+    bool marked = true;
 };
 
 }  // namespace qf

@@ -112,6 +112,30 @@ OpenedContacts openContactsFile(const std::string& path, std::string_view encodi
     return opened;
 }
 
+std::optional<MappedContacts> mapContactsFile(const std::string& path, std::string_view encoding) {
+    if (!encoding.empty()) return std::nullopt;
+    std::optional<MappedFile> mapped = mapFileBytes(path);
+    if (!mapped || contactsFileKind(fileNameOf(path), mapped->bytes) != ContactsFileKind::vcard) {
+        return std::nullopt;
+    }
+    // The text as decodeVcardText would take it unchanged: UTF-8 that declares no other
+    // character set and holds a card.
+    std::string_view text = mapped->bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    bool other = false;
+    if (text.substr(0, 64).find('\0') == std::string_view::npos &&
+        isValidUtf8NotingCharsets(text, other)) {
+        if (other || !holdsCards(text)) return std::nullopt;
+        return MappedContacts{std::move(mapped->owner), text};
+    }
+    // Another encoding: converted from the mapping, which then goes.
+    std::optional<DecodedText> decoded = decodeVcardView(mapped->bytes);
+    if (!decoded || !holdsCards(decoded->text)) return std::nullopt;
+    auto converted = std::make_shared<const std::string>(std::move(decoded->text));
+    const std::string_view convertedText = *converted;
+    return MappedContacts{std::move(converted), convertedText};
+}
+
 void chooseEncoding(OpenedContacts& opened, std::string_view encoding) {
     if (opened.problem != OpenProblem::undecidedEncoding) return;
     std::string bytes = std::move(opened.text);

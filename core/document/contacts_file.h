@@ -6,6 +6,8 @@
 // leaves the open one as it was.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,20 @@ struct OpenedContacts {
 // Opens the file at path (a path in the system's encoding). A vCard file or a CSV table is
 // read in the named encoding when one is given, else in the one its bytes show.
 OpenedContacts openContactsFile(const std::string& path, std::string_view encoding = {});
+
+// A vCard file opened without reading its bytes into fresh memory: the file mapped.
+struct MappedContacts {
+    // What keeps the text: the mapping of a UTF-8 file whose text opens as it is, else the
+    // text converted from it.
+    std::shared_ptr<const void> owner;
+    std::string_view text;  // the cards' text, in UTF-8 without a byte-order mark
+};
+// The vCard file at path opened from its mapping, when it is a regular file that opens
+// without a question (no encoding named); nothing otherwise: open it then with
+// openContactsFile, which reads it and says why it cannot be opened. For a short run that
+// reads the file once (see mapFileBytes).
+std::optional<MappedContacts> mapContactsFile(const std::string& path,
+                                              std::string_view encoding = {});
 
 // Reads the bytes of a file whose encoding was undecided in the encoding the user chose.
 void chooseEncoding(OpenedContacts& opened, std::string_view encoding);

@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::string_view kMarker = "BEGIN:VCARD";
 
-const std::shared_ptr<const std::string>& emptyText() {
-    static const auto empty = std::make_shared<const std::string>();
-    return empty;
-}
-
 // Pieces below this many per thread are built on the calling thread alone: starting a thread
 // costs more than the few cards it would build.
 constexpr std::size_t kPiecesPerThread = 2048;
@@ -33,7 +28,7 @@ constexpr std::size_t kPiecesPerThread = 2048;
 // pieces in order and keeps its lines; the ranges' lines are returned in order, as one thread
 // building every card in turn would have written them.
 // The cards view into source, the text the pieces view into, which they keep alive.
-std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const std::string>& source,
+std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const void>& source,
                                               std::span<const std::string_view> pieces,
                                               std::span<std::unique_ptr<Svcard>> cards) {
     const unsigned parts = parallel::partsFor(pieces.size(), kPiecesPerThread);
@@ -53,8 +48,7 @@ std::vector<std::string> buildCardsKeepingLog(const std::shared_ptr<const std::s
     return lines;
 }
 
-void buildCards(const std::shared_ptr<const std::string>& source,
-                std::span<const std::string_view> pieces,
+void buildCards(const std::shared_ptr<const void>& source, std::span<const std::string_view> pieces,
                 std::span<std::unique_ptr<Svcard>> cards) {
     for (const std::string& line : buildCardsKeepingLog(source, pieces, cards)) log::write(line);
 }
@@ -70,6 +64,8 @@ constexpr std::size_t kBuiltFirst = 512;
 // The cards being built after openVcfFile returned: the thread that builds them, and what
 // their building wrote and threw, for finishCards.
 struct MyHomePageState::Pending {
+    // The pieces of the text the cards are built from.
+    std::vector<std::string_view> pieces;
     std::thread builder;
     std::vector<std::string> logLines;
     std::exception_ptr failure;
@@ -79,7 +75,7 @@ struct MyHomePageState::Pending {
 
 bool MyHomePageState::cardsBuilt() const { return !pending_ || pending_->done.load(); }
 
-MyHomePageState::MyHomePageState() : fileText_(emptyText()) {}
+MyHomePageState::MyHomePageState() = default;
 
 MyHomePageState::~MyHomePageState() {
     // The builders write into cards and read the pieces: both must outlive them.
@@ -95,50 +91,67 @@ void MyHomePageState::finishCards() const {
 }
 
 void MyHomePageState::setFileText(std::string text) {
-    fileText_ = text.empty() ? emptyText() : std::make_shared<const std::string>(std::move(text));
+    if (text.empty()) {
+        fileOwner_.reset();
+        fileText_ = {};
+        return;
+    }
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    fileText_ = *owned;
+    fileOwner_ = std::move(owned);
+}
+
+void MyHomePageState::setFileText(std::shared_ptr<const void> owner, std::string_view text) {
+    fileOwner_ = text.empty() ? nullptr : std::move(owner);
+    fileText_ = fileOwner_ ? text : std::string_view();
 }
 
 void MyHomePageState::openVcfFile() {
-    if (fileText_->empty()) return;
+    if (fileText_.empty()) return;
     // The pieces and the cards of the document opened before are in use until it is built.
     finishCards();
 
-    // Cut at every marker; the pieces view into the text, which piecesSource_ keeps alive.
-    piecesSource_ = fileText_;
-    const std::string_view text = *piecesSource_;
-    const std::vector<std::size_t> markers = markerPlaces(text);
-    pieces_.clear();
-    pieces_.reserve(markers.size() + 1);
-    std::size_t start = 0;
-    for (const std::size_t at : markers) {
-        pieces_.push_back(text.substr(start, at - start));
-        start = at + kMarker.size();
+    // Cut at every marker; the pieces view into the text, which the cards keep alive. The
+    // pieces are made in one allocation of the size the markers give and go once every card
+    // is built: a document keeps nothing of its opening beside its cards.
+    const std::shared_ptr<const void> source = fileOwner_;
+    const std::string_view text = fileText_;
+    std::vector<std::string_view> allPieces;
+    {
+        const std::vector<std::size_t> markers = markerPlaces(text);
+        allPieces.reserve(markers.size() + 1);
+        std::size_t start = 0;
+        for (const std::size_t at : markers) {
+            allPieces.push_back(text.substr(start, at - start));
+            start = at + kMarker.size();
+        }
+        allPieces.push_back(text.substr(start));
     }
-    pieces_.push_back(text.substr(start));
 
     // The empty piece in front of a text that begins with the marker makes no card.
-    const std::size_t first = pieces_.front().empty() ? 1 : 0;
+    const std::size_t first = allPieces.front().empty() ? 1 : 0;
     if (first == 1) {
         // Built like every piece, so that its construction reports like the others do.
         Svcard front{std::string()};
     }
-    const auto pieces = std::span<const std::string_view>(pieces_).subspan(first);
+    const auto pieces = std::span<const std::string_view>(allPieces).subspan(first);
     std::vector<std::unique_ptr<Svcard>> made(pieces.size());
     const std::size_t now =
         buildLater && pieces.size() >= kBuildLaterFrom ? kBuiltFirst : pieces.size();
-    buildCards(piecesSource_, pieces.first(now), std::span(made).first(now));
+    buildCards(source, pieces.first(now), std::span(made).first(now));
     cards = std::move(made);
     // Text in front of the first marker is saved back without one.
     if (first == 0 && !cards.empty()) cards.front()->marked = false;
     if (now < pieces.size()) {
         // The rest go into their places in cards (whose storage stays where it is until
-        // finishCards), from pieces that pieces_ keeps.
+        // finishCards), from pieces the builder keeps (a moved vector keeps its storage).
         auto pending = std::make_unique<Pending>();
         Pending* into = pending.get();
         const auto rest = pieces.subspan(now);
         const auto places = std::span(cards).subspan(now);
         try {
-            pending->builder = std::thread([into, source = piecesSource_, rest, places] {
+            pending->pieces = std::move(allPieces);
+            pending->builder = std::thread([into, source, rest, places] {
                 try {
                     into->logLines = buildCardsKeepingLog(source, rest, places);
                 } catch (...) {
@@ -149,7 +162,7 @@ void MyHomePageState::openVcfFile() {
             pending_ = std::move(pending);
             ready_ = now;
         } catch (const std::system_error&) {
-            buildCards(piecesSource_, rest, places);  // no thread to be had: built here
+            buildCards(source, rest, places);  // no thread to be had: built here
         }
     }
     selectedIndex = 0;
@@ -251,6 +264,13 @@ bool MyHomePageState::restoreCard(std::size_t place, const Svcard& snapshot) {
 
 void MyHomePageState::openText(std::string text, std::string path) {
     setFileText(std::move(text));
+    openVcfFile();
+    filePath = std::move(path);
+}
+
+void MyHomePageState::openText(std::shared_ptr<const void> owner, std::string_view text,
+                               std::string path) {
+    setFileText(std::move(owner), text);
     openVcfFile();
     filePath = std::move(path);
 }

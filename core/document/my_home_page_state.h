@@ -39,7 +39,9 @@ class MyHomePageState {
     // The whole text loaded last (fileText); the document is loaded exactly while it is not
     // empty. The cards view into it.
     void setFileText(std::string text);
-    bool isLoaded() const { return !fileText_->empty(); }
+    // The same with a text that owner keeps (a mapped file).
+    void setFileText(std::shared_ptr<const void> owner, std::string_view text);
+    bool isLoaded() const { return !fileText_.empty(); }
 
     const std::string cardTemplate{newCardTemplate};
 
@@ -74,6 +76,8 @@ class MyHomePageState {
     // Opens a vCard text as a file at path: fileText, openVcfFile, then filePath. An empty
     // text leaves the cards alone, and the document is no longer loaded.
     void openText(std::string text, std::string path);
+    // The same with a text that owner keeps (a mapped file).
+    void openText(std::shared_ptr<const void> owner, std::string_view text, std::string path);
     // Steps that can be taken back and done again. A card taken out keeps its address, its text
     // and its tick, so putting it back restores it byte for byte at the place it had.
     struct PlacedCard {
@@ -104,11 +108,9 @@ class MyHomePageState {
   private:
     struct Pending;
 
-    std::shared_ptr<const std::string> fileText_;
-    // The text the last openVcfFile cut into pieces, and the pieces: the cards still being
-    // built read them.
-    std::shared_ptr<const std::string> piecesSource_;
-    std::vector<std::string_view> pieces_;
+    // The text opened last, and what keeps it: a text in memory or a mapped file.
+    std::shared_ptr<const void> fileOwner_;
+    std::string_view fileText_;
     // The cards being built on other threads, and how many before them are ready.
     // Waiting for them changes nothing a reader sees, so a const document may wait.
     mutable std::unique_ptr<Pending> pending_;

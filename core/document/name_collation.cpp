@@ -135,6 +135,72 @@ std::vector<std::uint32_t> orderOfKeys(const std::vector<std::string>& keys) {
     return order;
 }
 
+void KeyTable::reserve(std::size_t keys, std::size_t bytes) {
+    spans_.reserve(keys);
+    bytes_.reserve(bytes);
+}
+
+std::uint32_t KeyTable::append(std::string_view key) {
+    // Only the start of an endless name's key counts: names alike that far keep their order.
+    key = key.substr(0, kLongestKey);
+    const auto at = static_cast<std::uint32_t>(bytes_.size());
+    bytes_ += key;
+    liveBytes_ += key.size();
+    return at;
+}
+
+void KeyTable::push_back(std::string_view key) {
+    const std::uint32_t at = append(key);
+    spans_.push_back({at, static_cast<std::uint32_t>(std::min(key.size(), kLongestKey))});
+}
+
+void KeyTable::set(std::size_t position, std::string_view key) {
+    liveBytes_ -= spans_[position].size;
+    const std::uint32_t at = append(key);
+    spans_[position] = {at, static_cast<std::uint32_t>(std::min(key.size(), kLongestKey))};
+    compactWhenWasteful();
+}
+
+void KeyTable::insert(std::size_t position, std::size_t count) {
+    spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(position), count, Span{});
+}
+
+void KeyTable::erase(std::size_t position, std::size_t count) {
+    const auto from = spans_.begin() + static_cast<std::ptrdiff_t>(position);
+    for (auto it = from; it != from + static_cast<std::ptrdiff_t>(count); ++it) {
+        liveBytes_ -= it->size;
+    }
+    spans_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    compactWhenWasteful();
+}
+
+void KeyTable::clear() {
+    std::string().swap(bytes_);
+    std::vector<Span>().swap(spans_);
+    liveBytes_ = 0;
+}
+
+void KeyTable::compactWhenWasteful() {
+    const std::size_t waste = bytes_.size() - liveBytes_;
+    if (waste < (std::size_t{1} << 16) || waste < liveBytes_) return;
+    std::string compact;
+    compact.reserve(liveBytes_);
+    for (Span& span : spans_) {
+        const std::string_view key = std::string_view(bytes_).substr(span.at, span.size);
+        span.at = static_cast<std::uint32_t>(compact.size());
+        compact += key;
+    }
+    bytes_ = std::move(compact);
+}
+
+std::vector<std::uint32_t> orderOfKeys(const KeyTable& keys) {
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
 std::vector<std::string> sortedTexts(std::vector<std::string> texts,
                                      const NameCollation& collation) {
     std::vector<std::pair<std::string, std::string>> keyed;

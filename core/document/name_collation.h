@@ -52,6 +52,44 @@ CardOrderFacts orderFactsOf(const Svcard& card, const NameCollation& collation);
 // order (cards of one name stay in file order).
 std::vector<std::uint32_t> orderOfKeys(const std::vector<std::string>& keys);
 
+// The keys of a document's cards, one by position, held in one piece of memory: a million
+// keys of some twenty bytes take some thirty megabytes, not the ten times more a string
+// each would. A key set again is written anew; the old bytes go when the table is compacted,
+// as it is once they are more than the live ones.
+class KeyTable {
+  public:
+    std::size_t size() const { return spans_.size(); }
+    std::string_view operator[](std::size_t position) const {
+        const Span& span = spans_[position];
+        return std::string_view(bytes_).substr(span.at, span.size);
+    }
+    void reserve(std::size_t keys, std::size_t bytes);
+    void push_back(std::string_view key);
+    void set(std::size_t position, std::string_view key);
+    // count empty keys before position.
+    void insert(std::size_t position, std::size_t count);
+    void erase(std::size_t position, std::size_t count);
+    void clear();
+
+    // The longest key kept: a longer one is cut there.
+    static constexpr std::size_t kLongestKey = std::size_t{1} << 16;
+
+  private:
+    struct Span {
+        std::uint32_t at = 0;
+        std::uint32_t size = 0;
+    };
+    std::uint32_t append(std::string_view key);
+    void compactWhenWasteful();
+
+    std::string bytes_;
+    std::vector<Span> spans_;
+    std::size_t liveBytes_ = 0;
+};
+
+// The same for a key table.
+std::vector<std::uint32_t> orderOfKeys(const KeyTable& keys);
+
 // Texts ordered in the language (the list's groups), equal ones once.
 std::vector<std::string> sortedTexts(std::vector<std::string> texts,
                                      const NameCollation& collation);

@@ -64,6 +64,27 @@ FileResult writeInPlace(const std::string& path, const std::string& target,
 
 }  // namespace
 
+std::optional<MappedFile> mapFileBytes(const std::string& path, std::uint64_t maxSize) {
+    const int fd = native::openForReading(path);
+    if (fd < 0) return std::nullopt;
+    native::OpenFileInfo info;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    if (native::describeOpenFile(fd, info) && info.kind == native::FileKind::Regular &&
+        info.size > 0 && info.size <= maxSize) {
+        size = static_cast<std::size_t>(info.size);
+        data = native::mapFile(fd, size);
+    }
+    native::closeFile(fd);  // the mapping stays
+    if (!data) return std::nullopt;
+    MappedFile mapped;
+    mapped.owner = std::shared_ptr<const void>(data, [size](const void* bytes) {
+        native::unmapFile(static_cast<const char*>(bytes), size);
+    });
+    mapped.bytes = std::string_view(data, size);
+    return mapped;
+}
+
 FileResult readFileBytes(const std::string& path, std::uint64_t maxSize) {
     FileResult result;
     const int fd = native::openForReading(path);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,18 @@ inline constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 30;
 // Reads the whole file as bytes. A file of more than maxSize bytes fails (EFBIG), as soon as
 // so much has been read.
 FileResult readFileBytes(const std::string& path, std::uint64_t maxSize = kMaxReadSize);
+// The bytes of a file mapped into memory, kept while owner (or a copy of it) lives.
+struct MappedFile {
+    std::shared_ptr<const void> owner;
+    std::string_view bytes;
+};
+// Maps the whole of a regular file of at least one byte and at most maxSize bytes for reading;
+// nothing when it is none or the system cannot map it: read it then (readFileBytes), which
+// also says why it cannot be read. Mapping spares the copy into fresh memory that reading
+// makes; a file shortened by another program while mapped loses its bytes under the mapping,
+// so only a short run that reads it once (the command-line converter) maps it.
+std::optional<MappedFile> mapFileBytes(const std::string& path,
+                                       std::uint64_t maxSize = kMaxReadSize);
 // Reads the whole file as UTF-8 text: a byte-order mark at the very start is dropped and
 // invalid UTF-8 is a failure.
 FileResult readUtf8File(const std::string& path);

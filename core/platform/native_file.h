@@ -108,6 +108,12 @@ class StandardErrorCapture {
 };
 
 std::ptrdiff_t readSome(int fd, void* data, std::size_t size);
+// Maps size bytes of the open regular file fd for reading, its pages read in at once; null
+// where the system cannot (then read it). The mapping shows the file as it is on the disk:
+// a program that shortens the file meanwhile takes the bytes from under it, so only a short
+// run that reads the file once maps it. Undo with unmapFile.
+const char* mapFile(int fd, std::size_t size);
+void unmapFile(const char* data, std::size_t size);
 // Tells the system that a large buffer about to be filled is best backed by large pages, so
 // that filling it takes a few hundred page faults in place of tens of thousands. Only advice:
 // does nothing where the system has no such thing or the buffer is small.

@@ -239,6 +239,21 @@ void removeStaleTemporaries(const std::string& target) {
 
 std::ptrdiff_t readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
 
+const char* mapFile(int fd, std::size_t size) {
+    if (size == 0) return nullptr;
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE;
+#endif
+    void* data = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
+    if (data == MAP_FAILED) return nullptr;
+    return static_cast<const char*>(data);
+}
+
+void unmapFile(const char* data, std::size_t size) {
+    if (data) ::munmap(const_cast<char*>(data), size);
+}
+
 void adviseLargeBuffer(void* data, std::size_t size) {
 #ifdef MADV_HUGEPAGE
     // Only the whole large pages inside the buffer, which no other allocation shares.

@@ -218,6 +218,10 @@ std::ptrdiff_t readSome(int fd, void* data, std::size_t size) {
     return ::_read(fd, data, chunk);
 }
 
+// Windows reads: its mappings cannot be told apart from a failed read as simply.
+const char* mapFile(int, std::size_t) { return nullptr; }
+void unmapFile(const char*, std::size_t) {}
+
 void adviseLargeBuffer(void*, std::size_t) {}
 
 std::ptrdiff_t writeSome(int fd, const void* data, std::size_t size) {

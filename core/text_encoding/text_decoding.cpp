@@ -253,9 +253,13 @@ bool convertToUtf8(std::string_view bytes, std::string_view encoding, std::strin
     return charset::convertToUtf8(bytes, iconvName(encoding), out);
 }
 
-DecodedText decodeUnambiguous(std::string& bytes) {
+namespace {
+
+// decodeUnambiguous of a view: utf8From is set to where the text starts (after a mark) when
+// the bytes are UTF-8 as they are, which the result then does not hold; npos otherwise.
+DecodedText unambiguous(std::string_view view, std::size_t& utf8From) {
     DecodedText result;
-    const std::string_view view = bytes;
+    utf8From = std::string_view::npos;
     // The marks of UTF-32 first: the one of UTF-32LE starts like the one of UTF-16LE.
     if (view.starts_with(kUtf32LeMark) &&
         convertNamed(view.substr(kUtf32LeMark.size()), "UTF-32LE", result)) {
@@ -266,8 +270,8 @@ DecodedText decodeUnambiguous(std::string& bytes) {
         return result;
     }
     if (view.starts_with(kUtf8Mark) && isValidUtf8(view.substr(kUtf8Mark.size()))) {
-        bytes.erase(0, kUtf8Mark.size());
-        return success(std::move(bytes), "UTF-8");
+        utf8From = kUtf8Mark.size();
+        return result;
     }
     if (view.starts_with(kUtf16LeMark) &&
         convertNamed(view.substr(kUtf16LeMark.size()), "UTF-16LE", result)) {
@@ -280,7 +284,10 @@ DecodedText decodeUnambiguous(std::string& bytes) {
     // Zero bytes are valid UTF-8 but stand in no text file: a file that has some at its start
     // is looked at as UTF-16 first. Only the start is looked at, so that UTF-8 costs nothing.
     const bool zeroBytes = hasZeroByte(view.substr(0, 64));
-    if (!zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
+    if (!zeroBytes && isValidUtf8(view)) {
+        utf8From = 0;
+        return result;
+    }
     if (const std::string_view utf16 = utf16ByZeroBytes(view);
         !utf16.empty() && convertNamed(view, utf16, result)) {
         return result;
@@ -296,11 +303,23 @@ DecodedText decodeUnambiguous(std::string& bytes) {
         result.message = "The text is UTF-16 cut short: it ends in half a character";
         return result;
     }
-    if (zeroBytes && isValidUtf8(view)) return success(std::move(bytes), "UTF-8");
+    if (zeroBytes && isValidUtf8(view)) utf8From = 0;
     return result;
 }
 
+}  // namespace
+
+DecodedText decodeUnambiguous(std::string& bytes) {
+    std::size_t utf8From = 0;
+    DecodedText result = unambiguous(bytes, utf8From);
+    if (utf8From == std::string_view::npos) return result;
+    bytes.erase(0, utf8From);
+    return success(std::move(bytes), "UTF-8");
+}
+
 namespace {
+
+DecodedText decideByReading(std::string_view view, const std::vector<std::string>& declared);
 
 // decodeToUtf8, taking the bytes only when it succeeds.
 DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
@@ -324,7 +343,11 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
     }
     result = decodeUnambiguous(bytes);
     if (result.ok || result.problem != DecodeProblem::none) return result;
-    const std::string_view view = bytes;
+    return decideByReading(bytes, declared);
+}
+
+DecodedText decideByReading(std::string_view view, const std::vector<std::string>& declared) {
+    DecodedText result;
     // A text whose bytes name an encoding in ASCII is in no encoding of two or four bytes a
     // character, though almost any bytes convert from those.
     std::vector<std::string> preferred;
@@ -366,6 +389,17 @@ DecodedText decide(std::string& bytes, std::string_view forcedEncoding,
 }
 
 }  // namespace
+
+std::optional<DecodedText> decodeConvertedView(std::string_view bytes,
+                                               const std::vector<std::string>& declared) {
+    std::size_t utf8From = 0;
+    DecodedText result = unambiguous(bytes, utf8From);
+    if (utf8From != std::string_view::npos) return std::nullopt;
+    if (result.ok || result.problem != DecodeProblem::none) return result;
+    result = decideByReading(bytes, declared);
+    if (result.problem == DecodeProblem::undecided) return std::nullopt;
+    return result;
+}
 
 DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding,
                          const std::vector<std::string>& declared) {

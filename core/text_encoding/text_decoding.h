@@ -4,6 +4,7 @@
 // Used by the vCard opening and by the spreadsheet import of text tables.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,12 @@ struct DecodedText {
 // without byte-order mark is moved through unchanged.
 DecodedText decodeToUtf8(std::string bytes, std::string_view forcedEncoding = {},
                          const std::vector<std::string>& declared = {});
+
+// decodeToUtf8 of bytes without a named encoding, read from a view, for bytes that are not
+// UTF-8 as they are: its result, unless the bytes are UTF-8 (with or without mark) or their
+// encoding is undecided, whose results hold the bytes themselves (nothing then).
+std::optional<DecodedText> decodeConvertedView(std::string_view bytes,
+                                               const std::vector<std::string>& declared = {});
 
 // The steps that need no guess: a byte-order mark (UTF-8, UTF-16LE/BE, UTF-32LE/BE), valid
 // UTF-8, UTF-16 or UTF-32 without mark recognised by their zero bytes. ok false when none

@@ -668,6 +668,29 @@ std::string rewriteValuesAsUtf8(std::string_view text, std::string_view fileEnco
     return rewrittenAsUtf8(std::string(text), fileEncoding);
 }
 
+namespace {
+
+// The last steps of decodeVcardText, on its decoded text: the values rewritten as UTF-8.
+DecodedText finishedVcardText(DecodedText result) {
+    if (!result.ok) return result;
+    if (result.encoding == "UTF-8") {
+        bool other = false;
+        isValidUtf8NotingCharsets(result.text, other);
+        if (other) result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
+        return result;
+    }
+    if (!containsIgnoringCase(result.text, kMarker)) {
+        DecodedText wrong;
+        wrong.problem = DecodeProblem::wrongContent;
+        wrong.message = "The file is no vCard file or it is damaged";
+        return wrong;
+    }
+    result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
+    return result;
+}
+
+}  // namespace
+
 DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) {
     DecodedText result;
     if (!forcedEncoding.empty()) {
@@ -716,20 +739,20 @@ DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding) 
             result = decodeToUtf8(std::move(bytes), {}, declared);
         }
     }
-    if (!result.ok) return result;
-    if (result.encoding == "UTF-8") {
-        bool other = false;
-        isValidUtf8NotingCharsets(result.text, other);
-        if (other) result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
-        return result;
-    }
-    if (!containsIgnoringCase(result.text, kMarker)) {
-        DecodedText wrong;
-        wrong.problem = DecodeProblem::wrongContent;
-        wrong.message = "The file is no vCard file or it is damaged";
-        return wrong;
-    }
-    result.text = rewrittenAsUtf8(std::move(result.text), result.encoding);
+    return finishedVcardText(std::move(result));
+}
+
+std::optional<DecodedText> decodeVcardView(std::string_view bytes) {
+    std::optional<DecodedText> result;
+    // The steps of decodeVcardText, each of which gives nothing here where the text would be
+    // the bytes themselves or where they stand in the way of the ones after.
+    if (firstFaultIsALineBreak(bytes) || !containsIgnoringCase(bytes, kMarker)) return result;
+    const std::vector<std::string> declared = declaredCharsets(bytes);
+    if (severalCharsets(declared)) return result;
+    result = decodeConvertedView(bytes, declared);
+    if (!result || !result->ok) return std::nullopt;
+    result = finishedVcardText(std::move(*result));
+    if (!result->ok) return std::nullopt;
     return result;
 }
 

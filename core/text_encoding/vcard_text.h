@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ namespace qf {
 // no other character set comes back as the very bytes it was (without a byte-order mark).
 // Bytes that were converted but hold no "BEGIN:VCARD" fail with DecodeProblem::wrongContent.
 DecodedText decodeVcardText(std::string bytes, std::string_view forcedEncoding = {});
+
+// decodeVcardText of bytes it only reads (a mapped file), for bytes in another encoding than
+// UTF-8: the converted text. Nothing where decodeVcardText would give the bytes themselves,
+// ask for the encoding or fail, and for the rarer files it converts in pieces: read the file
+// then and decode it with decodeVcardText.
+std::optional<DecodedText> decodeVcardView(std::string_view bytes);
 
 // Whether text is valid UTF-8, checked in the same pass that looks for a CHARSET parameter
 // naming another character set (other tells whether one was found), so that a UTF-8 file is

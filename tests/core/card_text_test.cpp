@@ -60,6 +60,34 @@ TEST(CardTextTest, ViewingCardsReadAndEditAsCopies) {
     }
 }
 
+// A card whose text is its own (edited, or rewritten when read) shares it with its copies, as
+// an undo step or another thread takes them, without copying it; an edit of either side then
+// leaves the other's text as it was, whichever edits first and however often.
+TEST(CardTextTest, CopiesShareAnEditedTextUntilOneOfThemChangesIt) {
+    Svcard card{std::string("\nVERSION:3.0\nFN:Amy\nEND:VCARD\n")};
+    card.modifyNote("first");
+    const std::string edited = card.rawText();
+    Svcard copy = card;
+    EXPECT_EQ(copy.textView().data(), card.textView().data());
+
+    card.modifyNote("second");  // the original changes; the copy keeps the first note
+    EXPECT_EQ(copy.textView(), edited);
+    EXPECT_EQ(card.noteText(), "second");
+    const std::string second = card.rawText();
+
+    copy.modifyNote("third");  // the copy changes; the original keeps the second
+    copy.modifyName("Zoe");    // and again, now alone with its text
+    EXPECT_EQ(card.textView(), second);
+    EXPECT_EQ(copy.noteText(), "third");
+    EXPECT_EQ(copy.name1(), "Zoe");
+
+    // A copy that outlives its original keeps the text alive.
+    auto first = std::make_unique<Svcard>(card);
+    Svcard last = *first;
+    first.reset();
+    EXPECT_EQ(last.textView(), second);
+}
+
 TEST(CardTextTest, EveryEditOfAViewingCardLeavesTheFileAndItsNeighbours) {
     const std::vector<std::function<void(Svcard&)>> edits = {
         [](Svcard& card) { card.modifyName("Zoe Park"); },

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../support/temp_folder.h"
+#include "document/my_home_page_state.h"
+#include "document/save_text.h"
 #include "workbook_fixtures.h"
 
 namespace qf {
@@ -128,6 +131,86 @@ TEST_F(OpenContactsFile, AnUndecidedEncodingWaitsForTheChoice) {
     // Named at once, the encoding is not asked about; an encoding that does not fit fails.
     EXPECT_TRUE(openContactsFile(big5, "BIG5"));
     EXPECT_EQ(openContactsFile(big5, "NO-SUCH-ENCODING").problem, OpenProblem::unknownEncoding);
+}
+
+// A vCard file that opens without a question opens from its mapping, its text the one
+// openContactsFile gives (in UTF-8 the mapped bytes themselves, in another encoding their
+// conversion); every file that asks, fails or is no vCard is left to openContactsFile.
+TEST_F(OpenContactsFile, AMappedFileOpensAsTheReadOneDoes) {
+    for (const std::string& text :
+         {kVcard, "\xEF\xBB\xBF" + kVcard, "Notes in front\n" + kVcard + "BEGIN:VCARD\nFN:B"}) {
+        const std::string path = put("mapped.vcf", text);
+        std::optional<MappedContacts> mapped = mapContactsFile(path);
+        ASSERT_TRUE(mapped) << text;
+        EXPECT_EQ(mapped->text, openContactsFile(path).text);
+    }
+    // Every file of the encoding fixtures and the corpus: the same text, or none.
+    std::size_t converted = 0;
+    for (const char* folder : {"/encoding", "/corpus/vcf"}) {
+        for (const auto& entry :
+             fs::directory_iterator(std::string(QUILLFOLD_TEST_DATA_DIR) + folder)) {
+            const std::string path = entry.path().string();
+            const std::optional<MappedContacts> mapped = mapContactsFile(path);
+            if (!mapped) continue;
+            const OpenedContacts read = openContactsFile(path);
+            ASSERT_TRUE(read) << path;
+            EXPECT_EQ(mapped->text, read.text) << path;
+            const std::string name = entry.path().filename().string();
+            converted += name.find("utf") == std::string::npos &&
+                         (name.starts_with("big5") || name.starts_with("gbk") ||
+                          name.starts_with("sjis") || name.starts_with("cp125"));
+        }
+    }
+    EXPECT_GT(converted, 0U) << "no legacy file was converted from its mapping";
+
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        const char* encoding;
+    } cases[] = {
+        {"empty", "empty.vcf", "", ""},
+        {"no cards", "notes.vcf", "hello\n", ""},
+        {"an encoding named", "named.vcf", kVcard, "UTF-8"},
+        {"a CSV table", "people.csv", "Name,Mobile\nAnn,1\n", ""},
+        {"a workbook", "people.xlsx", xlsxSheet1({{std::string("Name")}, {std::string("Ann")}}),
+         ""},
+        {"several character sets declared", "several.vcf",
+         "BEGIN:VCARD\nN;CHARSET=BIG5:\xA4\xFD\nFN;CHARSET=KOI8-R:\xF0\nEND:VCARD\n", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(mapContactsFile(put(c.name, c.bytes), c.encoding)) << c.what;
+    }
+    // An undecided encoding is asked about, from the bytes the read keeps.
+    EXPECT_FALSE(mapContactsFile(std::string(QUILLFOLD_TEST_DATA_DIR) +
+                                 "/encoding/big5_short_undeclared.vcf"));
+    EXPECT_FALSE(mapContactsFile((folder_.path() / "missing.vcf").string()));
+    EXPECT_FALSE(mapContactsFile(folder_.path().string()));
+}
+
+// The cards of a mapped file keep the mapping: they read and save their text after
+// everything else that held it is gone.
+TEST_F(OpenContactsFile, TheCardsOfAMappedFileKeepItMapped) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "BEGIN:VCARD\nVERSION:3.0\nFN:Person " + std::to_string(i) + "\nEND:VCARD\n";
+    }
+    const std::string path = put("many.vcf", text);
+    MyHomePageState document;
+    {
+        std::optional<MappedContacts> mapped = mapContactsFile(path);
+        ASSERT_TRUE(mapped);
+        document.openText(std::move(mapped->owner), mapped->text, path);
+    }
+    fs::remove(path);
+    document.finishCards();
+    ASSERT_EQ(document.cards.size(), 3000U);
+    EXPECT_EQ(document.cards[2999]->name1(), "Person 2999");
+    EXPECT_EQ(buildOutputText(document.cards), buildOutputText([&] {
+                  MyHomePageState read;
+                  read.openText(text, "");
+                  return std::move(read.cards);
+              }()));
 }
 
 }  // namespace

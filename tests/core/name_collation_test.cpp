@@ -111,3 +111,50 @@ TEST(CardOrderFacts, HoldTheNameKeyAndGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of a key table after each step of a list's life (opened, cards added, renamed,
+// deleted) are those a plain list of strings would hold, also once set keys have made it
+// compact itself, and they order alike.
+TEST(KeyTable, HoldsWhatAListOfKeysWouldHold) {
+    KeyTable table;
+    std::vector<std::string> plain;
+    const auto same = [&](const char* step) {
+        ASSERT_EQ(table.size(), plain.size()) << step;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(table[i], plain[i]) << step << ", key " << i;
+        }
+        EXPECT_EQ(orderOfKeys(table), orderOfKeys(plain)) << step;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key = "key " + std::to_string((i * 7919) % 3001);
+        table.push_back(key);
+        plain.push_back(key);
+    }
+    same("opened");
+    table.insert(10, 3);
+    plain.insert(plain.begin() + 10, 3, std::string());
+    same("three added");
+    table.set(11, "a new name");
+    plain[11] = "a new name";
+    same("one renamed");
+    table.erase(0, 5);
+    plain.erase(plain.begin(), plain.begin() + 5);
+    same("five deleted");
+    // Renamed many times over: the old bytes outgrow the live ones and are dropped.
+    for (int round = 0; round < 40; ++round) {
+        for (std::size_t i = 0; i < plain.size(); i += 3) {
+            plain[i] = std::string(static_cast<std::size_t>(round % 5), 'z') + plain[i];
+            table.set(i, plain[i]);
+        }
+    }
+    same("renamed many times");
+    table.erase(0, table.size());
+    plain.clear();
+    same("all deleted");
+    table.push_back(std::string(KeyTable::kLongestKey + 10, 'x'));
+    EXPECT_EQ(table[0].size(), KeyTable::kLongestKey);
+}
+
+}  // namespace

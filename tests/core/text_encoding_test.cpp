@@ -1,9 +1,14 @@
 // Deciding the encoding of files and making vCard text UTF-8 before its cards are built.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +24,7 @@
 #include "l10n/l10n_testing.h"
 #include "log.h"
 #include "platform/file_io.h"
+#include "text_encoding/charset.h"
 #include "text_encoding/text_decoding.h"
 #include "text_encoding/utf8.h"
 #include "text_encoding/vcard_text.h"
@@ -399,6 +405,75 @@ TEST(ConvertToUtf8, LongTextsAndShiftedTextsComeOutWhole) {
         EXPECT_EQ(out, c.expected) << c.encoding;
     }
 }
+
+#if !defined(_WIN32)
+// The double-byte and single-byte encodings are converted through tables made from iconv's
+// answers, a line at a time: every character of each, among the characters the tables leave
+// to iconv (GB18030's four-byte ones, composed letters), converts as iconv converts the
+// whole text, and a text iconv refuses is refused.
+namespace tables {
+
+// iconv's conversion of all of bytes; nothing when it refuses them.
+std::optional<std::string> iconvWhole(std::string_view bytes, const char* encoding) {
+    iconv_t cd = iconv_open("UTF-8", encoding);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* at = out.data();
+    std::size_t outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &at, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST(ConvertToUtf8, TablesAgreeWithIconvOnEveryCharacter) {
+    for (const char* encoding : {"GB18030", "CP950", "BIG5", "CP949", "CP932", "EUC-JP",
+                                 "WINDOWS-1252", "KOI8-R", "CP1255", "CP1258", "ISO-8859-7"}) {
+        SCOPED_TRACE(encoding);
+        // Every byte and pair of bytes iconv takes alone, each on a line of a card.
+        std::string valid;
+        std::vector<std::string> refused;
+        for (unsigned a = 0x80; a < 0x100; ++a) {
+            for (unsigned b = 0; b < 0x101; ++b) {
+                std::string bytes(1, static_cast<char>(a));
+                if (b < 0x100) bytes += static_cast<char>(b);
+                if (b == '\n' || b == '\r') continue;
+                if (iconvWhole(bytes, encoding)) {
+                    valid += "NOTE:" + bytes + "x\r\n";
+                } else if (refused.size() < 40) {
+                    refused.push_back(bytes);
+                }
+            }
+        }
+        // GB18030's four-byte characters, within a line and at its end.
+        if (std::string_view(encoding) == "GB18030") {
+            valid += "FN:\x81\x30\x81\x30 a \x95\x32\x82\x36\xB0\xA1\n";
+            valid += "NOTE:\xB0\xA1\x84\x31\xA4\x39";
+        }
+        const std::optional<std::string> expected = iconvWhole(valid, encoding);
+        ASSERT_TRUE(expected);
+        std::string out;
+        ASSERT_TRUE(charset::convertToUtf8(valid, encoding, out));
+        EXPECT_EQ(out, *expected);
+        // A refused character anywhere refuses the text, and leaves out as it was.
+        for (const std::string& bad : refused) {
+            for (const std::string& text :
+                 {"N:a\n" + bad + "\nN:b\n", "N:a\nNOTE:" + bad, bad + "N:\xB0\xA1"}) {
+                if (iconvWhole(text, encoding)) continue;  // the byte after it completes it
+                out = "kept";
+                EXPECT_FALSE(charset::convertToUtf8(text, encoding, out)) << text;
+                EXPECT_EQ(out, "kept");
+            }
+        }
+    }
+}
+
+}  // namespace tables
+#endif
 
 namespace ranking {
 
