@@ -137,6 +137,9 @@ TEST_F(OpenContactsFile, AnUndecidedEncodingWaitsForTheChoice) {
 // openContactsFile gives (in UTF-8 the mapped bytes themselves, in another encoding their
 // conversion); every file that asks, fails or is no vCard is left to openContactsFile.
 TEST_F(OpenContactsFile, AMappedFileOpensAsTheReadOneDoes) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "files are read on Windows, never mapped";
+#endif
     for (const std::string& text :
          {kVcard, "\xEF\xBB\xBF" + kVcard, "Notes in front\n" + kVcard + "BEGIN:VCARD\nFN:B"}) {
         const std::string path = put("mapped.vcf", text);
@@ -191,6 +194,9 @@ TEST_F(OpenContactsFile, AMappedFileOpensAsTheReadOneDoes) {
 // The cards of a mapped file keep the mapping: they read and save their text after
 // everything else that held it is gone.
 TEST_F(OpenContactsFile, TheCardsOfAMappedFileKeepItMapped) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "files are read on Windows, never mapped";
+#endif
     std::string text;
     for (int i = 0; i < 3000; ++i) {
         text += "BEGIN:VCARD\nVERSION:3.0\nFN:Person " + std::to_string(i) + "\nEND:VCARD\n";
