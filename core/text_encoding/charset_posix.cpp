@@ -217,17 +217,61 @@ class Tables {
             }
         }
         if (held) return nullptr;
+        // A lead byte's row in one conversion: each pair written as lead, byte, line feed; a
+        // pair iconv refuses is passed over and the conversion goes on after it. False when
+        // iconv's answer cannot be read pair by pair (each pair is then asked alone).
+        const auto askRow = [&handle](unsigned char lead, Entry* row) {
+            constexpr std::size_t kPairs = 256;
+            unsigned char in[kPairs * 3];
+            for (std::size_t t = 0; t < kPairs; ++t) {
+                in[3 * t] = lead;
+                in[3 * t + 1] = static_cast<unsigned char>(t);
+                in[3 * t + 2] = '\n';
+            }
+            char out[kPairs * 16];
+            std::size_t pair = 0;
+            while (pair < kPairs) {
+                iconv(handle.cd, nullptr, nullptr, nullptr, nullptr);
+                char* from = reinterpret_cast<char*>(in + 3 * pair);
+                const std::size_t given = (kPairs - pair) * 3;
+                std::size_t left = given;
+                char* outAt = out;
+                std::size_t outLeft = sizeof out;
+                const std::size_t done = iconv(handle.cd, &from, &left, &outAt, &outLeft);
+                const int error = errno;
+                if ((given - left) % 3 != 0) return false;  // stopped inside a pair
+                const std::size_t converted = (given - left) / 3;
+                const char* at = out;
+                for (std::size_t k = 0; k < converted; ++k) {
+                    const auto* feed = static_cast<const char*>(
+                        std::memchr(at, '\n', static_cast<std::size_t>(outAt - at)));
+                    if (!feed || feed == at || feed - at > 4) return false;
+                    Entry& entry = row[pair + k];
+                    entry = Entry();
+                    entry.size = static_cast<std::uint8_t>(feed - at);
+                    std::memcpy(entry.bytes, at, entry.size);
+                    at = feed + 1;
+                }
+                if (at != outAt) return false;
+                pair += converted;
+                if (done != static_cast<std::size_t>(-1)) return pair == kPairs;
+                if (error != EILSEQ && error != EINVAL) return false;
+                row[pair++] = Entry();  // refused
+            }
+            return true;
+        };
         tables->pairs_.resize(leads.size() * 256);
         for (std::size_t k = 0; k < leads.size(); ++k) {
             tables->lead_[leads[k]] = static_cast<short>(k);
+            Entry* row = &tables->pairs_[k * 256];
+            const bool whole = askRow(leads[k], row);
             for (unsigned t = 0; t < 256; ++t) {
+                // The line feed is always asked alone: no character may run on over one.
+                if (whole && t != '\n') continue;
                 const unsigned char pair[2] = {leads[k], static_cast<unsigned char>(t)};
                 bool incomplete = false;
-                ask(pair, 2, tables->pairs_[k * 256 + t], incomplete);
-                // No character may run on over a line feed.
-                if (t == '\n' && (incomplete || tables->pairs_[k * 256 + t].size != 0)) {
-                    return nullptr;
-                }
+                ask(pair, 2, row[t], incomplete);
+                if (t == '\n' && (incomplete || row[t].size != 0)) return nullptr;
             }
         }
         if (held) return nullptr;
@@ -246,6 +290,10 @@ class Tables {
     bool asciiKept_ = true;
 };
 
+// Texts shorter than this go to iconv whole: making an encoding's tables takes some
+// milliseconds, more than iconv takes for such a text (the detector's samples, a short file).
+constexpr std::size_t kTablesFrom = std::size_t{256} << 10;
+
 }  // namespace
 
 bool knows(const std::string& encoding) { return IconvHandle(encoding).valid(); }
@@ -255,7 +303,7 @@ bool convertToUtf8(std::string_view bytes, const std::string& encoding, std::str
     if (!handle.valid()) return false;
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 2 + 16);
-    const Tables* tables = Tables::of(encoding);
+    const Tables* tables = bytes.size() >= kTablesFrom ? Tables::of(encoding) : nullptr;
     if (!(tables ? tables->convert(bytes, handle, text) : appendConverted(handle, bytes, text))) {
         return false;
     }

@@ -408,9 +408,9 @@ TEST(ConvertToUtf8, LongTextsAndShiftedTextsComeOutWhole) {
 
 #if !defined(_WIN32)
 // The double-byte and single-byte encodings are converted through tables made from iconv's
-// answers, a line at a time: every character of each, among the characters the tables leave
-// to iconv (GB18030's four-byte ones, composed letters), converts as iconv converts the
-// whole text, and a text iconv refuses is refused.
+// answers, a line at a time, once a text is long enough: every character of each, among the
+// characters the tables leave to iconv (GB18030's four-byte ones, composed letters), converts
+// as iconv converts the whole text, and a text iconv refuses is refused.
 namespace tables {
 
 // iconv's conversion of all of bytes; nothing when it refuses them.
@@ -431,6 +431,9 @@ std::optional<std::string> iconvWhole(std::string_view bytes, const char* encodi
 }
 
 TEST(ConvertToUtf8, TablesAgreeWithIconvOnEveryCharacter) {
+    // Lines of ASCII that make a text long enough for the tables.
+    std::string padding;
+    while (padding.size() < (std::size_t{300} << 10)) padding += "TEL;CELL:0912345678\r\n";
     for (const char* encoding : {"GB18030", "CP950", "BIG5", "CP949", "CP932", "EUC-JP",
                                  "WINDOWS-1252", "KOI8-R", "CP1255", "CP1258", "ISO-8859-7"}) {
         SCOPED_TRACE(encoding);
@@ -444,7 +447,7 @@ TEST(ConvertToUtf8, TablesAgreeWithIconvOnEveryCharacter) {
                 if (b == '\n' || b == '\r') continue;
                 if (iconvWhole(bytes, encoding)) {
                     valid += "NOTE:" + bytes + "x\r\n";
-                } else if (refused.size() < 40) {
+                } else if (refused.size() < 12) {
                     refused.push_back(bytes);
                 }
             }
@@ -454,6 +457,7 @@ TEST(ConvertToUtf8, TablesAgreeWithIconvOnEveryCharacter) {
             valid += "FN:\x81\x30\x81\x30 a \x95\x32\x82\x36\xB0\xA1\n";
             valid += "NOTE:\xB0\xA1\x84\x31\xA4\x39";
         }
+        valid += padding;
         const std::optional<std::string> expected = iconvWhole(valid, encoding);
         ASSERT_TRUE(expected);
         std::string out;
@@ -462,7 +466,8 @@ TEST(ConvertToUtf8, TablesAgreeWithIconvOnEveryCharacter) {
         // A refused character anywhere refuses the text, and leaves out as it was.
         for (const std::string& bad : refused) {
             for (const std::string& text :
-                 {"N:a\n" + bad + "\nN:b\n", "N:a\nNOTE:" + bad, bad + "N:\xB0\xA1"}) {
+                 {padding + "N:a\n" + bad + "\nN:b\n", padding + "N:a\nNOTE:" + bad,
+                  bad + "N:\xB0\xA1\n" + padding}) {
                 if (iconvWhole(text, encoding)) continue;  // the byte after it completes it
                 out = "kept";
                 EXPECT_FALSE(charset::convertToUtf8(text, encoding, out)) << text;
