@@ -44,6 +44,10 @@ qf_root_up() {
     qf_mount -t tmpfs -o "size=$qf_root_tmpfs,mode=755" tmpfs "$qf_root"
   fi
   tar -C "$qf_root" -xf "$qf_root_tarball"
+  # The tarball's "." is the folder debootstrap made with mktemp (0700): unpacking gives that
+  # mode to the root's "/", which then only root may enter (apt's _apt user and the tests that
+  # act as another user could not). "/" is 0755 on any system.
+  chmod 755 "$qf_root"
   cp /etc/resolv.conf "$qf_root/etc/resolv.conf"
   local mirror
   mirror="$(qf_mirror)"
