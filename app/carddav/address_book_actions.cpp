@@ -384,18 +384,54 @@ void AddressBookActions::useBook(std::shared_ptr<Attempt> attempt, const Address
 }
 
 void AddressBookActions::remember(const Attempt& attempt) {
+    if (settings_) settings_->setValue(kBookKey, attempt.book.url.toString(QUrl::RemoveUserInfo));
+    rememberLogin(attempt.login, attempt.address, attempt.password);
+}
+
+void AddressBookActions::rememberLogin(const AddressBookLogin& login, const QUrl& address,
+                                       const QString& password) {
     if (settings_) {
-        settings_->setValue(kServerKey, attempt.login.server);
-        settings_->setValue(kUserKey, attempt.login.user);
-        settings_->setValue(kRememberKey, attempt.login.remember);
-        settings_->setValue(kBookKey, attempt.book.url.toString(QUrl::RemoveUserInfo));
+        settings_->setValue(kServerKey, login.server);
+        settings_->setValue(kUserKey, login.user);
+        settings_->setValue(kRememberKey, login.remember);
     }
     if (!secrets_) return;
-    const QString key = addressBookSecretKey(attempt.login.user, attempt.address);
-    if (attempt.login.remember && !attempt.password.isEmpty())
-        secrets_->write(key, attempt.password);
-    else if (!attempt.login.remember)
+    const QString key = addressBookSecretKey(login.user, address);
+    if (login.remember && !password.isEmpty())
+        secrets_->write(key, password);
+    else if (!login.remember)
         secrets_->remove(key);
+}
+
+bool AddressBookActions::signInAgain(const Problem& problem, std::function<void()> retry,
+                                     std::function<void()> cancelled) {
+    if (!session_ || !loginRefused(problem)) return false;
+    const S& s = textsOf(window_);
+    auto* dialog = new AddressBookLoginDialog(sessionLogin_, QString(), window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(qs(s.carddav_sign_in_title(session_->title().toStdString())));
+    dialog->keepAddress(qs(s.carddav_sign_in()));
+    dialog->askAgain(addressBookProblemText(s, problem));
+    AddressBookSession* session = session_.get();
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog, session, retry = std::move(retry),
+             cancelled = std::move(cancelled)](int result) {
+                // Another document came meanwhile: there is nothing to sign in to.
+                if (result != QDialog::Accepted || session_.get() != session) {
+                    cancelled();
+                    return;
+                }
+                sessionLogin_.user = dialog->login().user;
+                sessionLogin_.remember = dialog->login().remember;
+                const QString password = dialog->password();
+                session->client().session().setLogin(
+                    sessionLogin_.user,
+                    password.isEmpty() ? std::nullopt : std::optional<QString>(password));
+                rememberLogin(sessionLogin_, sessionAddress_, password);
+                retry();
+            });
+    dialog->open();
+    return true;
 }
 
 void AddressBookActions::load(std::shared_ptr<Attempt> attempt) {
@@ -442,6 +478,8 @@ void AddressBookActions::load(std::shared_ptr<Attempt> attempt) {
             attempt->session->setBook(loaded.book);
         attempt->session->adopt(actions.document_.state(), loaded.cards, loaded.syncToken);
         actions.session_ = std::move(attempt->session);
+        actions.sessionLogin_ = attempt->login;
+        actions.sessionAddress_ = attempt->address;
         actions.clearRefusals();
         actions.remember(*attempt);
         actions.retireAttempt();
@@ -552,7 +590,6 @@ void AddressBookActions::saved(std::vector<AddressBookSession::PlannedChange> pl
     const Problem problem = result.problem;
     resendAfterConflicts_ = false;
     resolveConflicts([this, problem] {
-        const S& texts = textsOf(window_);
         if (resendAfterConflicts_ && !problem.failed()) {
             // The user's choices build on the server's versions now: they go at once.
             resendAfterConflicts_ = false;
@@ -562,20 +599,34 @@ void AddressBookActions::saved(std::vector<AddressBookSession::PlannedChange> pl
         }
         settleCleanState();
         const bool allStored = !session_->hasChanges(document_.state());
-        if (problem.failed() && problem.kind != Failure::cancelled) {
-            log::write(describe(problem).toStdString());
-            QString text = addressBookProblemText(texts, problem);
-            if (!notSaved_.isEmpty())
-                text += u' ' + qs(texts.carddav_not_saved(notSaved_.join(u"; ").toStdString()));
-            showError(text);
-        } else if (!notSaved_.isEmpty()) {
-            showError(qs(texts.carddav_not_saved(notSaved_.join(u"; ").toStdString())));
-        } else if (allStored) {
-            showNotice(qs(texts.carddav_saved()));
-        }
-        end();
-        emit saveFinished(allStored);
+        // A refused login is asked again and the save runs once more with the new one; Cancel
+        // ends the save as the failure would have.
+        const bool asked = signInAgain(
+            problem,
+            [this] {
+                end();
+                save();
+            },
+            [this, problem, allStored] { finishSave(problem, allStored); });
+        if (!asked) finishSave(problem, allStored);
     });
+}
+
+void AddressBookActions::finishSave(const Problem& problem, bool allStored) {
+    const S& texts = textsOf(window_);
+    if (problem.failed() && problem.kind != Failure::cancelled) {
+        log::write(describe(problem).toStdString());
+        QString text = addressBookProblemText(texts, problem);
+        if (!notSaved_.isEmpty())
+            text += u' ' + qs(texts.carddav_not_saved(notSaved_.join(u"; ").toStdString()));
+        showError(text);
+    } else if (!notSaved_.isEmpty()) {
+        showError(qs(texts.carddav_not_saved(notSaved_.join(u"; ").toStdString())));
+    } else if (allStored) {
+        showNotice(qs(texts.carddav_saved()));
+    }
+    end();
+    emit saveFinished(allStored);
 }
 
 bool AddressBookActions::saveAndWait() {
@@ -725,12 +776,24 @@ void AddressBookActions::refreshWhenIdle() {
 void AddressBookActions::refreshed(RefreshResult result, bool asked) {
     const S& s = textsOf(window_);
     if (result.problem.failed()) {
-        if (result.problem.kind != Failure::cancelled) {
-            log::write(describe(result.problem).toStdString());
-            if (asked) showError(addressBookProblemText(s, result.problem));
-        }
-        end();
-        emit refreshFinished();
+        const auto finish = [this, problem = result.problem, asked] {
+            if (problem.kind != Failure::cancelled) {
+                log::write(describe(problem).toStdString());
+                if (asked) showError(addressBookProblemText(textsOf(window_), problem));
+            }
+            end();
+            emit refreshFinished();
+        };
+        // A refresh the user asked for asks for a refused login again and runs once more;
+        // one of the window's own only notes it.
+        const bool signIn = asked && signInAgain(
+                                         result.problem,
+                                         [this] {
+                                             end();
+                                             refresh(true);
+                                         },
+                                         finish);
+        if (!signIn) finish();
         return;
     }
     AddressBookSession& session = *session_;

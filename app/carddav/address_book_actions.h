@@ -116,10 +116,20 @@ class AddressBookActions : public QObject {
     void load(std::shared_ptr<Attempt> attempt);
     void upload(std::shared_ptr<Attempt> attempt);
     void remember(const Attempt& attempt);
+    // The server, the user name and the Remember tick in the settings; the password in the
+    // secret store when it is to be remembered, else none there.
+    void rememberLogin(const AddressBookLogin& login, const QUrl& address, const QString& password);
+    // A refused login while saving to or refreshing the open book: asks for it again over the
+    // window, the address kept. retry runs with the new login; Cancel calls cancelled. False
+    // (and nothing asked) for any other problem.
+    bool signInAgain(const carddav::Problem& problem, std::function<void()> retry,
+                     std::function<void()> cancelled);
     // Asks yes or no over the window; answered calls back with the answer.
     void ask(const QString& text, std::function<void(bool)> answered);
 
     void saved(std::vector<AddressBookSession::PlannedChange> planned, carddav::SaveResult result);
+    // Says how the save ended and lets the next operation begin.
+    void finishSave(const carddav::Problem& problem, bool allStored);
     void refreshed(carddav::RefreshResult result, bool asked);
     // Shows the conflicts one after another, then calls done.
     void resolveConflicts(std::function<void()> done);
@@ -147,6 +157,9 @@ class AddressBookActions : public QObject {
     QSettings* settings_ = nullptr;
     std::unique_ptr<SecretStore> secrets_;
     std::unique_ptr<AddressBookSession> session_;
+    // The login the open book was reached with, and the address it was typed as.
+    AddressBookLogin sessionLogin_;
+    QUrl sessionAddress_;
     std::shared_ptr<Attempt> attempt_;
     bool busy_ = false;
     bool replacing_ = false;

@@ -44,9 +44,9 @@ AddressBookLoginDialog::AddressBookLoginDialog(const AddressBookLogin& remembere
     remember_->setObjectName(QStringLiteral("carddavRemember"));
     remember_->setChecked(remembered.remember);
 
-    auto* hint = new QLabel(qs(s.carddav_open_hint()), this);
-    hint->setObjectName(QStringLiteral("carddavOpenHint"));
-    hint->setWordWrap(true);
+    hint_ = new QLabel(qs(s.carddav_open_hint()), this);
+    hint_->setObjectName(QStringLiteral("carddavOpenHint"));
+    hint_->setWordWrap(true);
 
     // Why the login is asked again: hidden until the server refused one.
     problemRow_ = new QWidget(this);
@@ -69,7 +69,7 @@ AddressBookLoginDialog::AddressBookLoginDialog(const AddressBookLogin& remembere
 
     auto* form = new QFormLayout;
     form->addRow(qs(s.carddav_server()), server_);
-    form->addRow(QString(), hint);
+    form->addRow(QString(), hint_);
     form->addRow(qs(s.carddav_user()), user_);
     form->addRow(qs(s.carddav_password()), password_);
     form->addRow(QString(), remember_);
@@ -111,6 +111,13 @@ void AddressBookLoginDialog::askAgain(const QString& problem) {
     problemRow_->show();
     password_->clear();
     password_->setFocus();
+}
+
+void AddressBookLoginDialog::keepAddress(const QString& acceptText) {
+    server_->setReadOnly(true);
+    // What to type there no longer matters.
+    hint_->hide();
+    open_->setText(acceptText);
 }
 
 }  // namespace qf

@@ -33,6 +33,9 @@ class AddressBookLoginDialog : public QDialog {
     // The server refused the login given before: says why above the fields, and takes the
     // password again (emptied, with the typing), keeping the address and the user name.
     void askAgain(const QString& problem);
+    // For the book already open: the address is shown but not changed, and the button that
+    // sends the login says acceptText.
+    void keepAddress(const QString& acceptText);
 
   private:
     QLineEdit* server_ = nullptr;
@@ -42,6 +45,7 @@ class AddressBookLoginDialog : public QDialog {
     QWidget* problemRow_ = nullptr;
     QLabel* problem_ = nullptr;
     QPushButton* open_ = nullptr;
+    QLabel* hint_ = nullptr;
 };
 
 }  // namespace qf

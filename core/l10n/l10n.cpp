@@ -149,6 +149,10 @@ std::string S::carddav_saving(std::string_view book) const {
     return fill(text("carddav_saving", "Saving to “{book}”…"), {{"book", book}});
 }
 std::string S::carddav_server() const { return text("carddav_server", "Server address"); }
+std::string S::carddav_sign_in() const { return text("carddav_sign_in", "Sign In"); }
+std::string S::carddav_sign_in_title(std::string_view book) const {
+    return fill(text("carddav_sign_in_title", "Sign in to “{book}”"), {{"book", book}});
+}
 std::string S::carddav_take_theirs() const {
     return text("carddav_take_theirs", "Take the server's");
 }

@@ -61,6 +61,8 @@ class S {
     // {book} in the text stands for the values given.
     std::string carddav_saving(std::string_view book) const;
     std::string carddav_server() const;
+    std::string carddav_sign_in() const;
+    std::string carddav_sign_in_title(std::string_view book) const;
     std::string carddav_take_theirs() const;
     std::string carddav_theirs() const;
     std::string carddav_timeout() const;

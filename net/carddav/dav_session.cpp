@@ -223,6 +223,13 @@ void DavSession::start(std::shared_ptr<Request> request) {
                      [this, request] { finished(request); });
 }
 
+void DavSession::setLogin(const QString& user, std::optional<QString> password) {
+    connection_.user = user;
+    password_ = std::move(password);
+    passwordAsked_ = true;
+    manager_->clearAccessCache();
+}
+
 void DavSession::authenticate(QNetworkReply* reply, QAuthenticator* authenticator) {
     std::shared_ptr<Request> request;
     for (const std::shared_ptr<Request>& candidate : std::as_const(inFlight_)) {

@@ -92,6 +92,11 @@ class DavSession {
     // Aborts every request in flight; each one's done gets a cancelled problem.
     void cancel();
 
+    // Another login for the requests from now on, after the server refused the one before:
+    // the password is not asked for again (none: no password), and what the network layer
+    // remembers of the old login is forgotten.
+    void setLogin(const QString& user, std::optional<QString> password);
+
     // The requests sent so far (redirects and repeats after a login challenge not counted
     // apart), for the benchmarks.
     int requestCount() const { return requests_; }

@@ -2,8 +2,9 @@
 // the login, editing, adding and deleting cards and saving them back (read from the server's
 // storage), a second client's change met by the side-by-side choice, a refresh bringing in
 // another client's additions, changes and deletions, a card the server refuses, a wrong
-// password asked again, a server that stops in the middle of a save, a certificate the system
-// does not trust, and plain http:// to another machine.
+// password asked again (at the opening, and at a save or refresh of the open book), a server
+// that stops in the middle of a save, a certificate the system does not trust, and plain
+// http:// to another machine.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslSocket>
@@ -442,6 +444,76 @@ class AddressBookWindowTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
             QCOMPARE(names(), std::vector<std::string>{"Card 0"});
             QVERIFY(actions()->session());
+        }
+    }
+
+    // The password changed on the server while the book was open: a save, and a refresh the
+    // user asked for, ask for the login again (the address shown but kept), Cancel says why and
+    // leaves the document as it was, and the new password runs the step.
+    void aLoginRefusedWhileTheBookIsOpenIsAskedAgain_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("save") << true;
+        QTest::newRow("refresh") << false;
+    }
+    void aLoginRefusedWhileTheBookIsOpenIsAskedAgain() {
+        QFETCH(bool, saving);
+        const QUrl book = bookWith(*server, 2);
+        open(book);
+        QVERIFY(actions()->session());
+        const S& s = textsOf(f.page);
+        if (saving) {
+            rename("Card 0", QStringLiteral("Renamed"));
+        } else {
+            QVERIFY(rawRequest("PUT", book.resolved(QUrl(QStringLiteral("c9.vcf"))),
+                               vcard("c9", "Added"), {{"If-None-Match", "*"}})
+                        .status == 201);
+        }
+        server->setPassword("alice", "changed");
+        const auto restore = qScopeGuard([this] { server->setPassword("alice", "secret"); });
+        for (const bool thenRight : {false, true}) {
+            f.page->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.page->window()));
+            f.key(saving ? Qt::Key_S : Qt::Key_F5, saving ? Qt::ControlModifier : Qt::NoModifier);
+            QVERIFY(actions()->isBusy());
+            QTRY_VERIFY2_WITH_TIMEOUT(shownLogin(), qPrintable(lastNotice()), 15000);
+            QDialog* again = shownLogin();
+            QCOMPARE(again->windowTitle(), QString::fromStdString(s.carddav_sign_in_title(
+                                               actions()->documentName().toStdString())));
+            QCOMPARE(again->findChild<QLabel*>(QStringLiteral("carddavLoginProblem"))->text(),
+                     QString::fromStdString(s.carddav_wrong_password()));
+            auto* address = again->findChild<QLineEdit*>(QStringLiteral("carddavServer"));
+            QCOMPARE(address->text(), book.toString());
+            QVERIFY(address->isReadOnly());
+            QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("carddavUser"))->text(),
+                     QStringLiteral("alice"));
+            auto* password = again->findChild<QLineEdit*>(QStringLiteral("carddavPassword"));
+            QVERIFY(password->text().isEmpty());
+            QCOMPARE(again->focusWidget(), password);
+            auto* signIn = again->findChild<QPushButton*>(QStringLiteral("carddavOpenButton"));
+            QCOMPARE(signIn->text(), QString::fromStdString(s.carddav_sign_in()));
+            QVERIFY(actions()->isBusy());
+            if (!thenRight) {
+                again->reject();
+                QTRY_VERIFY(!actions()->isBusy());
+                QCOMPARE(lastNotice(), QString::fromStdString(s.carddav_wrong_password()));
+                if (saving) {
+                    QVERIFY(modified());
+                    QVERIFY(stored("c0.vcf").find("Renamed") == std::string::npos);
+                } else {
+                    QCOMPARE(rowOf("Added"), -1);
+                }
+                continue;
+            }
+            QTest::keyClicks(password, QStringLiteral("changed"));
+            QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+            QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+            QVERIFY(!shownLogin());
+            if (saving) {
+                QVERIFY2(!modified(), qPrintable(lastNotice()));
+                QVERIFY(stored("c0.vcf").find("FN:Renamed") != std::string::npos);
+            } else {
+                QVERIFY(rowOf("Added") >= 0);
+            }
         }
     }
 

@@ -75,6 +75,8 @@ const std::vector<Texts> kCatalogue = {
     {"carddav_saved", "Saved to the address book.", "已保存到通讯录。", "已儲存到通訊錄。"},
     {"carddav_saving", "Saving to “{book}”…", "正在保存到“{book}”…", "正在儲存到「{book}」…"},
     {"carddav_server", "Server address", "服务器地址", "伺服器位址"},
+    {"carddav_sign_in", "Sign In", "登录", "登入"},
+    {"carddav_sign_in_title", "Sign in to “{book}”", "登录到“{book}”", "登入到「{book}」"},
     {"carddav_take_theirs", "Take the server's", "采用服务器的", "採用伺服器的"},
     {"carddav_theirs", "On the server", "服务器上的版本", "伺服器上的版本"},
     {"carddav_timeout", "The server did not answer in time.", "服务器没有及时回应。",
@@ -391,6 +393,7 @@ const std::map<std::string, Accessor> kAccessors = {
     {"carddav_remember", &S::carddav_remember},
     {"carddav_saved", &S::carddav_saved},
     {"carddav_server", &S::carddav_server},
+    {"carddav_sign_in", &S::carddav_sign_in},
     {"carddav_take_theirs", &S::carddav_take_theirs},
     {"carddav_theirs", &S::carddav_theirs},
     {"carddav_timeout", &S::carddav_timeout},
@@ -745,18 +748,21 @@ TEST_F(L10nTest, AddressBookTextsFillTheirValuesInEveryLanguage) {
         const char* progress;
         const char* redirected;
         const char* untrusted;
+        const char* signIn;
     };
     const Case cases[] = {
         {kEn, "Loading “Shop”…", "250 of 1000 contacts",
          "The server sent the request on to another server: https://b/",
          "The server's certificate is not trusted. Its SHA-256 fingerprint is AB:CD. Trust it for "
-         "this server?"},
+         "this server?",
+         "Sign in to “Shop”"},
         {kZhCN, "正在加载“Shop”…", "已加载 250 个联系人，共 1000 个",
          "服务器把请求转到了另一台服务器：https://b/",
-         "服务器的证书不受信任。它的 SHA-256 指纹是 AB:CD。要为此服务器信任它吗？"},
+         "服务器的证书不受信任。它的 SHA-256 指纹是 AB:CD。要为此服务器信任它吗？", "登录到“Shop”"},
         {kZhTW, "正在載入「Shop」…", "已載入 250 筆聯絡人，共 1000 筆",
          "伺服器把要求轉到了另一台伺服器：https://b/",
-         "伺服器的憑證不受信任。它的 SHA-256 指紋是 AB:CD。要為此伺服器信任它嗎？"},
+         "伺服器的憑證不受信任。它的 SHA-256 指紋是 AB:CD。要為此伺服器信任它嗎？",
+         "登入到「Shop」"},
     };
     for (const Case& c : cases) {
         const S s = S::load(c.locale);
@@ -764,6 +770,7 @@ TEST_F(L10nTest, AddressBookTextsFillTheirValuesInEveryLanguage) {
         EXPECT_EQ(s.carddav_progress(250, 1000), c.progress);
         EXPECT_EQ(s.carddav_redirected("https://b/"), c.redirected);
         EXPECT_EQ(s.carddav_untrusted("AB:CD"), c.untrusted);
+        EXPECT_EQ(s.carddav_sign_in_title("Shop"), c.signIn);
     }
 }
 

@@ -45,6 +45,8 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_saved", "Saved to the address book."},
         {"carddav_saving", "Saving to “{book}”…"},
         {"carddav_server", "Server address"},
+        {"carddav_sign_in", "Sign In"},
+        {"carddav_sign_in_title", "Sign in to “{book}”"},
         {"carddav_take_theirs", "Take the server's"},
         {"carddav_theirs", "On the server"},
         {"carddav_timeout", "The server did not answer in time."},

@@ -42,6 +42,8 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_saved", "已保存到通讯录。"},
         {"carddav_saving", "正在保存到“{book}”…"},
         {"carddav_server", "服务器地址"},
+        {"carddav_sign_in", "登录"},
+        {"carddav_sign_in_title", "登录到“{book}”"},
         {"carddav_take_theirs", "采用服务器的"},
         {"carddav_theirs", "服务器上的版本"},
         {"carddav_timeout", "服务器没有及时回应。"},

@@ -42,6 +42,8 @@ Messages MessageLookup::_notInlinedMessages() {
         {"carddav_saved", "已儲存到通訊錄。"},
         {"carddav_saving", "正在儲存到「{book}」…"},
         {"carddav_server", "伺服器位址"},
+        {"carddav_sign_in", "登入"},
+        {"carddav_sign_in_title", "登入到「{book}」"},
         {"carddav_take_theirs", "採用伺服器的"},
         {"carddav_theirs", "伺服器上的版本"},
         {"carddav_timeout", "伺服器沒有及時回應。"},

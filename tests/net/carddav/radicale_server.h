@@ -33,7 +33,7 @@ class RadicaleServer {
   public:
     RadicaleServer() : folder_("quillfold-radicale") {
         namespace fs = std::filesystem;
-        std::ofstream(folder_.path() / "users") << "alice:secret\nbob:hunter2\n";
+        writeUsers();
         storage_ = folder_.path() / "storage";
         if (fs::is_directory("/dev/shm")) {
             storage_ = fs::path("/dev/shm") / folder_.path().filename();
@@ -124,6 +124,13 @@ class RadicaleServer {
         std::ofstream(folderOf(user, book) / name, std::ios::binary) << text;
     }
 
+    // The user's password from now on, as when it is changed on the server (it reads the
+    // file at every login).
+    void setPassword(const std::string& user, const std::string& password) {
+        (user == "alice" ? alice_ : bob_) = password;
+        writeUsers();
+    }
+
     // The card's text in the storage; none when it is not there.
     std::optional<std::string> storedCard(const std::string& user, const std::string& book,
                                           const std::string& name) const {
@@ -133,6 +140,10 @@ class RadicaleServer {
     }
 
   private:
+    void writeUsers() const {
+        std::ofstream(folder_.path() / "users") << "alice:" << alice_ << "\nbob:" << bob_ << "\n";
+    }
+
     std::string tlsConfig() const {
         if (certificate_.empty()) return {};
         return "\nssl = True\ncertificate = " + certificate_.string() + "\nkey = " + key_.string();
@@ -145,6 +156,8 @@ class RadicaleServer {
     }
 
     TempFolder folder_;
+    std::string alice_ = "secret";
+    std::string bob_ = "hunter2";
     std::filesystem::path storage_;
     bool ownStorage_ = false;
     quint16 port_ = 0;
