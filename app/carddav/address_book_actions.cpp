@@ -188,8 +188,10 @@ void AddressBookActions::closeProgress() {
     progress_ = nullptr;
 }
 
-void AddressBookActions::ask(const QString& text, std::function<void(bool)> answered) {
-    auto* box = new QMessageBox(QMessageBox::Question, qs(textsOf(window_).carddav_open()), text,
+void AddressBookActions::ask(const QString& text, std::function<void(bool)> answered,
+                             const QString& title) {
+    auto* box = new QMessageBox(QMessageBox::Question,
+                                title.isEmpty() ? qs(textsOf(window_).carddav_open()) : title, text,
                                 QMessageBox::Yes | QMessageBox::No, window_);
     box->setObjectName(QStringLiteral("carddavQuestion"));
     box->setDefaultButton(QMessageBox::No);
@@ -403,22 +405,43 @@ void AddressBookActions::rememberLogin(const AddressBookLogin& login, const QUrl
         secrets_->remove(key);
 }
 
-bool AddressBookActions::signInAgain(const Problem& problem, std::function<void()> retry,
-                                     std::function<void()> cancelled) {
-    if (!session_ || !loginRefused(problem)) return false;
+bool AddressBookActions::askAgain(const Problem& problem, std::function<void()> retry,
+                                  std::function<void(bool)> cancelled) {
+    if (!session_) return false;
     const S& s = textsOf(window_);
+    AddressBookSession* session = session_.get();
+    if (problem.kind == Failure::untrustedCertificate && !problem.fingerprint.isEmpty()) {
+        ask(
+            qs(s.carddav_untrusted(problem.fingerprint.toStdString())),
+            [this, session, fingerprint = problem.fingerprint, retry = std::move(retry),
+             cancelled = std::move(cancelled)](bool yes) {
+                if (!yes || session_.get() != session) {
+                    cancelled(false);
+                    return;
+                }
+                DavSession& connection = session->client().session();
+                connection.trust(fingerprint);
+                // The answer is remembered for this server, as at the opening.
+                if (settings_)
+                    settings_->setValue(trustKey(sessionAddress_),
+                                        connection.connection().trustedCertificates);
+                retry();
+            },
+            session->title());
+        return true;
+    }
+    if (!loginRefused(problem)) return false;
     auto* dialog = new AddressBookLoginDialog(sessionLogin_, QString(), window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(qs(s.carddav_sign_in_title(session_->title().toStdString())));
     dialog->keepAddress(qs(s.carddav_sign_in()));
     dialog->askAgain(addressBookProblemText(s, problem));
-    AddressBookSession* session = session_.get();
     connect(dialog, &QDialog::finished, this,
             [this, dialog, session, retry = std::move(retry),
              cancelled = std::move(cancelled)](int result) {
                 // Another document came meanwhile: there is nothing to sign in to.
                 if (result != QDialog::Accepted || session_.get() != session) {
-                    cancelled();
+                    cancelled(true);
                     return;
                 }
                 sessionLogin_.user = dialog->login().user;
@@ -599,15 +622,20 @@ void AddressBookActions::saved(std::vector<AddressBookSession::PlannedChange> pl
         }
         settleCleanState();
         const bool allStored = !session_->hasChanges(document_.state());
-        // A refused login is asked again and the save runs once more with the new one; Cancel
-        // ends the save as the failure would have.
-        const bool asked = signInAgain(
+        // A refused login or a new certificate is asked about, and the save runs once more
+        // with the answer; Cancel ends the save as the failure would have, and No to the
+        // certificate ends it without a word.
+        const bool asked = askAgain(
             problem,
             [this] {
                 end();
                 save();
             },
-            [this, problem, allStored] { finishSave(problem, allStored); });
+            [this, problem, allStored](bool sayWhy) {
+                Problem said = problem;
+                if (!sayWhy) said.kind = Failure::cancelled;
+                finishSave(said, allStored);
+            });
         if (!asked) finishSave(problem, allStored);
     });
 }
@@ -776,24 +804,24 @@ void AddressBookActions::refreshWhenIdle() {
 void AddressBookActions::refreshed(RefreshResult result, bool asked) {
     const S& s = textsOf(window_);
     if (result.problem.failed()) {
-        const auto finish = [this, problem = result.problem, asked] {
+        const auto finish = [this, problem = result.problem, asked](bool sayWhy) {
             if (problem.kind != Failure::cancelled) {
                 log::write(describe(problem).toStdString());
-                if (asked) showError(addressBookProblemText(textsOf(window_), problem));
+                if (asked && sayWhy) showError(addressBookProblemText(textsOf(window_), problem));
             }
             end();
             emit refreshFinished();
         };
-        // A refresh the user asked for asks for a refused login again and runs once more;
-        // one of the window's own only notes it.
-        const bool signIn = asked && signInAgain(
+        // A refresh the user asked for asks about a refused login or a new certificate and
+        // runs once more; one of the window's own only notes it.
+        const bool signIn = asked && askAgain(
                                          result.problem,
                                          [this] {
                                              end();
                                              refresh(true);
                                          },
                                          finish);
-        if (!signIn) finish();
+        if (!signIn) finish(true);
         return;
     }
     AddressBookSession& session = *session_;

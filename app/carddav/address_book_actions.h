@@ -119,13 +119,16 @@ class AddressBookActions : public QObject {
     // The server, the user name and the Remember tick in the settings; the password in the
     // secret store when it is to be remembered, else none there.
     void rememberLogin(const AddressBookLogin& login, const QUrl& address, const QString& password);
-    // A refused login while saving to or refreshing the open book: asks for it again over the
-    // window, the address kept. retry runs with the new login; Cancel calls cancelled. False
-    // (and nothing asked) for any other problem.
-    bool signInAgain(const carddav::Problem& problem, std::function<void()> retry,
-                     std::function<void()> cancelled);
-    // Asks yes or no over the window; answered calls back with the answer.
-    void ask(const QString& text, std::function<void(bool)> answered);
+    // A refused login or a certificate not trusted yet (the server's changed) while saving to
+    // or refreshing the open book: asks for the login again over the window, the address
+    // kept, or whether to trust the certificate. retry runs with the answer; Cancel calls
+    // cancelled(true), for the failure to be said, No to the certificate cancelled(false), as
+    // the user knows why. False (and nothing asked) for any other problem.
+    bool askAgain(const carddav::Problem& problem, std::function<void()> retry,
+                  std::function<void(bool sayWhy)> cancelled);
+    // Asks yes or no over the window; answered calls back with the answer. The title is
+    // "Open address book…" unless given.
+    void ask(const QString& text, std::function<void(bool)> answered, const QString& title = {});
 
     void saved(std::vector<AddressBookSession::PlannedChange> planned, carddav::SaveResult result);
     // Says how the save ended and lets the next operation begin.

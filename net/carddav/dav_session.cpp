@@ -230,6 +230,11 @@ void DavSession::setLogin(const QString& user, std::optional<QString> password) 
     manager_->clearAccessCache();
 }
 
+void DavSession::trust(const QString& fingerprint) {
+    if (!connection_.trustedCertificates.contains(fingerprint, Qt::CaseInsensitive))
+        connection_.trustedCertificates << fingerprint;
+}
+
 void DavSession::authenticate(QNetworkReply* reply, QAuthenticator* authenticator) {
     std::shared_ptr<Request> request;
     for (const std::shared_ptr<Request>& candidate : std::as_const(inFlight_)) {

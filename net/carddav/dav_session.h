@@ -96,6 +96,8 @@ class DavSession {
     // the password is not asked for again (none: no password), and what the network layer
     // remembers of the old login is forgotten.
     void setLogin(const QString& user, std::optional<QString> password);
+    // Trusts the certificate with this SHA-256 fingerprint from now on, beside those before.
+    void trust(const QString& fingerprint);
 
     // The requests sent so far (redirects and repeats after a login challenge not counted
     // apart), for the benchmarks.

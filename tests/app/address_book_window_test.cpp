@@ -3,8 +3,8 @@
 // storage), a second client's change met by the side-by-side choice, a refresh bringing in
 // another client's additions, changes and deletions, a card the server refuses, a wrong
 // password asked again (at the opening, and at a save or refresh of the open book), a server
-// that stops in the middle of a save, a certificate the system does not trust, and plain
-// http:// to another machine.
+// that stops in the middle of a save, a certificate the system does not trust (at the opening,
+// and a new one while the book is open), and plain http:// to another machine.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -517,28 +517,42 @@ class AddressBookWindowTest : public QObject {
         }
     }
 
-    void anUntrustedCertificateIsAskedAboutOnceForTheServer() {
-        if (!QSslSocket::supportsSsl()) QSKIP("no TLS in this Qt");
+    // A certificate for 127.0.0.1 that no system trusts, made by openssl: name.pem and
+    // name-key.pem in the test's folder, and its SHA-256 fingerprint as the window shows it.
+    void makeCertificate(const QString& name, QString* fingerprint) {
         const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty()) QSKIP("openssl makes the test's certificate (scripts/setup)");
-        const QString key = dir->filePath(QStringLiteral("key.pem"));
-        const QString certificate = dir->filePath(QStringLiteral("certificate.pem"));
         QProcess make;
         make.start(openssl,
                    {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
                     QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                    key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),
+                    dir->filePath(name + QStringLiteral("-key.pem")), QStringLiteral("-out"),
+                    dir->filePath(name + QStringLiteral(".pem")), QStringLiteral("-days"),
                     QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                     QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
         QVERIFY(make.waitForFinished(60000));
         QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        const QList<QSslCertificate> made = QSslCertificate::fromPath(certificate);
+        const QList<QSslCertificate> made =
+            QSslCertificate::fromPath(dir->filePath(name + QStringLiteral(".pem")));
         QCOMPARE(made.size(), 1);
-        const QString fingerprint =
+        *fingerprint =
             QString::fromLatin1(made[0].digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+    }
+    // From the next start on, the server shows the certificate of that name.
+    void serveWith(RadicaleServer& server, const QString& name) const {
+        server.useTls(dir->filePath(name + QStringLiteral(".pem")).toStdString(),
+                      dir->filePath(name + QStringLiteral("-key.pem")).toStdString());
+    }
+
+    void anUntrustedCertificateIsAskedAboutOnceForTheServer() {
+        if (!QSslSocket::supportsSsl()) QSKIP("no TLS in this Qt");
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl makes the test's certificate (scripts/setup)");
+        QString fingerprint;
+        makeCertificate(QStringLiteral("certificate"), &fingerprint);
+        if (QTest::currentTestFailed()) return;
 
         RadicaleServer tls;
-        tls.useTls(certificate.toStdString(), key.toStdString());
+        serveWith(tls, QStringLiteral("certificate"));
         QVERIFY2(tls.start(), qPrintable(tls.log()));
         const QUrl book = bookWith(tls, 1);
         QCOMPARE(book.scheme(), QStringLiteral("https"));
@@ -572,6 +586,56 @@ class AddressBookWindowTest : public QObject {
         logIn(book, QStringLiteral("secret"));
         QVERIFY(!shownQuestion());
         QCOMPARE(names(), std::vector<std::string>{"Over TLS"});
+    }
+
+    // The server's certificate changes while its book is open (renewed, say): a save asks
+    // whether to trust the new one over the window; No keeps the change here without a
+    // word, Yes sends it and remembers the new certificate beside the old one.
+    void aCertificateChangedWhileTheBookIsOpenIsAskedAbout() {
+        if (!QSslSocket::supportsSsl()) QSKIP("no TLS in this Qt");
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl makes the test's certificate (scripts/setup)");
+        QString first, second;
+        makeCertificate(QStringLiteral("first"), &first);
+        makeCertificate(QStringLiteral("second"), &second);
+        if (QTest::currentTestFailed()) return;
+        RadicaleServer tls;
+        serveWith(tls, QStringLiteral("first"));
+        QVERIFY2(tls.start(), qPrintable(tls.log()));
+        const QUrl book = bookWith(tls, 1);
+        f.page->openAddressBook();
+        answerLogin(book, QStringLiteral("secret"));
+        answerQuestion(QMessageBox::Yes);
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+        QCOMPARE(names(), std::vector<std::string>{"Card 0"});
+
+        tls.stop();
+        serveWith(tls, QStringLiteral("second"));
+        QVERIFY2(tls.start(), qPrintable(tls.log()));
+        rename("Card 0", QStringLiteral("Renewed"));
+        for (const bool trust : {false, true}) {
+            f.page->save();
+            QTRY_VERIFY_WITH_TIMEOUT(shownQuestion(), 15000);
+            QVERIFY2(shownQuestion()->text().contains(second), qPrintable(shownQuestion()->text()));
+            QCOMPARE(shownQuestion()->windowTitle(), actions()->documentName());
+            const std::size_t notices = f.fake->notices.size();
+            answerQuestion(trust ? QMessageBox::Yes : QMessageBox::No);
+            QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
+            if (!trust) {
+                QCOMPARE(f.fake->notices.size(), notices);
+                QVERIFY(modified());
+                QVERIFY(tls.storedCard("alice", lastBook(), "c0.vcf")->find("Renewed") ==
+                        std::string::npos);
+                continue;
+            }
+            QVERIFY2(!modified(), qPrintable(lastNotice()));
+            QVERIFY(tls.storedCard("alice", lastBook(), "c0.vcf")->find("FN:Renewed") !=
+                    std::string::npos);
+        }
+        settings->sync();
+        const QByteArray kept = qf::testing::readAll(settings->fileName());
+        QVERIFY2(kept.contains(first.toLatin1()) && kept.contains(second.toLatin1()),
+                 kept.constData());
     }
 
     void plainHttpToAnotherMachineAsksBeforeConnecting() {

@@ -58,9 +58,9 @@ class RadicaleServer {
     }
 
     // Starts the server and waits until it accepts connections; false when it does not come
-    // up (the reason in log()).
+    // up (the reason in log()). Started again, it keeps its port.
     bool start() {
-        port_ = freePort();
+        if (port_ == 0) port_ = freePort();
         const std::filesystem::path config = folder_.path() / "config";
         std::ofstream(config) << "[server]\nhosts = 127.0.0.1:" << port_ << tlsConfig()
                               << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
