@@ -505,9 +505,15 @@ class AddressBookWindowTest : public QObject {
                 continue;
             }
             QTest::keyClicks(password, QStringLiteral("changed"));
+            again->findChild<QCheckBox*>(QStringLiteral("carddavRemember"))->setChecked(true);
             QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
             QTRY_VERIFY_WITH_TIMEOUT(!actions()->isBusy(), 15000);
             QVERIFY(!shownLogin());
+            // The new password is the one kept, in the secret store only.
+            QCOMPARE(secrets.size(), std::size_t(1));
+            QCOMPARE(secrets.begin()->second, QStringLiteral("changed"));
+            settings->sync();
+            QVERIFY(!qf::testing::readAll(settings->fileName()).contains("changed"));
             if (saving) {
                 QVERIFY2(!modified(), qPrintable(lastNotice()));
                 QVERIFY(stored("c0.vcf").find("FN:Renamed") != std::string::npos);
