@@ -127,37 +127,26 @@ CardOrderFacts orderFactsOf(const Svcard& card, const NameCollation& collation) 
     return {collation.key(card.name1()), groupsOf(card)};
 }
 
-std::vector<std::uint32_t> orderOfKeys(const std::vector<std::string>& keys) {
-    std::vector<std::uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    return order;
-}
-
 void KeyTable::reserve(std::size_t keys, std::size_t bytes) {
     spans_.reserve(keys);
     bytes_.reserve(bytes);
 }
 
-std::uint32_t KeyTable::append(std::string_view key) {
+KeyTable::Span KeyTable::append(std::string_view key) {
     // Only the start of an endless name's key counts: names alike that far keep their order.
     key = key.substr(0, kLongestKey);
-    const auto at = static_cast<std::uint32_t>(bytes_.size());
+    const Span span{static_cast<std::uint32_t>(bytes_.size()),
+                    static_cast<std::uint32_t>(key.size())};
     bytes_ += key;
     liveBytes_ += key.size();
-    return at;
+    return span;
 }
 
-void KeyTable::push_back(std::string_view key) {
-    const std::uint32_t at = append(key);
-    spans_.push_back({at, static_cast<std::uint32_t>(std::min(key.size(), kLongestKey))});
-}
+void KeyTable::push_back(std::string_view key) { spans_.push_back(append(key)); }
 
 void KeyTable::set(std::size_t position, std::string_view key) {
     liveBytes_ -= spans_[position].size;
-    const std::uint32_t at = append(key);
-    spans_[position] = {at, static_cast<std::uint32_t>(std::min(key.size(), kLongestKey))};
+    spans_[position] = append(key);
     compactWhenWasteful();
 }
 
@@ -191,14 +180,6 @@ void KeyTable::compactWhenWasteful() {
         compact += key;
     }
     bytes_ = std::move(compact);
-}
-
-std::vector<std::uint32_t> orderOfKeys(const KeyTable& keys) {
-    std::vector<std::uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    return order;
 }
 
 std::vector<std::string> sortedTexts(std::vector<std::string> texts,

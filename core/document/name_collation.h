@@ -5,9 +5,11 @@
 // once per card. A build without ICU orders names by their case-folded text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +50,6 @@ struct CardOrderFacts {
 };
 CardOrderFacts orderFactsOf(const Svcard& card, const NameCollation& collation);
 
-// The positions 0..keys.size()-1 ordered by their keys; equal keys keep their positions'
-// order (cards of one name stay in file order).
-std::vector<std::uint32_t> orderOfKeys(const std::vector<std::string>& keys);
-
 // The keys of a document's cards, one by position, held in one piece of memory: a million
 // keys of some twenty bytes take some thirty megabytes, not the ten times more a string
 // each would. A key set again is written anew; the old bytes go when the table is compacted,
@@ -79,7 +77,8 @@ class KeyTable {
         std::uint32_t at = 0;
         std::uint32_t size = 0;
     };
-    std::uint32_t append(std::string_view key);
+    // The key written after the others, cut at kLongestKey; where it stands.
+    Span append(std::string_view key);
     void compactWhenWasteful();
 
     std::string bytes_;
@@ -87,8 +86,17 @@ class KeyTable {
     std::size_t liveBytes_ = 0;
 };
 
-// The same for a key table.
-std::vector<std::uint32_t> orderOfKeys(const KeyTable& keys);
+// The positions 0..keys.size()-1 ordered by their keys (a KeyTable, or a list of strings);
+// equal keys keep their positions' order (cards of one name stay in file order).
+template <typename Keys>
+std::vector<std::uint32_t> orderOfKeys(const Keys& keys) {
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        return std::string_view(keys[a]) < std::string_view(keys[b]);
+    });
+    return order;
+}
 
 // Texts ordered in the language (the list's groups), equal ones once.
 std::vector<std::string> sortedTexts(std::vector<std::string> texts,
